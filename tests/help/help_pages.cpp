@@ -454,6 +454,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("timer0-ticked")(m);
          m.Rs232Settings.Cob3 = "14400";
        }},
+      {"usart-soft-2400-timer0",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("usart-soft")(m);
+         Setups().at("timer0-ticked")(m);
+         m.Rs232Settings.Cob3 = "2400";
+       }},
       // Interrupt window of the 12F675: the port-change pin IOC0 ticked.
       {"ioc0",
        [](veldrano::ProjectModel& m) {

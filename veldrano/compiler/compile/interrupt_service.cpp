@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/instruction_table.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -14,10 +17,6 @@ namespace {
 // From the interrupt's arrival to the vector's first instruction, at most.
 constexpr int kHardwareEntryCycles = 4;
 
-constexpr std::array kSkips = {"BTFSC", "BTFSS", "DECFSZ", "INCFSZ", "DCFSNZ", "INFSNZ", "CPFSEQ", "CPFSGT", "CPFSLT",
-                               "TSTFSZ"};
-constexpr std::array kBranches = {"BC", "BNC", "BZ", "BNZ", "BN", "BNN", "BOV", "BNOV"};
-constexpr std::array kEnds = {"RETURN", "RETFIE", "RETLW"};
 constexpr std::array kDirectives = {"ORG", "END", "EQU", "CBLOCK", "ENDC", "LIST", "RADIX", "ERRORLEVEL"};
 
 template <std::size_t N>
@@ -27,8 +26,14 @@ bool In(const std::array<const char*, N>& words, const std::string& word) {
 
 class Walk {
  public:
-  Walk(const std::vector<std::string>& lines, const std::function<int(std::string_view)>& cycles)
-      : lines_(lines), cycles_(cycles) {
+  // No run from the line reaches the stop.
+  static constexpr long long kNoRun = -1;
+  // The stop of a whole pass: the first return or retfie.
+  static constexpr std::size_t kToReturn = static_cast<std::size_t>(-1);
+
+  Walk(const std::vector<std::string>& lines, const std::function<int(std::string_view)>& cycles,
+       const LoopPasses& passes)
+      : lines_(lines), cycles_(cycles), passes_(passes) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       if (!line.empty() && line[0] != ' ' && line[0] != '\t' && line[0] != ';' && line[0] != '#')
@@ -36,29 +41,28 @@ class Walk {
     }
   }
 
-  // The longest run from line `at` to the first return or retfie.
-  int From(std::size_t at) {
-    if (at >= lines_.size()) return 0;
-    if (const auto known = longest_.find(at); known != longest_.end()) return known->second.value_or(0);
-    longest_[at] = std::nullopt;  // a call back into a run being measured counts nothing
-    const int cycles = Measure(at);
-    longest_[at] = cycles;
+  // The longest run from line `at` that reaches `stop` and runs it, or to
+  // the first return or retfie.
+  long long From(std::size_t at, std::size_t stop = kToReturn) {
+    if (at >= lines_.size()) return stop == kToReturn ? 0 : kNoRun;
+    const std::pair key(at, stop);
+    if (const auto known = longest_.find(key); known != longest_.end()) return known->second.value_or(0);
+    longest_[key] = std::nullopt;  // a call back into a run being measured counts nothing
+    const long long cycles = Measure(at, stop);
+    longest_[key] = cycles;
     return cycles;
   }
 
   std::set<std::size_t> reached;
+  bool bounded = true;
 
  private:
+  static long long Then(long long before, long long after) { return after == kNoRun ? kNoRun : before + after; }
+
   std::optional<std::size_t> Label(const std::string& operand) const {
     const auto it = labels_.find(vb::UCase(vb::Trim(operand)));
     if (it == labels_.end()) return std::nullopt;
     return it->second;
-  }
-
-  // A jump's target, or the line after it for a jump back or one not found.
-  std::size_t Target(std::size_t at, const std::string& operand) const {
-    const std::optional<std::size_t> to = Label(operand);
-    return to && *to > at ? *to : at + 1;
   }
 
   // The next instruction below `at`.
@@ -70,10 +74,24 @@ class Walk {
     return next;
   }
 
+  // A jump taken from `at` to `to`: on to a line below, or back into a loop
+  // whose further passes come before the way on below the jump. A target
+  // not found goes on below.
+  long long Jump(std::size_t at, std::optional<std::size_t> to, std::size_t stop) {
+    if (to && *to > at) return From(*to, stop);
+    long long more = 0;
+    if (to) {
+      const std::optional<int64_t> passes = passes_ ? passes_(at, FirstAsmToken(lines_[*to])) : 1;
+      if (!passes) bounded = false;
+      else if (*passes > 1) more = (*passes - 1) * std::max(0LL, From(*to, at));
+    }
+    return Then(more, From(at + 1, stop));
+  }
+
   // Plain instructions are summed in a loop; a jump, call, skip or branch
   // measures the ways on from it.
-  int Measure(std::size_t at) {
-    int sum = 0;
+  long long Measure(std::size_t at, std::size_t stop) {
+    long long sum = 0;
     for (; at < lines_.size(); ++at) {
       reached.insert(at);
       const std::string& line = lines_[at];
@@ -83,35 +101,48 @@ class Walk {
       if (In(kDirectives, mnemonic)) continue;
       std::string operand = vb::Trim(body.substr(std::min(body.size(), mnemonic.size())));
       if (const std::size_t cut = operand.find_first_of(",;"); cut != std::string::npos) operand.resize(cut);
-      const int own = cycles_(vb::LCase(mnemonic));
-      sum += own;
-      if (In(kEnds, mnemonic)) return sum;
-      if (mnemonic == "GOTO" || mnemonic == "BRA") return sum + From(Target(at, operand));
-      if (mnemonic == "CALL" || mnemonic == "RCALL") {
-        const std::optional<std::size_t> to = Label(operand);
-        return sum + (to ? From(*to) : 0) + From(at + 1);
+      sum += cycles_(vb::LCase(mnemonic));
+      if (at == stop) return sum;
+      const std::optional<InstructionKind> kind = KindOf(mnemonic);
+      switch (kind ? kind->flow : Flow::Next) {
+        case Flow::Next:
+          continue;
+        case Flow::Return:
+          return stop == kToReturn ? sum : kNoRun;
+        case Flow::Jump:
+          return Then(sum, Jump(at, Label(operand), stop));
+        case Flow::Call: {
+          const std::optional<std::size_t> to = Label(operand);
+          return Then(sum + (to ? From(*to) : 0), From(at + 1, stop));
+        }
+        case Flow::Skip:
+          return Then(sum, std::max(From(at + 1, stop), Then(1, From(NextInstruction(NextInstruction(at)), stop))));
+        case Flow::Branch:
+          return Then(sum, std::max(From(at + 1, stop), Then(1, Jump(at, Label(operand), stop))));
       }
-      if (In(kSkips, mnemonic)) return sum + std::max(From(at + 1), 1 + From(NextInstruction(NextInstruction(at))));
-      if (In(kBranches, mnemonic)) return sum + std::max(From(at + 1), 1 + From(Target(at, operand)));
     }
-    return sum;
+    return stop == kToReturn ? sum : kNoRun;
   }
 
   const std::vector<std::string>& lines_;
   const std::function<int(std::string_view)>& cycles_;
+  const LoopPasses& passes_;
   std::map<std::string, std::size_t> labels_;
-  std::map<std::size_t, std::optional<int>> longest_;
+  std::map<std::pair<std::size_t, std::size_t>, std::optional<long long>> longest_;
 };
 
 }  // namespace
 
 InterruptService LongestInterruptService(const std::vector<std::string>& lines, std::string_view marker,
-                                         const std::function<int(std::string_view)>& cycles) {
+                                         const std::function<int(std::string_view)>& cycles,
+                                         const LoopPasses& passes) {
   InterruptService service;
   const auto start = std::find(lines.begin(), lines.end(), marker);
   if (start == lines.end()) return service;
-  Walk walk(lines, cycles);
-  service.cycles = kHardwareEntryCycles + walk.From(static_cast<std::size_t>(start - lines.begin()) + 1);
+  Walk walk(lines, cycles, passes);
+  const long long longest = kHardwareEntryCycles + walk.From(static_cast<std::size_t>(start - lines.begin()) + 1);
+  service.cycles = static_cast<int>(std::min<long long>(longest, std::numeric_limits<int>::max()));
+  service.bounded = walk.bounded;
   service.reached = std::move(walk.reached);
   return service;
 }

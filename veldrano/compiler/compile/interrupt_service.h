@@ -3,7 +3,9 @@
 // program: from the vector through the saves, the handlers it calls and the
 // restores to its retfie.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,13 +15,20 @@ namespace veldrano::compiler {
 
 struct InterruptService {
   int cycles = 0;                 // the longest pass, with the hardware's entry
+  bool bounded = true;            // false when a pass may run a loop of unknown count
   std::set<std::size_t> reached;  // the lines a pass may run
 };
 
+// How many times the loop that the jump on line `jump` closes back to
+// `label` runs its body; nullopt when that is not known.
+using LoopPasses = std::function<std::optional<int64_t>(std::size_t jump, std::string_view label)>;
+
 // The longest pass through the routine that starts below `marker`. A jump
-// back (a loop) counts its body once: the length known without the loop's
-// count. `cycles` gives an instruction's cycles when it does not skip.
+// back (a loop) counts its body as many times as `passes` says (once
+// without it); a loop of unknown count leaves the pass unbounded. `cycles`
+// gives an instruction's cycles when it does not skip.
 InterruptService LongestInterruptService(const std::vector<std::string>& lines, std::string_view marker,
-                                         const std::function<int(std::string_view)>& cycles);
+                                         const std::function<int(std::string_view)>& cycles,
+                                         const LoopPasses& passes = {});
 
 }  // namespace veldrano::compiler

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,6 +43,51 @@ TEST(InterruptService, LongestPassFromTheMarker) {
   };
   for (const Case& k : cases)
     EXPECT_EQ(LongestInterruptService(k.lines, "mark", Cycles).cycles, k.cycles) << k.what;
+}
+
+// Loops whose passes the judge knows count every pass, nested ones too, up
+// to a cycle per pass over the time they take (the last pass's skip); a
+// loop whose count is not known leaves the service unbounded.
+TEST(InterruptService, LoopsCountEveryPass) {
+  using veldrano::compiler::LoopPasses;
+  const std::vector<std::string> one = {"mark",   "LABELFOR1", "        nop", "        decfsz  a,1",
+                                        "        goto    LABELFOR1", "        retfie"};
+  const std::vector<std::string> nested = {"mark",
+                                           "LABELFOR1",
+                                           "LABELFOR2",
+                                           "        nop",
+                                           "        decfsz  a,1",
+                                           "        goto    LABELFOR2",
+                                           "        decfsz  b,1",
+                                           "        goto    LABELFOR1",
+                                           "        retfie"};
+  const LoopPasses five = [](std::size_t, std::string_view) { return std::optional<int64_t>(5); };
+  const LoopPasses threeByFour = [](std::size_t, std::string_view label) {
+    return std::optional<int64_t>(label == "LABELFOR1" ? 3 : 4);
+  };
+  const LoopPasses unknown = [](std::size_t, std::string_view) { return std::optional<int64_t>(); };
+  struct Case {
+    const char* what;
+    const std::vector<std::string>& lines;
+    LoopPasses passes;
+    int runs;   // the cycles the pass takes, with the entry
+    int slack;  // the cycles over them the walk may count
+  };
+  const Case cases[] = {
+      // four passes of 4 cycles, the last of 3 (its skip), the retfie, the entry
+      {"five passes", one, five, 4 * 4 + 3 + 2 + 4, 5},
+      // an outer pass: four inner passes (3 x 4 + 3) and 3 of its own
+      {"three passes of four", nested, threeByFour, 3 * 15 + 2 * 3 + 2 + 2 + 4, 3 * 5},
+  };
+  for (const Case& k : cases) {
+    const auto service = LongestInterruptService(k.lines, "mark", Cycles, k.passes);
+    EXPECT_TRUE(service.bounded) << k.what;
+    EXPECT_GE(service.cycles, k.runs) << k.what;
+    EXPECT_LE(service.cycles, k.runs + k.slack) << k.what;
+  }
+  EXPECT_FALSE(LongestInterruptService(one, "mark", Cycles, unknown).bounded);
+  EXPECT_FALSE(LongestInterruptService(nested, "mark", Cycles, unknown).bounded);
+  EXPECT_TRUE(LongestInterruptService(one, "mark", Cycles).bounded);
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST(SessionBreaker, SoftwareLineOnOtherClocksSendsRightOrIsOneError) {
 // receive can wait for its call: 30 frames whose falls sweep the timer's
 // period each read right, or the rate is one error that names it. The
 // handler's service must count every pass of its loop, not one.
-TEST(SessionBreaker, DISABLED_ReceiveBesideAHandlerWithALoopReadsRightOrIsOneError) {
+TEST(SessionBreaker, ReceiveBesideAHandlerWithALoopReadsRightOrIsOneError) {
   struct Rate {
     const char* baud;
     const char* end;  // the handler's FOR loop runs from 1 to this
@@ -250,6 +250,38 @@ TEST(SessionBreaker, DISABLED_ReceiveBesideAHandlerWithALoopReadsRightOrIsOneErr
       ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 200000), qorsim::StopReason::kReached)
           << "k " << b.Value("k");
       EXPECT_EQ(b.Value("bad"), 0u);
+    }
+  }
+}
+
+// A handler's loop whose count the build cannot know (a FOR up to a
+// variable, DO ... LOOP, a jump back to a label) may hold the receive up
+// for any time: even at 2400 baud, where its body once would fit, the rate is
+// one error at the USART line.
+TEST(SessionBreaker, ReceiveBesideAHandlerLoopOfUnknownCountIsOneError) {
+  const Lines kLoops[] = {{"\tFOR i = .1 TO n", "\tNEXT"},
+                          {"\tDO", "\tINC i", "\tLOOP UNTIL i = n"},
+                          {"again:", "\tINC i", "\tIF i < n THEN GOTO again"}};
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const Lines& loop : kLoops) {
+      SCOPED_TRACE(std::string(chip.name) + " " + loop.front());
+      Lines program = {"DIM r AS BYTE", "DIM i AS BYTE", "DIM n AS BYTE", "n = .3", "wait:",
+                       "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait", "USART RECEIVE r", "done:", "GOTO done",
+                       "SUB T0IF", "\ti = .0"};
+      program.insert(program.end(), loop.begin(), loop.end());
+      program.push_back("END SUB");
+      const CellBuild b = BuildCell(program, chip.name, Folder(std::string(chip.name) + "unknown_loop"),
+                                    [&](ProjectModel& m) {
+                                      compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                                   static_cast<std::size_t>(chip.portIndex));
+                                      m.Rs232Settings.Cob3 = "2400";
+                                      TickTimer0(m);
+                                      m.AnyInterruptEnabled = true;
+                                      m.TimerSettings[0].Enable = 1;
+                                    });
+      compiler::testing::ExpectOneErrorNamingTheRate(b, "2400");
+      EXPECT_EQ(Errors(b), (ErrorList{{6, 18}})) << Dump(b);
     }
   }
 }
@@ -313,6 +345,38 @@ TEST(SessionBreaker, AMotorCountIsAValueNotABit) {
       if (f.errors.empty()) {
         EXPECT_EQ(b.assemblerErrors, "");
       }
+    }
+  }
+}
+
+// The 1-Wire bus on the software line's send pin: each 1-Wire routine ends
+// with the pin released (an input), and USART SEND writes only the port, so
+// no frame leaves the pin; on a pin of its own each frame does. Nothing in
+// the project's texts refuses a pin that two pages share, and the pages do
+// not check pins against each other: this stays off until a page or the
+// send takes its pin back.
+TEST(SessionBreaker, DISABLED_SendAfterTheOneWireBusOnItsPinSendsEachFrame) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const int dq : {4, 1}) {
+      SCOPED_TRACE(std::string(chip.name) + " 1-Wire on bit " + std::to_string(dq));
+      const CellBuild b = BuildCell({"DIM x AS BYTE", "x = 0x5A", "OWRESET", "USART SEND x", "OWRESET", "USART SEND x",
+                                     "done:", "GOTO done"},
+                                    chip.name, Folder(std::string(chip.name) + "ow_send" + std::to_string(dq)),
+                                    [&](ProjectModel& m) {
+                                      compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                                   static_cast<std::size_t>(chip.portIndex));
+                                      m.OWire.Enable = true;
+                                      m.OWire.DQpin = Setting(chip, dq);
+                                    });
+      ASSERT_EQ(b.errors, 0) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      LoadFactoryCalibration(*b.sim);
+      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 400000), qorsim::StopReason::kReached);
+      std::vector<int> sent;
+      for (const qorsim::SerialFrame& f : qorsim::DecodeSerialFrames(b.sim->Pins().History(Pin(chip, 1)), 1e6 / 9600))
+        sent.push_back(f.byte);
+      EXPECT_EQ(sent, (std::vector<int>{0x5A, 0x5A}));
     }
   }
 }

@@ -3,8 +3,10 @@
 // makes the call late by the whole of its service, which the receive's
 // windows must take.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
@@ -19,6 +21,26 @@
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
+namespace {
+
+// The passes of a loop of the finished program: a FOR's when its bounds are
+// numbers; unknown for the program's own other loops (a FOR of variable
+// bounds, DO, a jump back to a label or from an ASM line); once for the
+// compiler's routines.
+std::optional<int64_t> PassesOf(Compiler& c, std::size_t jump, std::string_view label) {
+  if (label.starts_with("LABELFOR")) {
+    const auto known = c.forPasses.find(std::string(label));
+    if (known == c.forPasses.end()) return std::nullopt;
+    return known->second;
+  }
+  if (label.starts_with("LABELDO") || c.asmOrigins.UserText(jump)) return std::nullopt;
+  constexpr std::string_view kUserLabel = "LABEL_";
+  if (label.starts_with(kUserLabel) && c.SourceDefinesLabel(std::string(label.substr(kUserLabel.size()))))
+    return std::nullopt;
+  return 1;
+}
+
+}  // namespace
 
 void CheckSoftReceiveBesideInterrupts(Compiler& c) {
   if (c.model.device.Features.HasUsart) return;
@@ -30,10 +52,12 @@ void CheckSoftReceiveBesideInterrupts(Compiler& c) {
   if (!room) return;
   const auto cycles = [&c](std::string_view mnemonic) { return InstructionCycles(c, mnemonic); };
   // Both priorities may come one after the other between the fall and the call.
-  const InterruptService high = LongestInterruptService(lines, kHighVectorMarker, cycles);
-  const InterruptService low = LongestInterruptService(lines, kLowVectorMarker, cycles);
-  const int lowCycles = c.model.AnyLowPriority ? low.cycles : 0;
-  if (high.cycles + lowCycles <= *room) return;
+  const LoopPasses passes = [&c](std::size_t jump, std::string_view label) { return PassesOf(c, jump, label); };
+  const InterruptService high = LongestInterruptService(lines, kHighVectorMarker, cycles, passes);
+  const InterruptService low = LongestInterruptService(lines, kLowVectorMarker, cycles, passes);
+  const bool lowServed = c.model.AnyLowPriority;
+  const bool bounded = high.bounded && (!lowServed || low.bounded);
+  if (bounded && static_cast<long long>(high.cycles) + (lowServed ? low.cycles : 0) <= *room) return;
   // The receives the program calls; one inside a handler has no interrupt
   // beside it.
   for (std::size_t at = static_cast<std::size_t>(first - lines.begin()); at < lines.size(); ++at) {

@@ -12,6 +12,7 @@
 #include "serial_line.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/compile/soft_usart_run_test_support.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 
 namespace {
@@ -90,6 +91,21 @@ struct Rate {
   const char* hz;
 };
 
+// The receive loop of a stream beside ON TIMER, and its line's settings.
+Lines StreamProgram(const Chip& chip) {
+  return {"DIM ticks AS WORD", "DIM got(16) AS BYTE", "DIM k AS BYTE", "k = .0", "ticks = .0",
+          "ON TIMER 1 INC ticks", "TIMER ON", "a:", "top:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO top",
+          "USART RECEIVE got(k)", "INC k", "IF k < .16 THEN GOTO top", "done:", "GOTO done"};
+}
+constexpr long kStreamReceiveLine = 10;
+Configure StreamLine(const Chip& chip, const Rate& r) {
+  return [&chip, r](ProjectModel& m) {
+    compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1), static_cast<std::size_t>(chip.portIndex));
+    m.Rs232Settings.Cob3 = r.baud;
+    m.OscillatorHz = r.hz;
+  };
+}
+
 // A stream of bytes with no idle between the frames, received in a loop
 // beside ON TIMER: every byte comes in right, the zero bytes (which end the
 // receive at the stop bit) too, and the timer is served between the frames.
@@ -99,15 +115,7 @@ void ExpectStreamReceived(const Rate& r) {
   for (const Chip& chip : kChips) {
     if (!Is(chip, {"16F84A", "12F675"})) continue;
     SCOPED_TRACE(std::string(chip.name) + " " + r.baud + " baud at " + r.hz);
-    CellBuild b = Build({"DIM ticks AS WORD", "DIM got(16) AS BYTE", "DIM k AS BYTE", "k = .0", "ticks = .0",
-                         "ON TIMER 1 INC ticks", "TIMER ON", "a:", "top:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO top",
-                         "USART RECEIVE got(k)", "INC k", "IF k < .16 THEN GOTO top", "done:", "GOTO done"},
-                        chip, std::string("stream_") + r.baud + "_" + r.hz, [&](ProjectModel& m) {
-                          compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
-                                                       static_cast<std::size_t>(chip.portIndex));
-                          m.Rs232Settings.Cob3 = r.baud;
-                          m.OscillatorHz = r.hz;
-                        });
+    CellBuild b = Build(StreamProgram(chip), chip, std::string("stream_") + r.baud + "_" + r.hz, StreamLine(chip, r));
     if (!b.sim) continue;
     const double bit = std::stod(r.hz) / 4 / std::stod(r.baud);
     b.sim->Pins().SetInput(Pin(chip, 2), true);
@@ -130,11 +138,23 @@ TEST(TimedHoldForms, SoftReceiveOfAStreamWithoutIdleBesideOnTimer) {
 }
 
 // At 9600 baud on 4 MHz the timer's handler (about 80 cycles with its
-// saves) served after each frame, and the loop's own lines, make the call
-// for the next frame more than a bit late: from the fourth byte on the bytes
-// come in wrong, and no message tells the user the rate is out of reach.
-TEST(TimedHoldForms, DISABLED_SoftReceiveOfAStreamAt9600On4MHzBesideOnTimer) {
-  ExpectStreamReceived(Rate{"9600", "4000000"});
+// saves) served after a frame, and the loop's own lines, would make the call
+// for the next frame more than a bit late: the rate is one error, at the
+// first USART line.
+TEST(TimedHoldForms, SoftReceiveOfAStreamAt9600On4MHzBesideOnTimer) {
+  const Rate r{"9600", "4000000"};
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    SCOPED_TRACE(chip.name);
+    const CellBuild b = BuildCell(StreamProgram(chip), chip.name,
+                                  std::filesystem::path(VELDRANO_BINARY_DIR) / "timed_hold_forms" /
+                                      (std::string("stream_refused_") + chip.name),
+                                  StreamLine(chip, r));
+    compiler::testing::ExpectOneErrorNamingTheRate(b, r.baud);
+    const std::string named = "USART " + std::string(r.baud) + " - " + LoadText(18);
+    for (std::size_t i = 0; i < b.diagnostics.size(); ++i)
+      if (b.diagnostics[i].ends_with(named)) EXPECT_EQ(b.diagnosticLines[i], kStreamReceiveLine) << Dump(b);
+  }
 }
 
 // The 18F452 with a high and a low handler (timer 1 low, the INT pin high):

@@ -122,6 +122,9 @@ struct Compiler {
   // The causes a line was refused for that refuse every later line of them
   // too (a rate, a timer owned twice): their one error is at the first.
   std::set<std::string> causesPosted;
+  // The passes of each FOR whose start, limit and step are numbers, by the
+  // label its NEXT jumps back to.
+  std::map<std::string, int64_t> forPasses;
   // The InterruptTable slot of ON TIMER's handler; -1 without ON TIMER.
   long onTimerSlot = -1;
   // The DIM lines refused only for want of room, for a pin's bit or for a port the

@@ -1,4 +1,7 @@
 // FOR and NEXT: a counted loop whose end test sits at NEXT.
+#include <algorithm>
+#include <optional>
+
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
@@ -26,6 +29,24 @@ int32_t OpenFor(BlockStacks& b, const ForHead& head, bool refused) {
 // Closes the innermost open FOR block.
 void CloseFor(BlockStacks& b) { CloseNumberedBlock(Fors(b)); }
 
+// The passes of a loop whose start, limit and step are numbers: NEXT ends it
+// when the counter, at its width, equals the limit. nullopt when the limit
+// is not met within a turn of the counter (or a long one).
+std::optional<int64_t> ForPasses(const ForHead& head) {
+  const std::optional<int64_t> step = head.step.Number();
+  if (!head.start.IsConstant() || !head.limit.IsConstant() || !head.start.number || !head.limit.number || !step ||
+      !head.step.IsWellFormedConstant())
+    return std::nullopt;
+  constexpr int64_t kLongestCount = 1 << 17;
+  const int64_t turn = int64_t{1} << (8 * std::clamp(head.variable.bytes, 1, 4));
+  const auto at = [turn](int64_t v) { return ((v % turn) + turn) % turn; };
+  int64_t counter = at(*head.start.number);
+  const int64_t limit = at(*head.limit.number);
+  for (int64_t pass = 1; pass <= std::min(turn, kLongestCount); ++pass, counter = at(counter + *step))
+    if (counter == limit) return pass;
+  return std::nullopt;
+}
+
 }  // namespace
 
 void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop) {
@@ -33,6 +54,7 @@ void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop) {
   EmitMove(c, NamedOperand(c, head.variable.name), head.start);
   if (motorLoop) AppendGoto(c, "LABEL_MOTOR_" + std::to_string(c.records.LabelCounter));
   c.out.Line("LABELFOR" + std::to_string(f));
+  if (const std::optional<int64_t> passes = ForPasses(head)) c.forPasses["LABELFOR" + std::to_string(f)] = *passes;
   AppendClrwdt(c);
 }
 
