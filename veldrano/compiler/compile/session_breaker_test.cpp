@@ -68,7 +68,9 @@ void Check(const Case& k, const std::vector<std::string>& devices) {
   for (const auto& [line, number] : k.errors) errors.emplace_back(line < 0 ? line : line + 2, number);
   for (const std::string& device : devices) {
     SCOPED_TRACE(std::string(k.name) + " on " + device);
-    CellBuild b = BuildCell(program, device, Folder(device), k.tick ? TickTimer0 : nullptr);
+    // A folder of the test's own: the tests run side by side.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    CellBuild b = BuildCell(program, device, Folder(test + device), k.tick ? TickTimer0 : nullptr);
     EXPECT_EQ(Errors(b), errors) << Dump(b);
     EXPECT_EQ(b.errors, static_cast<long>(errors.size())) << Dump(b);
     if (!errors.empty() || b.Refused()) continue;
