@@ -140,6 +140,14 @@ void CheckSub(StatementCheck& k) {
   }
 }
 
+// The compile leaves a FUNCTION out down to its END FUNCTION: one that is
+// checked closes none, unless a FUNCTION refused inside a SUB owes it.
+void CheckEndFunction(StatementCheck& k) {
+  Compiler& c = k.compiler();
+  if (c.SourceLineEndsSubsFunction(c.CurrentLine)) return;
+  k.TokenFirst(k.Tok(0) + " " + k.Tok(1), 8);
+}
+
 void CheckTimer(StatementCheck& k) {
   bool hasFlag = false;
   for (std::string_view flag : kTimer0FlagNames) hasFlag = k.IsBit(flag) || hasFlag;

@@ -112,7 +112,6 @@ DimLine ReadDimLine(StatementCheck& k) {
 }
 
 void CheckLabel(StatementCheck& k) {
-  k.compiler().checked.assignmentAfterLabel = k.Tok(1) == "=";
   // A label of the compiler's names, or too long for the assembler's line of
   // a jump to it: the jumps to it are refused for it.
   const bool compilers = vb::Left(k.Upper(0), 5) == "LABEL";

@@ -47,6 +47,7 @@ void CheckLcdRotate(StatementCheck& k);
 // Blocks and timing.
 void CheckSelectCase(StatementCheck& k);
 void CheckSub(StatementCheck& k);
+void CheckEndFunction(StatementCheck& k);
 void CheckTimer(StatementCheck& k);
 void CheckCount(StatementCheck& k);
 void CheckPause(StatementCheck& k);

@@ -28,12 +28,14 @@ TEST(StatementChecks, DispatchPicksTheCheckerByKeywordInAnyCase) {
       {"here:", {}},
       {"LABEL_X:", {At("LABEL_X: Name labels reserved to the compiler")}},
       {"label1:", {At("label1: Name labels reserved to the compiler")}},
+      // The compile leaves a FUNCTION out with its END FUNCTION: one checked closes none.
+      {"END FUNCTION", {At("END FUNCTION Error of syntax")}},
       {"asmcount = q", {At("asmcount  Variable not defined"), At("q  Variable not defined")}},
       {"ASM nop", {}},
       {"' x = q", {}},
       {"x == q", {generic}},
   });
-  for (const char* quiet : {"END FUNCTION", "END", "GOTO here", "CALL here", "RETURN", "TX", "RX"})
+  for (const char* quiet : {"END", "GOTO here", "CALL here", "RETURN", "TX", "RX"})
     EXPECT_TRUE(k.Check(quiet).empty()) << quiet;
 }
 

@@ -78,6 +78,19 @@ long CopyLeadingComments(Compiler& c, long lineCount) {
   return lineCount;
 }
 
+// The statement of a line, or a label line's label and then the statement
+// it keeps after the label, each compiled on its own.
+void CompileLineStatements(Compiler& c, const LineTokenList& tokens, const std::string& line) {
+  const std::string after = tokens[0].ends_with(':') ? StatementAfterLabel(line) : std::string();
+  if (after.empty()) return CompileStatement(c);
+  c.SetLineTokens({tokens[0]});
+  CompileStatement(c);
+  LineTokenList statement(kLineTokenCount);
+  TokenizeStatementLine(after, statement);
+  c.SetLineTokens(statement);
+  CompileStatement(c);
+}
+
 // The line CurrentLine in one pass: its echo as a comment, its tokens and
 // the compile of its statement. A line is in the pass when it lies in a SUB
 // block (its SUB and END SUB lines among them) for the second pass, outside
@@ -116,7 +129,7 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
     if (const std::optional<BlockError> error = blocks.LineError()) AddError(c, error->line, LoadText(error->text));
     // A misspelled END FUNCTION is checked, which refuses it.
     else if (vb::UCase(tokens[0]) != "DIM" && (!blocks.InFunction() || (meant && meant->second == "FUNCTION")))
-      CompileStatement(c);
+      CompileLineStatements(c, tokens, line);
   }
   blocks.Leave();
   c.InFunctionBlock = blocks.InFunction();

@@ -68,7 +68,9 @@ void Check(const Case& k, const std::vector<std::string>& devices) {
   for (const auto& [line, number] : k.errors) errors.emplace_back(line < 0 ? line : line + 2, number);
   for (const std::string& device : devices) {
     SCOPED_TRACE(std::string(k.name) + " on " + device);
-    CellBuild b = BuildCell(program, device, Folder(device), k.tick ? TickTimer0 : nullptr);
+    // A folder of the test's own: the tests run side by side.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    CellBuild b = BuildCell(program, device, Folder(test + device), k.tick ? TickTimer0 : nullptr);
     EXPECT_EQ(Errors(b), errors) << Dump(b);
     EXPECT_EQ(b.errors, static_cast<long>(errors.size())) << Dump(b);
     if (!errors.empty() || b.Refused()) continue;
@@ -89,8 +91,8 @@ TEST(SessionBreaker, LabelsWrittenAsUsersWriteThemAreReached) {
       {"after THEN", {"IF x = .0 THEN GOTO lbl", "x = .9", "lbl:", "INC x", "done:", "GOTO done"}, {}, 1},
       {"then, glued comment", {"IF x = 0x0 THEN GOTO lbl'go", "x = .9", "lbl:", "INC x", "done:", "GOTO done"}, {}, 1},
       {"called, returns", {"CALL rt", "CALL rt", "done:", "GOTO done", "rt:", "x = x + b'11'", "RETURN"}, {}, 6},
-      // The statement after a label is left out, with a message.
-      {"a statement after it", {"GOTO lbl", "x = .9", "lbl: x = 'A'", "INC x", "done:", "GOTO done"}, {}, 1},
+      // An assignment after the label is compiled after it.
+      {"an assignment after it", {"GOTO lbl", "x = .9", "lbl: x = 'A'", "INC x", "done:", "GOTO done"}, {}, 0x42},
       {"words of the chip", {"GOTO movlw", "x = .9", "movlw:", "GOTO PORTB", "x = .9", "PORTB:", "GOTO w", "x = .9",
                              "w:", "GOTO 9lives", "x = .9", "9lives:", "INC x", "done:", "GOTO done"}, {}, 1},
       {"in a block", {"IF x = .0 THEN", "GOTO lbl", "END IF", "x = .9", "IF x = .0 THEN", "lbl:", "INC x", "END IF",
@@ -136,6 +138,91 @@ TEST(SessionBreaker, AJumpToALabelInsideAFunctionIsRefusedAtTheJump) {
   Check({"label in a function", {"GOTO inner", "done:", "GOTO done", "FUNCTION twice (a AS BYTE) AS BYTE", "inner:",
                                  "END FUNCTION"}, {{0, 88}}},
         kAll);
+}
+
+// The assignment a label line keeps after its label runs there, with a
+// value in every form; another statement there is left out with a message.
+TEST(SessionBreaker, AnAssignmentAfterALabelRunsThere) {
+  const Case cases[] = {
+      {"decimal", {"GOTO lbl", "x = .9", "lbl: x = .5", "done:", "GOTO done"}, {}, 5},
+      {"hexadecimal, tabs", {"GOTO lbl", "x = .9", "\tlbl:\tx = 0x05", "done:", "GOTO done"}, {}, 5},
+      {"binary, comment", {"GOTO lbl", "x = .9", "lbl: x = b'101' ' five", "done:", "GOTO done"}, {}, 5},
+      {"character", {"GOTO lbl", "x = .9", "lbl: x = 'A'", "done:", "GOTO done"}, {}, 0x41},
+      {"two characters", {"DIM wv AS WORD", "GOTO lbl", "x = .9", "lbl: wv = 'AB'", "IF wv = 0x4142 THEN x = .7",
+                          "done:", "GOTO done"}, {}, 7},
+      {"a name", {"DIM y AS BYTE", "y = .6", "GOTO lbl", "x = .9", "lbl: x = y", "done:", "GOTO done"}, {}, 6},
+      {"an expression", {"GOTO lbl", "x = .9", "lbl: x = x + .3 ' add", "done:", "GOTO done"}, {}, 3},
+      {"called", {"CALL rt", "CALL rt", "done:", "GOTO done", "rt: x = x + 0x2", "RETURN"}, {}, 4},
+      {"refused value", {"lbl: x = .300", "done:", "GOTO done"}, {{0, 62}}},
+      {"refused label", {"LABELa: x = .5", "done:", "GOTO done"}, {{0, 58}}},
+      {"another statement", {"lbl: INC x", "done:", "GOTO done"}, {}, 0},
+  };
+  for (const Case& k : cases) Check(k, kAll);
+  const Case inSub[] = {
+      {"in a SUB", {"top:", "IF x = .0 THEN GOTO top", "done:", "GOTO done", "SUB T0IF", "GOTO inner", "x = .9",
+                    "\tinner:\tx = 'A' ' here", "END SUB"}, {}, 0x41, true},
+  };
+  for (const Case& k : inSub) Check(k, {"16F84A", "16F877A"});
+}
+
+// A label refused at its line, of the compiler's names or too long, is the
+// one error of its name: a jump to it adds none, before or after it, in the
+// main program or a SUB.
+TEST(SessionBreaker, ARefusedLabelIsTheOneErrorOfItsJumps) {
+  const std::string kLong = "wait_here_until_the_left_wheel_sensor_has_seen_the_white_line_on_the_floor_again2";
+  for (const auto& [label, text] : {std::pair<std::string, int>{"LABELa", 58}, {"label_b", 58}, {kLong, 43}}) {
+    const Case cases[] = {
+        {"jump before", {"GOTO " + label, "done:", "GOTO done", label + ":"}, {{3, text}}},
+        {"call after THEN, before", {"IF x = .0 THEN CALL " + label, "done:", "GOTO done", "\t" + label + ": ' here", "RETURN"},
+         {{3, text}}},
+        {"jump after", {"GOTO done", label + ":", "\tGOTO " + label + " ' again", "done:", "GOTO done"}, {{1, text}}},
+        {"label in a SUB", {"GOTO " + label, "done:", "GOTO done", "SUB T0IF", label + ":", "END SUB"}, {{4, text}}, 0, true},
+        {"jump in a SUB", {"done:", "GOTO done", label + ":", "SUB T0IF", "GOTO " + label, "END SUB"}, {{2, text}}, 0, true},
+        {"both in a SUB", {"done:", "GOTO done", "SUB T0IF", "GOTO " + label, label + ":", "END SUB"}, {{4, text}}, 0, true},
+    };
+    for (const Case& k : cases) Check(k, k.tick ? std::vector<std::string>{"16F84A", "16F877A"} : kAll);
+  }
+}
+
+// A FUNCTION's lines are left out as a block that its END FUNCTION, or the
+// END SUB of the SUB it is refused in, closes: its labels are not the
+// program's, the program's are reached however the block is written, and a
+// FUNCTION left open or an END FUNCTION of no FUNCTION is one error.
+TEST(SessionBreaker, FunctionBlocksLeaveTheProgramsLabelsAlone) {
+  const std::string kF = "FUNCTION twice (a AS BYTE) AS BYTE";
+  const auto program = [&](Lines lines) {
+    Lines source = {"GOTO lbl", "done:", "GOTO done"};
+    source.insert(source.end(), lines.begin(), lines.end());
+    return source;
+  };
+  const Case cases[] = {
+      {"tabs and comments", program({"FUNCTION\ttwice (a AS BYTE) AS BYTE ' c", "\tx = a", "END\tFUNCTION ' e", "lbl:",
+                                     "x = .5", "GOTO done"}), {}, 5},
+      {"mixed case", program({"Function twice (a AS BYTE) AS BYTE", "end Function", "lbl:", "x = .5", "GOTO done"}), {}, 5},
+      {"glued comment", program({kF, "END FUNCTION'x", "lbl:", "x = .5", "GOTO done"}), {}, 5},
+      {"jumps inside", program({kF, "GOTO lbl", "GOTO nowhere", "END FUNCTION", "lbl:", "x = .5", "GOTO done"}), {}, 5},
+      {"its label after the program's", {"GOTO lbl", "x = .9", "lbl:", "x = .5", "done:", "GOTO done", kF, "lbl:",
+                                         "END FUNCTION"}, {}, 5},
+      {"its label before the program's", program({kF, "lbl:", "RETURN", "END FUNCTION", "lbl:", "x = .5", "GOTO done"}),
+       {}, 5},
+      {"a label of the compiler's in it", {"GOTO LABELa", "done:", "GOTO done", kF, "LABELa:", "END FUNCTION"}, {{0, 88}}},
+      {"a label after its end", program({kF, "END FUNCTION lbl:", "x = .5", "GOTO done"}), {{0, 88}}},
+      {"left open", program({kF, "lbl:", "x = .5"}), {{3, 8}}},
+      {"a heading alone, left open", program({"FUNCTION", "lbl:", "x = .5", "GOTO done"}), {{3, 8}}},
+      {"misspelled end", program({kF, "END FUNCTIONN", "lbl:", "x = .5", "GOTO done"}), {{4, 41}}},
+      {"end run in", program({kF, "ENDFUNCTION", "lbl:", "x = .5", "GOTO done"}), {{4, 41}}},
+      {"nested heading", program({kF, "FUNCTION inner (a AS BYTE) AS BYTE", "END FUNCTION", "lbl:", "x = .5", "GOTO done",
+                                  "END FUNCTION"}), {{9, 8}}},
+      {"an end of none", program({kF, "END FUNCTION", "\tEND FUNCTION ' again", "lbl:", "x = .5", "GOTO done"}),
+       {{5, 8}}},
+  };
+  for (const Case& k : cases) Check(k, {"16F84A", "18F452"});
+  const Case inSub[] = {
+      {"inside a SUB", program({"SUB T0IF", kF, "END SUB", "lbl:", "x = .5", "GOTO done", "END FUNCTION"}), {{4, 65}},
+       0, true},
+      {"inside a SUB, no end", program({"SUB T0IF", kF, "END SUB", "lbl:", "x = .5", "GOTO done"}), {{4, 65}}, 0, true},
+  };
+  for (const Case& k : inSub) Check(k, {"16F84A", "16F877A"});
 }
 
 TEST(SessionBreaker, SubBlocksNestOnlyWhereTheyAreNested) {

@@ -498,7 +498,7 @@ std::vector<StatementRow> BuildTable() {
                {{"IF", CheckEndIf, EmitEndIf, 2, {}, SetUpNeed::None, RefusedEndIf},
                 {"SUB", CheckSub, EmitEndSub, 2},
                 {"SELECT", CheckSelectCase, EmitSelectCase, 2, {}, SetUpNeed::None, RefusedSelectCase},
-                {"FUNCTION", nullptr, EmitEndFunction, 2},
+                {"FUNCTION", CheckEndFunction, EmitEndFunction, 2},
                 {"", nullptr, nullptr, 1}}),
       Block(Row({"for"}, CheckFor, For, ForReads), RefusedFor),
       Block(Row({"next"}, CheckNext, EmitNext, NextReads), RefusedNext),

@@ -103,7 +103,6 @@ struct CheckedLine {
   std::string exitWord;   // EXIT: DO or FOR as written
   std::string subName;    // SUB: the flag as written
   bool endsRefusedSub = false;  // END SUB of a refused SUB: no code
-  bool assignmentAfterLabel = false;  // a label line: "=" follows the label
   // The row's check did not run: a misspelled block word, read as the words
   // it meant, or a line refused for a name whose DIM was refused.
   bool rowCheckSkipped = false;

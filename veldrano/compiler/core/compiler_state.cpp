@@ -26,30 +26,64 @@ SymbolLookupContext Compiler::Lookup() {
   return context;
 }
 
-bool Compiler::SourceDefinesLabel(const std::string& name) {
-  if (!sourceLabels_) {
-    sourceLabels_.emplace();
-    // A FUNCTION's lines are not compiled: its labels are not the program's.
-    bool inFunction = false;
-    for (long i = 0; i < EditorLineCount(); ++i) {
-      LineTokenList tokens(kLineTokenCount);
-      TokenizeStatementLine(vb::Trim(EditorLine(i)), tokens);
-      const std::string& first = tokens[0];
-      if (first.empty() || first[0] == '\'') continue;
-      const std::string upper = vb::UCase(first);
-      if (upper == "FUNCTION") inFunction = true;
-      if (inFunction) {
-        // Its end as written or misspelled: END FUNCTIONN, ENDFUNCTION.
-        inFunction = !((upper == "END" && vb::UCase(tokens[1]).starts_with("FUNCTION")) ||
-                       upper.starts_with("ENDFUNCTION"));
-        continue;
-      }
-      if (first.back() == ':') sourceLabels_->insert(first.substr(0, first.size() - 1));
-      else if (upper == "SUB" && !tokens[1].empty()) sourceLabels_->insert(tokens[1]);
-    }
-  }
-  return sourceLabels_->contains(name);
+namespace {
+
+// END FUNCTION as written or misspelled: END FUNCTIONN, ENDFUNCTION; END SUB so too.
+bool EndsBlock(const std::string& upper0, const std::string& upper1, std::string_view block) {
+  return (upper0 == "END" && upper1.starts_with(block)) || upper0.starts_with("END" + std::string(block));
 }
+
+}  // namespace
+
+const Compiler::SourceLabelScan& Compiler::SourceLabels() {
+  if (sourceLabels_) return *sourceLabels_;
+  SourceLabelScan& scan = sourceLabels_.emplace();
+  // A FUNCTION's lines are not compiled: its labels are not the program's.
+  // One inside a SUB ends at that SUB's END SUB. The labels of a FUNCTION
+  // that no END closes are taken as the program's: its error is the
+  // compile's one, and the jumps to them add none.
+  int subDepth = 0;
+  std::optional<bool> functionInSub;
+  std::set<std::string> functionLabels;
+  bool owedEnd = false;
+  for (long i = 0; i < EditorLineCount(); ++i) {
+    LineTokenList tokens(kLineTokenCount);
+    TokenizeStatementLine(vb::Trim(EditorLine(i)), tokens);
+    const std::string& first = tokens[0];
+    if (first.empty() || first[0] == '\'') continue;
+    const std::string upper0 = vb::UCase(first);
+    const std::string upper1 = vb::UCase(tokens[1]);
+    const bool endSub = EndsBlock(upper0, upper1, "SUB");
+    if (!functionInSub && upper0 == "FUNCTION") functionInSub = subDepth > 0;
+    if (functionInSub) {
+      scan.functionLines.insert(i);
+      if (first.back() == ':') functionLabels.insert(first.substr(0, first.size() - 1));
+      const bool closedBySub = *functionInSub && endSub;
+      if (closedBySub) --subDepth;
+      if (closedBySub || EndsBlock(upper0, upper1, "FUNCTION")) {
+        functionInSub.reset();
+        functionLabels.clear();
+      }
+      owedEnd = closedBySub;
+      continue;
+    }
+    // The END FUNCTION that a FUNCTION ended by END SUB still owes.
+    if (owedEnd && upper0 == "END" && upper1 == "FUNCTION") scan.owedFunctionEnds.insert(i);
+    owedEnd = owedEnd && upper0 != "FUNCTION" && !(upper0 == "END" && upper1 == "FUNCTION");
+    if (upper0 == "SUB") ++subDepth;
+    if (endSub && subDepth > 0) --subDepth;
+    if (first.back() == ':') scan.labels.insert(first.substr(0, first.size() - 1));
+    else if (upper0 == "SUB" && !tokens[1].empty()) scan.labels.insert(tokens[1]);
+  }
+  scan.labels.insert(functionLabels.begin(), functionLabels.end());
+  return scan;
+}
+
+bool Compiler::SourceDefinesLabel(const std::string& name) { return SourceLabels().labels.contains(name); }
+
+bool Compiler::SourceLineInFunction(long line) { return SourceLabels().functionLines.contains(line); }
+
+bool Compiler::SourceLineEndsSubsFunction(long line) { return SourceLabels().owedFunctionEnds.contains(line); }
 
 bool Compiler::AbortRequested() {
   if (io.progress.Aborted()) records.BuildCancelled = true;

@@ -143,6 +143,11 @@ struct Compiler {
   // Whether a label line or a SUB of the program defines the name as
   // written, which a GOTO or CALL reaches; the lines are read once.
   bool SourceDefinesLabel(const std::string& name);
+  // Whether the line lies in a FUNCTION block, which the compile leaves out.
+  bool SourceLineInFunction(long line);
+  // Whether the line is the END FUNCTION of a FUNCTION inside a SUB, which
+  // that SUB's END SUB ended already.
+  bool SourceLineEndsSubsFunction(long line);
   // The labels of a routine the compiler compiles from lines of its own,
   // while it does.
   std::set<std::string> routineLabels;
@@ -158,7 +163,13 @@ struct Compiler {
   bool AbortRequested();
 
  private:
-  std::optional<std::set<std::string>> sourceLabels_;
+  struct SourceLabelScan {
+    std::set<std::string> labels;
+    std::set<long> functionLines;
+    std::set<long> owedFunctionEnds;
+  };
+  const SourceLabelScan& SourceLabels();
+  std::optional<SourceLabelScan> sourceLabels_;
   friend void SplitLine(Compiler& c);
   friend void SplitLineOperators(Compiler& c);
 

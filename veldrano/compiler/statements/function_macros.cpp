@@ -5,11 +5,9 @@
 
 namespace veldrano::compiler {
 
-// The dispatcher reaches only END FUNCTION; no look-up finds a function.
-void EmitEndFunction(Compiler& c) {
-  c.out.Line("        ENDM");
-  c.InFunctionBlock = false;
-}
+// The dispatcher reaches only END FUNCTION, which ends no block the
+// program built; no look-up finds a function.
+void EmitEndFunction(Compiler& c) { c.InFunctionBlock = false; }
 
 uint8_t FindFunction(Compiler&, const std::string&) { return kNoFunction; }
 

@@ -96,15 +96,27 @@ void EmitReturn(Compiler& c) { c.out.Line(std::string(kIndent) + "return  "); }
 
 std::string SourceLabel(const std::string& line) { return line.substr(0, line.find(':')); }
 
+// The text after the label's colon.
+std::string AfterLabel(const std::string& line) {
+  const std::size_t colon = line.find(':');
+  return colon == std::string::npos ? std::string() : vb::Trim(line.substr(colon + 1));
+}
+
+std::string StatementAfterLabel(const std::string& line) {
+  const std::string rest = AfterLabel(line);
+  LineTokenList tokens(kLineTokenCount);
+  TokenizeStatementLine(rest, tokens);
+  return tokens[1] == "=" ? rest : std::string();
+}
+
 void EmitLabel(Compiler& c) {
   const std::string& line = c.SourceLine(c.CurrentLine);
-  const std::size_t colon = line.find(':');
   const std::string name = SourceLabel(line);
   c.out.Line(kUserLabelPrefix + name);
-  // A statement after the label is not compiled (an assignment is, by the
-  // dispatcher); say so instead of dropping it quietly.
-  const std::string rest = colon == std::string::npos ? std::string() : vb::Trim(line.substr(colon + 1));
-  if (!rest.empty() && rest[0] != '\'' && rest[0] != ';' && !c.checked.assignmentAfterLabel) {
+  // Another statement after the label is not compiled; say so instead of
+  // dropping it quietly.
+  const std::string rest = AfterLabel(line);
+  if (!rest.empty() && rest[0] != '\'' && rest[0] != ';' && StatementAfterLabel(line).empty()) {
     AddMessage(c, c.CurrentLine, rest + " : ignored after the label " + name);
   }
 }
@@ -132,6 +144,8 @@ void ReportLabelClashes(Compiler& c, long lineCount) {
   for (long i = 0; i < lineCount; ++i) {
     UserLabelUse use;
     if (!UseOfLine(vb::Trim(c.EditorLine(i)), use)) continue;
+    // A FUNCTION's labels and jumps are left out with its lines.
+    if (use.kind != NameUse::Dim && c.SourceLineInFunction(i)) continue;
     if (use.kind == NameUse::Label) ++byUser[kUserLabelPrefix + use.name];
     uses.emplace_back(i, use);
   }

@@ -82,15 +82,18 @@ TEST(Jumps, CallGotoReturnAndLabelKeepTheNameAsWritten) {
 
 TEST(Jumps, LabelWithAStatementAfterItKeepsTheLabelAndSaysTheRestWasIgnored) {
   CompileFixture f;
-  EXPECT_EQ(Emit(f, EmitLabel, "loop1: x = 5", {"loop1:", "x", "=", "5"}), std::vector<std::string>{"LABEL_loop1"});
+  EXPECT_EQ(Emit(f, EmitLabel, "loop1: INC x", {"loop1:", "INC", "x"}), std::vector<std::string>{"LABEL_loop1"});
   ASSERT_EQ(f.diagnostics.lines.size(), 1u);
-  EXPECT_EQ(f.diagnostics.lines[0], "4 - x = 5 : ignored after the label loop1");
+  EXPECT_EQ(f.diagnostics.lines[0], "4 - INC x : ignored after the label loop1");
   EXPECT_EQ(f.model->compiler.MessageCount, 1);
   EXPECT_EQ(f.model->compiler.ErrorCount, 0);
-  // A comment after the label is no statement.
-  CompileFixture g;
-  Emit(g, EmitLabel, "loop2: ' wait here", {"loop2:"});
-  EXPECT_TRUE(g.diagnostics.lines.empty());
+  // A comment after the label is no statement; an assignment is compiled
+  // as a statement of its own.
+  for (const char* line : {"loop2: ' wait here", "loop2: x = 5", "loop2:\tx = 'A' ' set"}) {
+    CompileFixture g;
+    Emit(g, EmitLabel, line, {"loop2:"});
+    EXPECT_TRUE(g.diagnostics.lines.empty()) << line;
+  }
 }
 
 TEST(Jumps, CompiledProgramHoldsTheUserLabelsAndJumps) {

@@ -18,6 +18,9 @@ void EmitCommentLine(Compiler& c);
 void EmitLabel(Compiler& c);
 // The label that a label line defines: the text before its ":".
 std::string SourceLabel(const std::string& line);
+// The statement that a label line keeps after its label, compiled as a
+// statement of its own: an assignment. Empty when the line keeps none.
+std::string StatementAfterLabel(const std::string& line);
 void EmitGoto(Compiler& c);
 void EmitCall(Compiler& c);
 void EmitReturn(Compiler& c);
