@@ -578,9 +578,8 @@ TEST(HelpErrors, AFolderThatTakesNoFileIsTheOneErrorTheDiagnosticsPageShows) {
 
 // The labels page: the lines of a FUNCTION are left out, and a label among
 // them is no label of the program; so the program's own label of that name,
-// before the FUNCTION or after it, is its one label and builds. Today the
-// program's label is refused with 38 as defined twice.
-TEST(HelpErrors, DISABLED_ALabelInsideAFunctionLeavesItsNameToTheProgram) {
+// before the FUNCTION or after it, is its one label and builds.
+TEST(HelpErrors, ALabelInsideAFunctionLeavesItsNameToTheProgram) {
   const std::vector<std::string> function = {"FUNCTION twice AS BYTE", "inner:", "END FUNCTION"};
   for (const bool before : {true, false}) {
     std::vector<std::string> lines = {"DIM x AS BYTE"};
