@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "veldrano/compiler/checks/operand_kinds.h"
-#include "veldrano/compiler/core/compile_statement.h"
+#include "veldrano/compiler/core/statement_keywords.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/checks/assembler_words.h"

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/compiler/core/generated_names.h"
 #include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/resource_owners.h"
 #include "veldrano/compiler/core/timer0_names.h"
@@ -25,24 +23,6 @@ namespace {
 bool HasBit(Compiler& c, const char* name) {
   SymbolLookupContext lookup = c.Lookup();
   return FindBitSymbol(lookup, name, "");
-}
-
-// The words of CurrentLine, split into the compiler's line as the statements
-// find it, and a copy for the pass to read.
-LineTokenList SplitCurrentLine(Compiler& c) {
-  LineTokenList t(kLineTokenCount);
-  SplitLine(c.SourceLine(c.CurrentLine), t);
-  c.SetLineTokens(t);
-  return t;
-}
-
-// A name the program declares from a family of the compiler's own names is
-// refused at its line; the compiler's own declarations do not pass here.
-bool RefusedAsCompilerName(Compiler& c, const std::string& name) {
-  if (!InGeneratedNameFamily(StripArrayIndex(name))) return false;
-  AddError(c, c.CurrentLine, name + LoadText(58));
-  c.refusedNames.insert(vb::UCase(StripArrayIndex(name)));
-  return true;
 }
 
 DeclarationScan ScanOfType(const std::string& upper) {
@@ -108,19 +88,14 @@ void NoteUses(SourceDeclarations& d, std::vector<std::string> t) {
   }
 }
 
-// The declaration of CurrentLine compiled: the DIM line as it is, a FUNCTION
-// heading as DIM name AS type; the parameters are no part of it.
-void AllocateLine(Compiler& c, const SourceDeclaration& d, const LineTokenList& t) {
-  if (RefusedAsCompilerName(c, t[1])) return;
-  if (d.kind == DeclarationKind::Dim) {
-    CompileStatement(c);
-    return;
-  }
-  std::vector<std::string> dim = {"DIM", t[1], "AS", t[static_cast<std::size_t>(d.typeToken)]};
-  CompileStatementTokens(c, std::move(dim));
-}
-
 }  // namespace
+
+LineTokenList SplitCurrentLine(Compiler& c) {
+  LineTokenList t(kLineTokenCount);
+  SplitLine(c.SourceLine(c.CurrentLine), t);
+  c.SetLineTokens(t);
+  return t;
+}
 
 void BuildInterruptTable(Compiler& c) {
   auto& table = c.records.InterruptTable;
@@ -252,26 +227,6 @@ void NoteDeclarations(Compiler& c, const SourceDeclarations& d) {
   use.DeclaresWideVariables = d.words || d.longs;
   use.DecAscUsed = use.DecAscUsed || d.decAsc;
   use.DecBcdUsed = use.DecBcdUsed || d.decBcd;
-}
-
-void AllocateVariablesByWidth(Compiler& c, const SourceDeclarations& d) {
-  const long count = c.EditorLineCount();
-  for (DeclarationScan scan : {DeclarationScan::Long, DeclarationScan::Word, DeclarationScan::Other}) {
-    for (const SourceDeclaration& line : d.lines) {
-      if (line.scan != scan) continue;
-      c.CurrentLine = line.line;
-      AllocateLine(c, line, SplitCurrentLine(c));
-      c.DropSourceLines();
-    }
-  }
-  PlaceDeclaredWithoutRoom(c);
-  // The last line's tokens stay current afterwards.
-  if (count > 0) {
-    c.CurrentLine = count - 1;
-    SplitLine(c);
-    c.DropSourceLines();
-    c.CurrentLine = count;
-  }
 }
 
 }  // namespace veldrano::compiler

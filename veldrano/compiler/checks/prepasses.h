@@ -1,11 +1,18 @@
 #pragma once
-// Scans over the whole source before the skeleton is written.
+// Scans over the whole source before the skeleton is written; the driver
+// then gives the declarations they found their RAM.
 #include <cstdint>
 #include <vector>
+
+#include "veldrano/compiler/core/line_tokenizers.h"
 
 namespace veldrano::compiler {
 
 struct Compiler;
+
+// The words of CurrentLine, split into the compiler's line as the statements
+// find it, and a copy for the caller to read.
+LineTokenList SplitCurrentLine(Compiler& c);
 
 // Fills InterruptTable: the port-change flag of the COUNT counters (entry 0),
 // USB_Service, every SUB name and the timer flag of ON TIMER (its slot in
@@ -45,7 +52,5 @@ SourceDeclarations ReadDeclarations(Compiler& c);
 // The FeatureUse flags the declarations and uses settle.
 void NoteDeclarations(Compiler& c, const SourceDeclarations& d);
 
-// Compiles the declarations widest first: LONG, then WORD, then the rest.
-void AllocateVariablesByWidth(Compiler& c, const SourceDeclarations& d);
 
 }  // namespace veldrano::compiler

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/declaration_allocation.h"
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/editor_lines.h"
 #include "veldrano/compiler/core/resource_owners.h"

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/compile/declaration_allocation.h"
+#include "veldrano/compiler/compile/i2c_slave_check.h"
 #include "veldrano/compiler/compile/program_size.h"
 #include "veldrano/compiler/compile/source_blocks.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
@@ -193,7 +195,7 @@ SourceDeclarations PlaceRuntimeRegisters(Compiler& c) {
   // A duplicate SUB ends the table early: its later handlers are not in it.
   if (c.records.ErrorCount == errorsBeforeTable) CheckInterruptHandlers(c);
   LookAtStop(c);
-  DeclareRuntimeRegisters(c);
+  DeclareRuntimeRegisters(c, CompileStatementTokens);
   return declarations;
 }
 
@@ -244,7 +246,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   RuntimeSettingGuard runtimeGuard(m);
   CheckProjectBeforeCompile(c);
   // LCD pins on a port the chip lacks or left empty were refused by the project checks: no names for them.
-  if (!LackedPortOf(c, SetUpNeed::Lcd) && !LcdPinsIncomplete(m)) SetupLcdPins(c);
+  if (!LackedPortOf(c, SetUpNeed::Lcd) && !LcdPinsIncomplete(m)) SetupLcdPins(c, CompileStatementTokens);
   io.progress.ProcessEvents();
 
   // Copy and pre-scan.
@@ -259,6 +261,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   }
 
   const long firstStatementLine = CopyLeadingComments(c, lineCount);
+  CheckI2cSlaveAddress(c);
   if (!WriteProgramSkeleton(c)) {
     io.windows.CloseProgressWindow();
     io.windows.SetAsmEditorEnabled(true);

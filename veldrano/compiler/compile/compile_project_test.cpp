@@ -201,6 +201,32 @@ TEST(CompileProject, ProjectChecksPostErrorsAndI2cStaysOnInTheSettings) {
   EXPECT_EQ(f.model->SSp.IC2Enable, 1);
 }
 
+// The start-up code assigns the I2C slave's address: one that is no byte is
+// the project check's error at the line the code is written at, and nothing
+// is assigned; a byte is loaded as the constant it is.
+TEST(CompileProject, TheI2cSlaveAddressIsAByteOrTheProjectsErrorAtTheFirstStatement) {
+  for (const int16_t address : {int16_t{300}, int16_t{0x42}}) {
+    SCOPED_TRACE(address);
+    CompileFixture f({"' an I2C slave", "DIM bv AS BYTE", "bv = .1"});
+    f.model->SSp.IC2Enable = 1;
+    f.model->SSp.SSPmode = 6;
+    f.model->SSp.IC2devADDR = address;
+    ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+    const Lines program = f.asmText.Lines();
+    const auto assigned = [&](const std::string& line) {
+      return std::find(program.begin(), program.end(), line) != program.end();
+    };
+    if (address > 255) {
+      EXPECT_EQ(f.diagnostics.lines, (Lines{"2 - .300" + LoadText(62), "Total errors = 1", "Total messages = 0"}));
+      EXPECT_FALSE(assigned("        movwf   WREG_I2C_DEVadd"));
+    } else {
+      EXPECT_EQ(f.diagnostics.lines, (Lines{"Total errors = 0", "Total messages = 0"}));
+      EXPECT_TRUE(assigned("        movlw   0X42") && assigned("        movwf   WREG_I2C_DEVadd"));
+    }
+    EXPECT_TRUE(f.compiler->generatorPosts.empty());
+  }
+}
+
 // A software I2C bus the project check refuses is off for that compile only:
 // the saved setting stays on, and its pins keep the directions they have with
 // the bus switched off (no pin is made an output for it).

@@ -7,6 +7,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/i2c_slave_check.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/diagnostics.h"
@@ -17,6 +18,8 @@
 #include "veldrano/compiler/plans/rc5_plan.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
 #include "veldrano/compiler/peripherals/lcd_library.h"
+#include "veldrano/compiler/peripherals/mssp.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/plans/motor_step_plan.h"
 #include "veldrano/compiler/skeleton/usart_setup.h"
 #include "veldrano/compiler/statements/timer_osc_bits.h"
@@ -24,6 +27,9 @@
 
 namespace veldrano::compiler {
 namespace {
+
+// A constant too large for the variable it is written to.
+constexpr int kValueTooLarge = 62;
 
 void PostError(Compiler& c, const std::string& text) {
   AddError(c, text);
@@ -131,6 +137,12 @@ void CheckProjectBeforeCompile(Compiler& c) {
   if (m.device.Features.HasUsart && m.Rs232Settings.Cek232 && m.Rs232Settings.Cob3.empty())
     PostError(c, LoadText(56));
   CheckLibrarySettings(c);
+}
+
+void CheckI2cSlaveAddress(Compiler& c) {
+  const SspSettings& ssp = c.model.SSp;
+  if (!StartupWritesI2cSlave(c) || I2cSlaveAddress(ssp)) return;
+  AddError(c, c.CurrentLine, AsmNumber(ssp.IC2devADDR, AsmForm::Decimal) + LoadText(kValueTooLarge));
 }
 
 }  // namespace veldrano::compiler

@@ -261,10 +261,9 @@ void DispatchStatement(Compiler& c) {
   }
 }
 
-namespace {
-
-const bool kHookInstalled = (InstallStatementCompilerHook({&DispatchStatement, &IsKeywordOfTable}), true);
-
-}  // namespace
+void CompileStatementTokens(Compiler& c, std::vector<std::string> tokens) {
+  c.SetLineTokens(std::move(tokens));
+  DispatchStatement(c);
+}
 
 }  // namespace veldrano::compiler

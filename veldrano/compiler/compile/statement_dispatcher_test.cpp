@@ -10,6 +10,7 @@
 #include "veldrano/compiler/compile/statement_forms_test_support.h"
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/statement_keywords.h"
 #include "veldrano/compiler/checks/checks_test_support.h"
 #include "veldrano/compiler/expr/timed_code.h"
 #include "veldrano/compiler/core/line_key_test_support.h"
@@ -48,6 +49,16 @@ TEST(StatementTable, HasTheSeventyFourRowsWithUniqueKeywords) {
   std::set<std::string_view> seen;
   for (const auto& row : table)
     for (auto k : row.keywords) EXPECT_TRUE(seen.insert(k).second) << k;
+}
+
+// The keywords that no name may take are the table's, case aside.
+TEST(StatementTable, KeywordsAreTheListOfStatementKeywords) {
+  std::set<std::string_view> table;
+  for (const StatementRow& row : StatementTable()) table.insert(row.keywords.begin(), row.keywords.end());
+  const std::span<const std::string_view> list = StatementKeywords();
+  EXPECT_EQ(table, std::set<std::string_view>(list.begin(), list.end()));
+  for (const char* name : {"GoTo", "dec53200", "EPWMDUTY", "glcd"}) EXPECT_TRUE(IsStatementKeyword(name)) << name;
+  for (const char* name : {"", "got", "gotoo", "glcd_x0", "wreg1"}) EXPECT_FALSE(IsStatementKeyword(name)) << name;
 }
 
 // Each operand stands in a token the statement reads, once per form, and a

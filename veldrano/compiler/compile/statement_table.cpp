@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/compile/inner_statements.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/arithmetic.h"
@@ -120,7 +121,7 @@ void OnTimer(Compiler& c) {
     statement[at] = word->name;
   }
   statement.resize(kLineTokenCount - kTimedStatement);
-  EmitOnTimer(c, OperandNumber(c, 2), std::move(statement));
+  CompileOnTimer(c, OperandNumber(c, 2), std::move(statement));
 }
 void UsartSend(Compiler& c) {
   const UsartSendStatement s{OperandName(c, 0), OperandName(c, 1), ListItems(c, 2)};
@@ -309,7 +310,7 @@ StatementRow GlcdRow() {
     std::vector<Operand> places = {WordAt(1)};
     places.insert(places.end(), command.operands.begin(), command.operands.end());
     std::vector<OperandForm> operands = {{nullptr, std::move(places)}};
-    row.cases.push_back({command.name, CheckGlcd, EmitGlcdStatement, command.reads, std::move(operands)});
+    row.cases.push_back({command.name, CheckGlcd, CompileGlcdStatement, command.reads, std::move(operands)});
   }
   row.cases.push_back({"", CheckGlcd, nullptr, kReadsAll});
   return Built(std::move(row), CheckGlcdBuilds);
@@ -446,7 +447,7 @@ std::vector<StatementRow> BuildTable() {
                 {"", CheckHid, TranslateHidStatement, 2, Always({WordAt(1)})}}),
       ThenFallBack({"rnd"}, nullptr, EmitRnd, 2, Always({WrittenAt(1)})),
       GlcdRow(),
-      Row({"pset", "npset"}, CheckGlcd, EmitGlcdStatement, 3, Always({GlcdColumnAt(1), GlcdLineAt(2)})),
+      Row({"pset", "npset"}, CheckGlcd, CompileGlcdStatement, 3, Always({GlcdColumnAt(1), GlcdLineAt(2)})),
       OnToken1({"matrix"},
                {{"PRINT", CheckMatrix, MatrixPrint, 1 + 2 * kMatrixCells, kMatrixPrintOperands},
                 {"BRGHT", CheckMatrix, MatrixBrght, 3, Always({NumberAt(2, 0, 3, kNoValidNumber, kNoValidNumber)})},
@@ -493,7 +494,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"sub"}, CheckSub, EmitSub, 2),
       Row({"call"}, nullptr, EmitCall, 2, Always({LabelAt(1)})),
       Row({"return"}, nullptr, EmitReturn, 1),
-      Block(Row({"if"}, CheckIf, EmitIf), RefusedIf),
+      Block(Row({"if"}, CheckIf, CompileIf), RefusedIf),
       OnToken1({"end"},
                {{"IF", CheckEndIf, EmitEndIf, 2, {}, SetUpNeed::None, RefusedEndIf},
                 {"SUB", CheckSub, EmitEndSub, 2},
@@ -647,10 +648,6 @@ const StatementRow* FindStatementRow(std::string_view keyword) {
   }();
   auto it = index.find(keyword);
   return it == index.end() ? nullptr : it->second;
-}
-
-bool IsKeywordOfTable(std::string_view name) {
-  return FindStatementRow(vb::LCase(std::string(name))) != nullptr;
 }
 
 const StatementCase& FindStatementCase(const StatementRow& row, const std::string& token1) {

@@ -50,7 +50,8 @@ struct StatementCase {
   Checker builds = nullptr;
 };
 
-// Keywords in lower case, unique over the table; the cases are tested in order
+// Keywords in lower case, unique over the table, each of them in the list of
+// statement keywords (core/statement_keywords.h); the cases are tested in order
 // and the first match runs; the last case of every row takes any token 1.
 struct StatementRow {
   std::vector<std::string_view> keywords;
@@ -62,8 +63,6 @@ const std::vector<StatementRow>& StatementTable();
 
 // The row of a lower-cased keyword; nullptr when no row has it.
 const StatementRow* FindStatementRow(std::string_view keyword);
-// True when the name, compared without regard to case, is a keyword of a row.
-bool IsKeywordOfTable(std::string_view name);
 // The case of the row for token 1 (compared upper-cased).
 const StatementCase& FindStatementCase(const StatementRow& row, const std::string& token1);
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "veldrano/compiler/core/compile_statement.h"
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/core/line_key_test_support.h"
 

@@ -18,7 +18,8 @@ void EmitGlcdStatement(Compiler& c);
 void EmitGlcdPset(Compiler& c, const OperandValue& x, const OperandValue& y);
 void EmitGlcdNpset(Compiler& c, const OperandValue& x, const OperandValue& y);
 
-// Shapes.
+// Shapes. LINE and CIRCLE call their routines, which the compile of the
+// statement writes before them (glcd_line_circle.h).
 void EmitGlcdLine(Compiler& c, const OperandValue& x0, const OperandValue& y0, const OperandValue& x1,
                   const OperandValue& y1);
 void EmitGlcdCircle(Compiler& c, const OperandValue& x0, const OperandValue& y0, const OperandValue& radius);

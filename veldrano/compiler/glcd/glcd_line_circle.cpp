@@ -1,5 +1,5 @@
 // LINE and CIRCLE: each has a routine written as BASIC lines that the
-// compiler compiles in place, once per build, behind a jump. LINE works out
+// compile of the statement compiles in place, once per build, behind a jump. LINE works out
 // every pixel's minor coordinate from the start point by a multiply and a
 // divide; CIRCLE steps x from 0 and keeps y on the circle by comparing two
 // squared-distance errors, setting the eight symmetric pixels each step.
@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "veldrano/compiler/core/asm_line.h"
-#include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/glcd/glcd_emitters.h"
+#include "veldrano/compiler/glcd/glcd_line_circle.h"
 #include "veldrano/compiler/glcd/glcd_routines.h"
 
 namespace veldrano::compiler {
@@ -176,34 +176,16 @@ constexpr const char* kCircleRoutine[] = {
     "asm return",
 };
 
-// Each line goes through source line 0, where statements that read the raw
-// line find it, and is compiled there; the user's line 0 and the current
-// line number are put back afterwards. Its GOTOs reach its own labels.
-void CompileRoutine(Compiler& c, std::span<const char* const> lines, bool echo) {
-  const long current = c.CurrentLine;
-  const std::string first = c.SourceLine(0);
-  c.CurrentLine = 0;
-  for (std::string_view line : lines)
-    if (line.ends_with(':')) c.routineLabels.emplace(line.substr(0, line.size() - 1));
-  for (const char* line : lines) {
-    if (echo) c.out.Line(std::string("; ") + line);
-    c.SourceLine(0) = line;
-    SplitLine(c);
-    CompileStatement(c);
-  }
-  c.SourceLine(0) = first;
-  c.CurrentLine = current;
-  c.routineLabels.clear();
-}
-
 void Op(Compiler& c, std::string_view mnemonic, const std::string& operands) {
   c.out.Line(AsmInstruction(mnemonic, operands));
 }
 
-void WriteLineRoutine(Compiler& c) {
+void LineHead(Compiler& c) {
   Op(c, "goto", "LABEL_Glcd_Line_f");
   c.out.Line("LABEL_Glcd_Line");
-  CompileRoutine(c, kLineRoutine, false);
+}
+
+void LineTail(Compiler& c) {
   c.out.Line("LABEL_GLCDswap");
   const char* const swap[][2] = {{"GLCDREG4", "GLCD_X1"}, {"GLCD_X1", "GLCD_X0"}, {"GLCD_X0", "GLCDREG4"},
                                  {"GLCDREG4", "GLCD_Y1"}, {"GLCD_Y1", "GLCD_Y0"}, {"GLCD_Y0", "GLCDREG4"}};
@@ -212,21 +194,30 @@ void WriteLineRoutine(Compiler& c) {
   c.out.Line("LABEL_Glcd_Line_f");
 }
 
-void WriteCircleRoutine(Compiler& c) {
+void CircleHead(Compiler& c) {
   Op(c, "goto", "LABEL_Glcd_Circle_f");
   c.out.Line("LABEL_Glcd_Circle");
   EmitClear(c, "GLCDREG4");
   EmitMove(c, NamedOperand(c, "GLCDREG5"), NamedOperand(c, "GLCD_Y1"));
-  CompileRoutine(c, kCircleRoutine, true);
-  c.out.Line("LABEL_Glcd_Circle_f");
 }
+
+void CircleTail(Compiler& c) { c.out.Line("LABEL_Glcd_Circle_f"); }
+
+constexpr GlcdBasicRoutine kRoutines[] = {
+    {"LINE", GlcdRoutine::Line, LineHead, kLineRoutine, false, LineTail},
+    {"CIRCLE", GlcdRoutine::Circle, CircleHead, kCircleRoutine, true, CircleTail},
+};
 
 }  // namespace
 
-// The operands arrive as copies: the routine's compile reads operands of its own.
+const GlcdBasicRoutine* GlcdBasicRoutineOf(std::string_view subCommand) {
+  for (const GlcdBasicRoutine& r : kRoutines)
+    if (r.subCommand == subCommand) return &r;
+  return nullptr;
+}
+
 void EmitGlcdLine(Compiler& c, const OperandValue& x0, const OperandValue& y0, const OperandValue& x1,
                   const OperandValue& y1) {
-  if (FirstUseOf(c, GlcdRoutine::Line)) WriteLineRoutine(c);
   EmitMove(c, NamedOperand(c, "GLCD_X0"), x0, 0);
   EmitMove(c, NamedOperand(c, "GLCD_X1"), x1, 0);
   EmitMove(c, NamedOperand(c, "GLCD_Y0"), y0, 0);
@@ -235,7 +226,6 @@ void EmitGlcdLine(Compiler& c, const OperandValue& x0, const OperandValue& y0, c
 }
 
 void EmitGlcdCircle(Compiler& c, const OperandValue& x, const OperandValue& y, const OperandValue& radius) {
-  if (FirstUseOf(c, GlcdRoutine::Circle)) WriteCircleRoutine(c);
   EmitMove(c, NamedOperand(c, "GLCD_X0"), x, 0);
   EmitMove(c, NamedOperand(c, "GLCD_Y0"), y, 0);
   EmitMove(c, NamedOperand(c, "GLCD_Y1"), radius, 0);

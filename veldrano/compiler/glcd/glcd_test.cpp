@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "veldrano/compiler/compile/inner_statements.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
@@ -54,7 +55,7 @@ class GlcdTest : public ::testing::Test {
     t.assign(t.size(), std::string());
     std::copy(tokens.begin(), tokens.end(), t.begin());
     CheckStatement(c());  // the operand reader's record, as a compile makes it
-    return x_.Capture(EmitGlcdStatement);
+    return x_.Capture(CompileGlcdStatement);
   }
   template <class Emit>
   Lines Preview(Emit emit) {

@@ -8,13 +8,14 @@
 // received bytes (advancing WREG_I2C_RxWrWr, clearing bit 5, setting bit 4
 // when full), sends queued ones (advancing WREG_I2C_TxWrRd) and sets bit 6
 // when the master waits for a byte with the transmit ring empty.
+#include <optional>
 #include <string>
 
 #include "veldrano/compiler/core/asm_numbers.h"
-#include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/core/register_init_values.h"
 
@@ -74,7 +75,9 @@ void Advance(Compiler& c, const std::string& index) {
 
 void WriteInit(Compiler& c) {
   EmitMsspInit(c);
-  CompileStatementTokens(c, {"WREG_I2C_DEVadd", "=", AsmNumber(c.model.SSp.IC2devADDR, AsmForm::Decimal)});
+  // An address that is no byte is refused before the start-up code.
+  if (const std::optional<int64_t> address = I2cSlaveAddress(c.model.SSp))
+    EmitMove(c, NamedOperand(c, "WREG_I2C_DEVadd"), ConstantOperand(*address));
   if (HasBit(c, "sspen")) c.out.Line("        bsf     SSPCON2, GCEN");
   // SSPADD takes the configured address as it stands on the bus.
   Lines(c, {"        movf    WREG_I2C_DEVadd, w", "        movwf   SSPADD"});

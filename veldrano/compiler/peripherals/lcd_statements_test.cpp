@@ -64,7 +64,7 @@ class LcdTest : public ::testing::Test {
 
   Lines SetUpPins() {
     x_.ClearOutput();
-    SetupLcdPins(c());
+    SetupLcdPins(c(), CompileStatementTokens);
     return x_.Asm();
   }
   // One statement through EmitLcdStatement (or INPUT's emitter), after its

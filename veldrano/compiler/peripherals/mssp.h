@@ -40,6 +40,13 @@ bool IsI2cSlaveMode(int mode);
 
 // The chip has a library for the configured mode.
 bool MsspModeSupported(Compiler& c);
+// Whether the start-up code writes the library: the bus on, its port on the
+// chip and a mode the chip supports; and whether that library is the slave's.
+bool StartupWritesMsspLibrary(Compiler& c);
+bool StartupWritesI2cSlave(Compiler& c);
+// The address the I2C slave answers to, as the page sets it; nullopt when it
+// is no byte, which the project check refuses.
+std::optional<int64_t> I2cSlaveAddress(const SspSettings& ssp);
 // The library of the configured mode, once per build; the mode is one the
 // chip supports.
 void EmitMsspLibrary(Compiler& c);

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/plans/setup_pages.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 
@@ -72,6 +73,19 @@ bool IsSpiSlaveMode(int mode) { return mode == 4 || mode == 5; }
 bool IsI2cSlaveMode(int mode) { return mode == 6 || mode == 7 || mode == 14 || mode == 15; }
 
 bool MsspModeSupported(Compiler& c) { return LibraryOf(c) != MsspLibrary::Unsupported; }
+
+bool StartupWritesMsspLibrary(Compiler& c) {
+  return !LackedPortOf(c, SetUpNeed::Mssp) && c.model.SSp.IC2Enable == 1 && MsspModeSupported(c);
+}
+
+bool StartupWritesI2cSlave(Compiler& c) {
+  return StartupWritesMsspLibrary(c) && LibraryOf(c) == MsspLibrary::I2cSlave;
+}
+
+std::optional<int64_t> I2cSlaveAddress(const SspSettings& ssp) {
+  if (ssp.IC2devADDR < 0 || ssp.IC2devADDR > 255) return std::nullopt;
+  return ssp.IC2devADDR;
+}
 
 void EmitMsspLibrary(Compiler& c) {
   bool& written = c.records.LibraryEmittedFlags[kMsspLibrary];

@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/skeleton/context_registers.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
 #include "veldrano/compiler/skeleton/skeleton_test_support.h"
@@ -25,7 +26,7 @@ struct Section {
 
 // Declares the run-time registers, then writes the section alone.
 Section Write(SkeletonFixture& f) {
-  DeclareRuntimeRegisters(f.c());
+  DeclareRuntimeRegisters(f.c(), CompileStatementTokens);
   f.model->compiler.TrackedBank = 0;
   f.model->compiler.InterruptEntryCycles = 0;
   const std::size_t from = f.Asm().size();

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/peripherals/lcd_library.h"
@@ -25,10 +24,10 @@ struct BusEnding {
 constexpr BusEnding kBusEndings[] = {{"0/7", LcdBus::Eight}, {"0/3", LcdBus::LowNibble}, {"4/7", LcdBus::HighNibble}};
 
 // DIM role AS port bit; false when the text has no separator.
-bool DeclarePin(Compiler& c, const char* role, const std::string& text) {
+bool DeclarePin(Compiler& c, DimDeclarer declare, const char* role, const std::string& text) {
   const auto pin = ReadLcdPin(text);
   if (!pin) return false;
-  CompileStatementTokens(c, {"DIM", role, "AS", pin->port, pin->bit.substr(0, 1)});
+  declare(c, {"DIM", role, "AS", pin->port, pin->bit.substr(0, 1)});
   return true;
 }
 
@@ -65,12 +64,12 @@ LcdCommandTexts CommandTexts(const ProjectModel& m) {
 
 }  // namespace
 
-void SetupLcdPins(Compiler& c) {
+void SetupLcdPins(Compiler& c, DimDeclarer declare) {
   const ProjectModel& m = c.model;
   if (m.LcdSettings.Cek5[4] != 1) return;
   for (const LcdControlPin& p : kLcdControlPins) {
     if (std::string(p.role) == "RW" && !LcdBusyFlagUsed(m)) continue;
-    if (!DeclarePin(c, p.role, m.PinAssignment[p.entry])) {
+    if (!DeclarePin(c, declare, p.role, m.PinAssignment[p.entry])) {
       AddError(c, LoadText(kBadConfiguration));
       return;
     }

@@ -228,8 +228,7 @@ void WriteGraphicLcd(Compiler& c) {
 // The GET/PUT library lands here, once per build; no statement code. A mode
 // the chip does not support is refused at each GET and PUT.
 void WriteMssp(Compiler& c) {
-  if (c.model.SSp.IC2Enable != 1 || !MsspModeSupported(c)) return;
-  EmitMsspLibrary(c);
+  if (StartupWritesMsspLibrary(c)) EmitMsspLibrary(c);
 }
 
 void WriteInterruptControl(Compiler& c) {
@@ -267,7 +266,7 @@ void WritePeripheralInit(Compiler& c) {
   WriteMotors(c);
   WriteRc5(c);
   if (!LackedPortOf(c, SetUpNeed::Glcd)) WriteGraphicLcd(c);
-  if (!LackedPortOf(c, SetUpNeed::Mssp)) WriteMssp(c);
+  WriteMssp(c);
   WriteInterruptControl(c);
 }
 

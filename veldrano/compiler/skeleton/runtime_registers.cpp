@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/statements/count_routine.h"
 #include "veldrano/compiler/plans/setup_pages.h"
@@ -20,6 +19,12 @@
 namespace veldrano::compiler {
 namespace {
 
+// The compiler, with the DIM compile the driver passed.
+struct OwnDeclarer {
+  Compiler& c;
+  DimDeclarer declare;
+};
+
 constexpr const char* kUsbBytes[] = {"REGUSB_Flags",   "REGUSB_Config",   "REGUSB_Status", "REGUSB_Protocol",
                                      "REGUSB_Idle_rate", "REGUSB_Req",    "REGUSB_Address", "REGUSB_Ptr",
                                      "REGUSB_Byte_left", "REGUSB_packet", "REGUSB_USTAT",  "REGUSB_USWSTAT",
@@ -31,9 +36,10 @@ constexpr const char* kI2cRegisters[] = {"WREG_I2C_DFSRH",  "WREG_I2C_DFSR",   "
                                          "WREG_I2C_STATUS", "WREG_I2C_TxWrRd", "WREG_I2C_TxWrWR",
                                          "WREG_I2C_RxWrRd", "WREG_I2C_RxWrWr"};
 
-// One synthetic DIM statement: name AS type, or name AS register bit for an alias.
-void Dim(Compiler& c, const std::string& name, const std::string& type, const std::string& bit = {}) {
-  CompileStatementTokens(c, {"DIM", name, "AS", type, bit});
+// One DIM of the compiler's own: name AS type, or name AS register bit for an
+// alias, through the declarer the compile passes.
+void Dim(const OwnDeclarer& dim, const std::string& name, const std::string& type, const std::string& bit = {}) {
+  dim.declare(dim.c, {"DIM", name, "AS", type, bit});
 }
 
 // A feature's register, listed before it is declared so that the work
@@ -49,8 +55,8 @@ class RuntimeDims {
   void Add(const std::string& name, const std::string& type, const std::string& bit = {}) {
     dims_.push_back({name, type, bit});
   }
-  void DeclareAll(Compiler& c) const {
-    for (const RuntimeDim& d : dims_) Dim(c, d.name, d.type, d.bit);
+  void DeclareAll(const OwnDeclarer& dim) const {
+    for (const RuntimeDim& d : dims_) Dim(dim, d.name, d.type, d.bit);
   }
   bool Has(const char* type) const {
     return std::any_of(dims_.begin(), dims_.end(), [type](const RuntimeDim& d) { return d.type == type; });
@@ -115,16 +121,16 @@ void WidenToFeatureRegisters(FeatureUse& use, std::initializer_list<const Runtim
   }
 }
 
-void DeclareWorkRegisterCopies(Compiler& c, const InterruptContext& plan, const std::string& suffix,
+void DeclareWorkRegisterCopies(const OwnDeclarer& dim, const InterruptContext& plan, const std::string& suffix,
                                const std::string& width) {
-  for (int n = 1; n <= 4; ++n) Dim(c, "WREG" + std::to_string(n) + "_temp" + suffix, width);
-  for (const std::string& name : plan.shared) Dim(c, name + "_temp" + suffix, "BYTE");
+  for (int n = 1; n <= 4; ++n) Dim(dim, "WREG" + std::to_string(n) + "_temp" + suffix, width);
+  for (const std::string& name : plan.shared) Dim(dim, name + "_temp" + suffix, "BYTE");
 }
 
 // The context copies of one priority that the vectors do not reach first.
-void DeclareBankedCopies(Compiler& c, const InterruptContext& plan, const std::string& suffix) {
+void DeclareBankedCopies(const OwnDeclarer& dim, const InterruptContext& plan, const std::string& suffix) {
   for (const ContextRegister& reg : ContextCopies(plan, suffix))
-    if (!reg.vectorReached) Dim(c, reg.name, "BYTE");
+    if (!reg.vectorReached) Dim(dim, reg.name, "BYTE");
 }
 
 void ListUsb(RuntimeDims& dims, const UsbSettings& usb) {
@@ -236,7 +242,8 @@ RuntimeDims FeatureRegistersLast(Compiler& c) {
 
 }  // namespace
 
-void DeclareRuntimeRegisters(Compiler& c) {
+void DeclareRuntimeRegisters(Compiler& c, DimDeclarer declare) {
+  const OwnDeclarer dim{c, declare};
   ProjectModel& m = c.model;
   SettleFeatureFlags(c);
   // The USB endpoint buffers before any variable can take their RAM.
@@ -251,23 +258,23 @@ void DeclareRuntimeRegisters(Compiler& c) {
   InterruptContext plan = PlanInterruptContext(c);
   PlaceVectorContext(c, plan);
 
-  for (const std::string& name : SharedRuntimeRegisters(use)) Dim(c, name, "BYTE");
-  for (int n = 1; n <= 4; ++n) Dim(c, "WREG" + std::to_string(n), width);
+  for (const std::string& name : SharedRuntimeRegisters(use)) Dim(dim, name, "BYTE");
+  for (int n = 1; n <= 4; ++n) Dim(dim, "WREG" + std::to_string(n), width);
   // The copies take the width WREG1 was given.
   plan = PlanInterruptContext(c);
   const std::string copyWidth = WidthWord(plan.workBytes);
-  if (plan.high) DeclareWorkRegisterCopies(c, plan, kHighSuffix, copyWidth);
+  if (plan.high) DeclareWorkRegisterCopies(dim, plan, kHighSuffix, copyWidth);
   if (plan.low) {
-    Dim(c, std::string("TABREG_temp") + kLowSuffix, "BYTE");
-    DeclareWorkRegisterCopies(c, plan, kLowSuffix, copyWidth);
+    Dim(dim, std::string("TABREG_temp") + kLowSuffix, "BYTE");
+    DeclareWorkRegisterCopies(dim, plan, kLowSuffix, copyWidth);
   }
-  first.DeclareAll(c);
+  first.DeclareAll(dim);
   if (plan.high) {
-    Dim(c, "TABREG_temp", "BYTE");
-    DeclareBankedCopies(c, plan, kHighSuffix);
+    Dim(dim, "TABREG_temp", "BYTE");
+    DeclareBankedCopies(dim, plan, kHighSuffix);
   }
-  if (plan.low) DeclareBankedCopies(c, plan, kLowSuffix);
-  last.DeclareAll(c);
+  if (plan.low) DeclareBankedCopies(dim, plan, kLowSuffix);
+  last.DeclareAll(dim);
 }
 
 RuntimeSettingGuard::RuntimeSettingGuard(ProjectModel& model)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/skeleton/runtime_registers.h"
@@ -95,7 +96,7 @@ TEST(RuntimeRegisters, FeaturesAddTheirRegistersAndSwitchOffWhatTheDeviceLacks) 
     SkeletonFixture f("16F877A");
     f.model->UsbSettings.Enabled = true;
     f.model->UsbSettings.Interrupt = true;
-    DeclareRuntimeRegisters(f.c());
+    DeclareRuntimeRegisters(f.c(), CompileStatementTokens);
     EXPECT_FALSE(f.model->UsbSettings.Enabled);
     for (const Declared& d : DeclaredVariables(f.device())) EXPECT_EQ(d.name.find("REGUSB_"), std::string::npos);
   }
@@ -104,7 +105,7 @@ TEST(RuntimeRegisters, FeaturesAddTheirRegistersAndSwitchOffWhatTheDeviceLacks) 
     SkeletonFixture f("16F877A");
     f.model->CounterSettings[2].ENABLE = 1;
     f.model->CounterSettings[2].BIT = 2;
-    DeclareRuntimeRegisters(f.c());
+    DeclareRuntimeRegisters(f.c(), CompileStatementTokens);
     const auto v = DeclaredVariables(f.device());
     EXPECT_EQ(BytesOf(v, "COUNT2"), 3);
     EXPECT_EQ(BytesOf(v, "CnT_2"), 0);
@@ -120,7 +121,7 @@ TEST(RuntimeRegisters, FeaturesAddTheirRegistersAndSwitchOffWhatTheDeviceLacks) 
     f.model->GP2.Enable = true;
     f.model->Mm53200Settings.Abi53200 = true;
     f.model->Mm53200Settings.Bit53200 = 12;
-    DeclareRuntimeRegisters(f.c());
+    DeclareRuntimeRegisters(f.c(), CompileStatementTokens);
     const auto v = DeclaredVariables(f.device());
     EXPECT_FALSE(f.model->GP2.Enable);
     EXPECT_FALSE(Has(v, "GP2REG"));
@@ -134,7 +135,7 @@ TEST(RuntimeRegisters, FeaturesAddTheirRegistersAndSwitchOffWhatTheDeviceLacks) 
     f.model->UsbSettings.Interrupt = true;
     f.model->UsbSettings.ReportBufferInput = 8;
     f.model->UsbSettings.ReportBufferOutput = 16;
-    DeclareRuntimeRegisters(f.c());
+    DeclareRuntimeRegisters(f.c(), CompileStatementTokens);
     const auto v = DeclaredVariables(f.device());
     EXPECT_TRUE(f.model->AnyInterruptEnabled);
     EXPECT_TRUE(Has(v, "w_temp") && Has(v, "BSR_temp") && Has(v, "REGUSB_Buffer_Ctr"));
@@ -161,7 +162,7 @@ TEST(RuntimeRegisters, SoftwareI2cPinsAliasTheirDirectionBits) {
     f.model->SSp.SSPmode = 8;
     f.model->SSp.IC2scl = k.scl;
     f.model->SSp.IC2sda = k.sda;
-    DeclareRuntimeRegisters(f.c());
+    DeclareRuntimeRegisters(f.c(), CompileStatementTokens);
     EXPECT_TRUE(f.diagnostics.lines.empty()) << ::testing::PrintToString(f.diagnostics.lines);
     for (const auto& [alias, bit] : {std::pair{"SCL_BIT", 1}, std::pair{"SDA_BIT", 2}}) {
       SymbolLookupContext lookup = f.c().Lookup();
@@ -177,7 +178,7 @@ TEST(RuntimeRegisters, TheCompileOnlyGuardPutsSwitchedOffSettingsBack) {
   f.model->GP2.Enable = true;
   {
     RuntimeSettingGuard guard(*f.model);
-    DeclareRuntimeRegisters(f.c());
+    DeclareRuntimeRegisters(f.c(), CompileStatementTokens);
     EXPECT_FALSE(f.model->UsbSettings.Enabled);
     EXPECT_FALSE(f.model->GP2.Enable);
   }
@@ -196,7 +197,7 @@ TEST(RuntimeRegisters, VectorContextCopiesArePlacedWhereTheVectorReachesThem) {
     f.model->AnyInterruptEnabled = true;
     f.model->AnyLowPriority = qor18;
     f.model->GLcd.Enable = true;  // many registers ask for RAM besides
-    DeclareRuntimeRegisters(f.c());
+    DeclareRuntimeRegisters(f.c(), CompileStatementTokens);
     std::vector<std::string> names = {"w_temp", "status_temp"};
     if (qor18) names.insert(names.end(), {"w_temp_Low", "status_temp_Low"});
     else names.insert(names.end(), {"pclath_temp", "fsr_temp"});
@@ -220,7 +221,7 @@ TEST(RuntimeRegisters, AVectorCopyWithoutRoomIsReported) {
     const Placement shared[] = {kSharedRamPlace};
     ASSERT_TRUE(PlaceVariable(f.c(), {"x" + std::to_string(n), VariableType::Byte, 0, {}, "0"}, shared));
   }
-  DeclareRuntimeRegisters(f.c());
+  DeclareRuntimeRegisters(f.c(), CompileStatementTokens);
   EXPECT_EQ(f.model->compiler.PrepassErrorCount, 1);
   ASSERT_EQ(f.diagnostics.lines.size(), 1u);
   EXPECT_NE(f.diagnostics.lines[0].find(" - w_temp BYTE " + LoadText(43)), std::string::npos);

@@ -24,10 +24,14 @@ void WriteInterruptSection(Compiler& c);
 // Starts with the main-block marker and "LABELmain"; ends with WritePeripheralInit.
 void WriteMainBlock(Compiler& c);
 
-// Declares WREG1..WREG4 and the COUNT variables through synthetic DIM statements.
-void DeclareRuntimeRegisters(Compiler& c);
+// Declares one name of the compiler's own as the DIM line of its words would
+// (DIM name AS type [bit]): the compile of a project passes the statement
+// compile, whose DIM check judges each.
+using DimDeclarer = void (*)(Compiler& c, std::vector<std::string> words);
+// Declares WREG1..WREG4, the context copies and the features' registers.
+void DeclareRuntimeRegisters(Compiler& c, DimDeclarer declare);
 // Declares the character LCD's pins when the LCD is enabled.
-void SetupLcdPins(Compiler& c);
+void SetupLcdPins(Compiler& c, DimDeclarer declare);
 
 // The line that separates the blocks of the head: ";" and 86 "-".
 inline constexpr const char* kRuleLine =

@@ -1,6 +1,7 @@
 // IF, FOR/NEXT, DO/LOOP/EXIT and SELECT CASE: their lines and block state.
 #include <gtest/gtest.h>
 
+#include "veldrano/compiler/compile/inner_statements.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/comparison_generator.h"
@@ -45,7 +46,7 @@ class BlockTest : public ::testing::Test {
     emit(c());
     return x_.Asm();
   }
-  Lines If(const Lines& tokens) { return Run(tokens, vb::UCase(tokens[0]) == "END" ? EmitEndIf : EmitIf); }
+  Lines If(const Lines& tokens) { return Run(tokens, vb::UCase(tokens[0]) == "END" ? EmitEndIf : CompileIf); }
   Lines Select(const Lines& tokens) { return Run(tokens, EmitSelectCase); }
   Lines For(const Lines& tokens) {
     return Run(tokens, [](Compiler& k) {

@@ -1,9 +1,9 @@
 // IF lines with AND/OR groups, the single-line IF and END IF.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/expr/comparison_generator.h"
 #include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
@@ -23,6 +23,8 @@ void EmitEndIf(Compiler& c) {
   if (!BlockEntry(b.IfRefused, b.IfDepth)) c.out.Line(ExitLabel(BlockEntry(b.IfLabels, b.IfDepth)));
 }
 
+void EmitOneLineIfEnd(Compiler& c, const OneLineThen& then) { c.out.Line(ExitLabel(then.exitNumber)); }
+
 void KeepBlockOfRefusedIf(Compiler& c) {
   BlockStacks& b = Blocks(c);
   BlockEntry(b.IfRefused, b.IfDepth) = true;
@@ -35,7 +37,7 @@ void KeepBlockOfRefusedEndIf(Compiler& c) {
   else ++b.IfOrphans;
 }
 
-void EmitIf(Compiler& c) {
+std::optional<OneLineThen> EmitIf(Compiler& c) {
   // A copy: the statement after THEN is checked again, which fills the record anew.
   const IfLine line = c.checked.ifLine;
   BlockStacks& b = Blocks(c);
@@ -50,7 +52,7 @@ void EmitIf(Compiler& c) {
     AppendClrwdt(c);
     if (connector != "THEN" && connector != "OR" && connector != "AND") {
       PostStatementError(c, line.conditions.front().connector, 46);
-      return;
+      return std::nullopt;
     }
     EmitCompare(c, condition.comparison.left, condition.comparison.right, condition.comparison.op);
     if (!groupOpen) exitNumber = c.records.LabelCounter;
@@ -60,19 +62,15 @@ void EmitIf(Compiler& c) {
     const std::string nextUpper = vb::UCase(condition.next);
     if (nextUpper == "IF" || nextUpper == "FOR") {
       PostStatementError(c, condition.next, 29);
-      return;
+      return std::nullopt;
     }
     if (connector == "THEN") {
       if (b.OrLabelNumber > 0) c.out.Line("LABELIF" + std::to_string(b.OrLabelNumber));
-      if (!condition.next.empty()) {
-        CompileStatementTokens(c, line.afterThen);
-        c.out.Line(ExitLabel(exitNumber));
-        return;
-      }
+      if (!condition.next.empty()) return OneLineThen{line.afterThen, exitNumber};
       BlockEntry(b.IfLabels, b.IfDepth) = exitNumber;
       BlockEntry(b.IfRefused, b.IfDepth) = false;
       ++b.IfDepth;
-      return;
+      return std::nullopt;
     }
     b.ConditionOffset = static_cast<int32_t>(4 * (g + 1));
     if (connector == "AND") {

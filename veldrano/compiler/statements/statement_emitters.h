@@ -4,7 +4,9 @@
 // Compiler::checked) unless arguments are named, appends its lines and posts
 // its own diagnostics.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "veldrano/compiler/core/checked_lines.h"
 
@@ -29,7 +31,16 @@ void EmitSub(Compiler& c);
 // The heading of the handler of flag `name`, and the end of the open handler.
 void EmitSubHeading(Compiler& c, const std::string& name);
 void EmitEndSub(Compiler& c);
-void EmitIf(Compiler& c);
+// A one-line IF: the statement after THEN, as its words, and the number of
+// the label past it.
+struct OneLineThen {
+  std::vector<std::string> statement;
+  int32_t exitNumber = 0;
+};
+// The IF line's conditions and jumps. A block IF opens its block; a one-line
+// IF returns its statement, which the caller compiles before EmitOneLineIfEnd.
+std::optional<OneLineThen> EmitIf(Compiler& c);
+void EmitOneLineIfEnd(Compiler& c, const OneLineThen& then);
 void EmitEndIf(Compiler& c);
 void EmitSelectCase(Compiler& c);
 // FOR variable = start TO limit [STEP step]: the head of the loop, whose

@@ -8,7 +8,6 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
-#include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/core/diagnostics.h"
@@ -111,13 +110,16 @@ bool OnTimerReaches(Compiler& c, std::optional<int64_t> milliseconds) {
   return h && PlanOnTimer(*h, EvenLatency(c.records));
 }
 
-void EmitOnTimer(Compiler& c, std::optional<int64_t> milliseconds, const std::vector<std::string>& statement) {
+bool EmitOnTimerHead(Compiler& c, std::optional<int64_t> milliseconds) {
   CompilerRecords& r = c.records;
   r.HandlerLatencyCycles = EvenLatency(r);
   const int latency = r.HandlerLatencyCycles;
   const std::optional<int64_t> h = PeriodCycles(c, milliseconds);
   const std::optional<OnTimerPlan> plan = h ? PlanOnTimer(*h, latency) : std::nullopt;
-  if (!plan) return AddErrorOrDefect(c, CompilerDiagnostic{std::nullopt, LoadText(72)});
+  if (!plan) {
+    AddErrorOrDefect(c, CompilerDiagnostic{std::nullopt, LoadText(72)});
+    return false;
+  }
   const int64_t p = plan->prescaler;
   // The period with one prescaler step more per overflow; the figure is in cycles.
   const int64_t e = (p + 2 + latency + plan->ticks * p) * plan->postscale;
@@ -138,8 +140,11 @@ void EmitOnTimer(Compiler& c, std::optional<int64_t> milliseconds, const std::ve
   LoadConstant(c, Timer0Register(c), r.OnTimerReload);
   c.out.Line(AsmInstruction("decfsz", "T0REG,1"));
   c.out.Line(AsmInstruction("goto", "LABEL_T0IF1"));
-  CompileStatementTokens(c, statement);
-  LoadConstant(c, "T0REG", r.OnTimerPostscale);
+  return true;
+}
+
+void EmitOnTimerTail(Compiler& c) {
+  LoadConstant(c, "T0REG", c.records.OnTimerPostscale);
   c.out.Line("LABEL_T0IF1");
   EmitEndSub(c);
   c.out.Line("LABEL_TIMER");

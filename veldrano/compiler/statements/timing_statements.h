@@ -40,9 +40,13 @@ struct OnTimerPlan {
 std::optional<OnTimerPlan> PlanOnTimer(int64_t periodCycles, int latency);
 // Whether ON TIMER reaches a period of `milliseconds` with the handler's latency.
 bool OnTimerReaches(Compiler& c, std::optional<int64_t> milliseconds);
-// ON TIMER ms statement: the timer-0 handler that runs `statement` every
-// `milliseconds`, jumped over by the main program.
-void EmitOnTimer(Compiler& c, std::optional<int64_t> milliseconds, const std::vector<std::string>& statement);
+// ON TIMER ms statement: the timer-0 handler that runs the statement every
+// `milliseconds`, jumped over by the main program. The head reloads the
+// timer and counts the postscale down; false when no period is reached, and
+// then nothing is written. The caller compiles the statement between head
+// and tail.
+bool EmitOnTimerHead(Compiler& c, std::optional<int64_t> milliseconds);
+void EmitOnTimerTail(Compiler& c);
 // The prescaler, timer load and post-scaler of ON TIMER, and the interrupt on.
 void EmitTimerOn(Compiler& c);
 // The project's own timer-0 prescaler back, and the interrupt off.

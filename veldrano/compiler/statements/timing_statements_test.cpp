@@ -2,6 +2,7 @@
 // the lines, the plans and the diagnostics.
 #include <gtest/gtest.h>
 
+#include "veldrano/compiler/compile/inner_statements.h"
 #include "veldrano/compiler/core/token_literals.h"
 
 #include <algorithm>
@@ -130,7 +131,7 @@ class OnTimerTest : public TimingTest {
     c().records.HandlerLatencyCycles = 20;
   }
   Lines OnTimer(const char* ms) {
-    return Run([&](Compiler& k) { EmitOnTimer(k, ReadLiteral(ms).Number(), {"INC", "ticks"}); });
+    return Run([&](Compiler& k) { CompileOnTimer(k, ReadLiteral(ms).Number(), {"INC", "ticks"}); });
   }
 };
 

@@ -32,7 +32,7 @@ class HidStatementTest : public ::testing::Test {
   UsbSettings& usb() { return c().model.UsbSettings; }
   void Prepare() {
     c().records.InterruptTable[1] = "USB_Service";
-    DeclareRuntimeRegisters(c());
+    DeclareRuntimeRegisters(c(), CompileStatementTokens);
     SetInterruptBits(c());
     x_.Byte("b");
     x_.Word("x");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
@@ -48,7 +49,7 @@ class UsbRoutinesTest : public ::testing::Test {
     std::size_t next = 1;
     if (usb().Interrupt) table[next++] = "USB_Service";
     for (const std::string& name : handlers) table[next++] = name;
-    DeclareRuntimeRegisters(c());
+    DeclareRuntimeRegisters(c(), CompileStatementTokens);
     SetInterruptBits(c());
   }
   Lines Emit(void (*emit)(Compiler&)) {
