@@ -380,4 +380,69 @@ TEST(OneCause, NoGeneratorPostsAnError) {
     }
 }
 
+// The generated code of `source`, without the lines that name the compile's
+// own folder; the errors a generator posted fail the test.
+struct DelayCompile {
+  Lines code;
+  long errors = 0;
+};
+DelayCompile CompileForDelays(const Lines& source, const std::string& device, const Configure& configure,
+                              const std::string& crystal) {
+  veldrano::compiler::testing::CompileFixture f(source, -1, device);
+  if (configure) configure(*f.model);
+  f.model->OscillatorHz = crystal;
+  EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  for (const CompilerDiagnostic& d : f.compiler->generatorPosts) ADD_FAILURE() << "posted by its generator: " << d.text;
+  DelayCompile out;
+  out.errors = f.compiler->records.ErrorCount - 1;
+  const std::string folder = f.folder.filename().string();
+  for (const std::string& line : f.Code())
+    if (line.find(folder) == std::string::npos) out.code.push_back(line);
+  return out;
+}
+
+// Each statement and setting that takes a delay, at the edges of its range,
+// on each device class at its slowest and fastest crystals: what the check
+// passes its generator builds (no generator posts an error, the compiler
+// meets no defect), and a line the check refuses writes nothing: its program
+// is the program without it.
+TEST(OneCause, DelaysTheCheckPassesAreBuiltAndARefusedOneWritesNothing) {
+  struct Edge {
+    std::string what;
+    Configure configure;
+    Lines lines;
+  };
+  const Lines pauses = {"PAUSE 1",     "PAUSE 3",     "PAUSE 9",      "PAUSE 1000",   "PAUSE 37145", "PAUSE 37146",
+                        "PAUSE 37147", "PAUSE 65535", "PAUSE 100000", "PAUSE 261392", "PAUSE 261393", "PAUSE 5000000"};
+  const Edge edges[] = {
+      {"PAUSE", nullptr, pauses},
+      {"SOUND", nullptr, {"SOUND RB1 1 5000000", "SOUND RB1 20 1000", "SOUND RB1 1000 100", "SOUND RB1 20000 100"}},
+      {"software PWM", SoftPwm("4000000"), {"PWM RB1 1000 x", "PWM RB1 100000 x", "PWM RB1 1500000 x", "PWM RB1 3000000 x"}},
+      {"software USART at 110", SoftUsart("110"), {"USART SEND x", "USART RECEIVE x"}},
+      {"software USART at 300", SoftUsart("300"), {"USART SEND x", "USART RECEIVE x"}},
+      {"software USART at 115200", SoftUsart("115200"), {"USART SEND x", "USART RECEIVE x"}},
+      {"MM53200 at 10", Codec(12, 10), {"DEC53200 x", "COD53200 x"}},
+      {"MM53200 at 1000", Codec(12, 1000), {"DEC53200 x", "COD53200 x"}},
+      {"MM53200 at 100000", Codec(12, 100000), {"DEC53200 x", "COD53200 x"}},
+      {"display clock 1", Display("1"), {"DISPLAYBCD x"}},
+      {"display clock 1000", Display("1000"), {"DISPLAYBCD x"}},
+      {"display clock 100000", Display("100000"), {"DISPLAYBCD x"}},
+      {"motor rate 1", [](ProjectModel& m) { m.Mot[0] = {0, 1, "1", "PORTB0/3"}; }, {"MOTORON 1"}},
+      {"motor rate 10000", [](ProjectModel& m) { m.Mot[0] = {0, 1, "10000", "PORTB0/3"}; }, {"MOTORON 1"}},
+  };
+  for (const char* device : {"16F54", "16F84A", "16F628A", "16F877A", "18F452"})
+    for (const char* crystal : {"32768", "4000000", "20000000", "64000000"})
+      for (const Edge& edge : edges) {
+        SCOPED_TRACE(std::string(device) + " at " + crystal + " Hz, " + edge.what);
+        const DelayCompile without = CompileForDelays(kHead, device, edge.configure, crystal);
+        for (const std::string& line : edge.lines) {
+          SCOPED_TRACE(line);
+          Lines source = kHead;
+          source.push_back(line);
+          const DelayCompile with = CompileForDelays(source, device, edge.configure, crystal);
+          if (with.errors > without.errors) EXPECT_EQ(with.code, without.code);
+        }
+      }
+}
+
 }  // namespace

@@ -107,7 +107,8 @@ void MotorStep(Compiler& c) {
                 OperandChoice(c, 3, kStepModeWords),
                 c.operands.At(4) ? std::optional(MoveOperandOf(c, ValueArgument(c, 4))) : std::nullopt);
 }
-void Pause(Compiler& c) { EmitPause(c, std::to_string(c.operands.Number(1, 0))); }
+// The check refused a wait its plan cannot build.
+void Pause(Compiler& c) { EmitPause(c, SureDelay(c, PlanPause(c, std::to_string(c.operands.Number(1, 0))))); }
 void Sleep(Compiler& c) { EmitSleep(c, std::to_string(c.operands.Number(1, 0))); }
 void Ds1820In(Compiler& c) { EmitDs1820In(c, Name(c, 1), Name(c, 2)); }
 void Sound(Compiler& c) { EmitSound(c, OperandName(c, 1), OperandNumber(c, 2), OperandNumber(c, 3)); }

@@ -1,12 +1,10 @@
 #include "veldrano/compiler/expr/delay_generator.h"
 
-#include <exception>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -20,11 +18,6 @@ std::string Instruction(const char* mnemonic, const std::string& operand) {
   if (operand.empty()) return line;
   line.resize(16, ' ');
   return line + operand;
-}
-
-// The statement's keyword, as the look-ups know it, then text 35.
-void PostImpossible(Compiler& c) {
-  AddErrorOrDefect(c, CompilerDiagnostic{std::nullopt, c.Lookup().statementKeyword + " " + LoadText(35)});
 }
 
 // The filler of r cycles: clrwdt, then two-cycle jumps and nops.
@@ -48,7 +41,7 @@ void WriteFiller(Compiler& c, int64_t r, int p) {
   for (int64_t k = 0; k < r; ++k) c.out.Line(Instruction("nop", ""));
 }
 
-void WriteLoops(Compiler& c, const DelayPlan& plan, const DelayResync* resync) {
+void WriteLoops(Compiler& c, const DelayPlan& plan, DelayResync* resync) {
   const int32_t first = c.records.LabelCounter;
   const std::string outerLabel = "LABEL_" + std::to_string(first + 1);
   const std::string innerLabel = "LABEL_" + std::to_string(first + 2);
@@ -83,18 +76,10 @@ void WriteLoops(Compiler& c, const DelayPlan& plan, const DelayResync* resync) {
   c.records.LabelCounter = first + 3;
 }
 
-void Emit(Compiler& c, int32_t cycles, bool withReturn, const DelayResync* resync) {
-  const bool withTest = resync && resync->flag;
-  const DelayCosts costs = DelayCostsOf(c, withTest);
-  const std::optional<DelayPlan> plan = PlanDelay(cycles, costs);
-  if (!plan) return PostImpossible(c);
-  try {
-    if (plan->outer > 0) WriteLoops(c, *plan, withTest ? resync : nullptr);
-    WriteFiller(c, plan->filler, costs.pageSelect);
-    if (withReturn) c.out.Line(Instruction("return", ""));
-  } catch (const std::exception&) {
-    PostImpossible(c);
-  }
+void Emit(Compiler& c, const DelayPlan& plan, bool withReturn, DelayResync* resync) {
+  if (plan.outer > 0) WriteLoops(c, plan, plan.pinTest ? resync : nullptr);
+  WriteFiller(c, plan.filler, c.model.device.PageSelectInstructions);
+  if (withReturn) c.out.Line(Instruction("return", ""));
 }
 
 }  // namespace
@@ -110,7 +95,7 @@ std::optional<DelayPlan> PlanDelay(int32_t cycles, const DelayCosts& costs) {
   const DelayTerms t = DelayTermsOf(costs);
   if (cycles < t.T) {
     if (costs.resync) return std::nullopt;
-    return DelayPlan{0, 0, cycles};
+    return DelayPlan{0, 0, cycles, false};
   }
   // total(j, n) + i = cycles, solved for n: the first fit by filler, then outer count.
   for (int64_t i = 0; i <= t.T; ++i) {
@@ -120,7 +105,8 @@ std::optional<DelayPlan> PlanDelay(int32_t cycles, const DelayCosts& costs) {
       if (rest < step) break;  // n would be below 1, and only falls as j grows
       if (rest % step != 0) continue;
       const int64_t n = rest / step;
-      if (n <= kMaxCount) return DelayPlan{static_cast<int>(j), static_cast<int>(n), static_cast<int32_t>(i)};
+      if (n <= kMaxCount)
+        return DelayPlan{static_cast<int>(j), static_cast<int>(n), static_cast<int32_t>(i), costs.resync};
     }
   }
   return std::nullopt;
@@ -128,10 +114,17 @@ std::optional<DelayPlan> PlanDelay(int32_t cycles, const DelayCosts& costs) {
 
 bool DelayFits(const Compiler& c, int32_t cycles) { return PlanDelay(cycles, DelayCostsOf(c, false)).has_value(); }
 
-void EmitDelay(Compiler& c, int32_t cycles, bool withReturn) { Emit(c, cycles, withReturn, nullptr); }
+DelayPlan SureDelay(Compiler& c, const std::optional<DelayPlan>& plan) {
+  if (!plan) throw GeneratorDefect(c.Lookup().statementKeyword + " " + LoadText(35));
+  return *plan;
+}
 
-void EmitDelay(Compiler& c, int32_t cycles, bool withReturn, DelayResync resync) {
-  Emit(c, cycles, withReturn, &resync);
+DelayPlan SureDelay(Compiler& c, int32_t cycles) { return SureDelay(c, PlanDelay(cycles, DelayCostsOf(c, false))); }
+
+void EmitDelay(Compiler& c, const DelayPlan& plan, bool withReturn) { Emit(c, plan, withReturn, nullptr); }
+
+void EmitDelay(Compiler& c, const DelayPlan& plan, bool withReturn, DelayResync resync) {
+  Emit(c, plan, withReturn, &resync);
 }
 
 }  // namespace veldrano::compiler

@@ -61,20 +61,20 @@ Lines Concat(Lines a, const Lines& b) {
 
 TEST_F(DelayTest, WorkedExamples) {
   On("16F877A", 2, 1);
-  EmitDelay(c(), 1000, true);
+  EmitDelay(c(), SureDelay(c(), 1000), true);
   EXPECT_EQ(Written(), Concat(Loops(3, 46), {"        return"}));
   EXPECT_EQ(c().records.LabelCounter, 43);
 
   On("16F877A", 2, 0);
-  EmitDelay(c(), 1002, false);
+  EmitDelay(c(), SureDelay(c(), 1002), false);
   EXPECT_EQ(Written(), Concat(Loops(4, 40), {"        clrwdt", "        nop"}));
 
   On("18F452", 1, 0);
-  EmitDelay(c(), 1000, false);
+  EmitDelay(c(), SureDelay(c(), 1000), false);
   EXPECT_EQ(Written(), Loops(2, 98));
 
   On("16F877A", 0, 0);
-  EmitDelay(c(), 7, false);
+  EmitDelay(c(), SureDelay(c(), 7), false);
   EXPECT_EQ(Written(), (Lines{"        clrwdt", "        goto    $+1", "        goto    $+1", "        goto    $+1"}));
   EXPECT_EQ(c().records.LabelCounter, 40);
   EXPECT_TRUE(x_->Diagnostics().empty());
@@ -85,7 +85,7 @@ TEST_F(DelayTest, ResyncTestInsideEveryPass) {
   c().model.Mm53200Settings.Port53200 = "PORTB,2";
   c().model.Mm53200Settings.Sinc53200 = 0;
   bool flag = true;
-  EmitDelay(c(), 1000, false, DelayResync{flag, 17});
+  EmitDelay(c(), *PlanDelay(1000, DelayCostsOf(c(), flag)), false, DelayResync{flag, 17});
   const Lines pin{"        btfsc   PORTB,2", "        goto    LABEL_17"};
   EXPECT_EQ(Written(), Concat(Loops(2, 40, pin),
                               {"        clrwdt", "        goto    $+1", "        nop", "        nop"}));
@@ -95,15 +95,16 @@ TEST_F(DelayTest, ResyncTestInsideEveryPass) {
   c().model.Mm53200Settings.Port53200 = "PORTB,2";
   c().model.Mm53200Settings.Sinc53200 = 1;
   flag = true;
-  EmitDelay(c(), 1000, false, DelayResync{flag, 17});
+  EmitDelay(c(), *PlanDelay(1000, DelayCostsOf(c(), flag)), false, DelayResync{flag, 17});
   EXPECT_EQ(Written()[4], "        btfss   PORTB,2");
 
   // A flag of 0 asks for no test.
   On("16F877A", 2, 1);
-  EmitDelay(c(), 1000, false, DelayResync{flag, 17});
+  EmitDelay(c(), *PlanDelay(1000, DelayCostsOf(c(), flag)), false, DelayResync{flag, 17});
   EXPECT_EQ(Written(), Loops(3, 46));
 }
 
+// No plan fits them: a generator given none meets a defect and writes nothing.
 TEST_F(DelayTest, RequestsThatFitNoLoopWriteNothing) {
   struct Case {
     int bank, page;
@@ -115,9 +116,16 @@ TEST_F(DelayTest, RequestsThatFitNoLoopWriteNothing) {
                         Case{2, 1, 30, true}, Case{0, 0, 2000000000, false}}) {
     On("16F877A", k.bank, k.page);
     bool flag = k.resync;
-    EmitDelay(c(), k.cycles, true, DelayResync{flag, 3});
+    const std::optional<DelayPlan> plan = PlanDelay(k.cycles, DelayCostsOf(c(), flag));
+    EXPECT_FALSE(plan) << k.cycles;
+    try {
+      EmitDelay(c(), SureDelay(c(), plan), true, DelayResync{flag, 3});
+      ADD_FAILURE() << "written without a plan: " << k.cycles;
+    } catch (const GeneratorDefect& e) {
+      EXPECT_EQ(e.what(), kImpossible) << k.cycles;
+    }
     EXPECT_TRUE(Written().empty()) << k.cycles;
-    EXPECT_EQ(x_->Diagnostics(), Lines{kImpossible}) << k.cycles;
+    EXPECT_TRUE(x_->Diagnostics().empty()) << k.cycles;
     EXPECT_EQ(flag, k.resync);
     EXPECT_EQ(c().records.LabelCounter, 40);
   }
@@ -160,6 +168,23 @@ TEST(DelayPlan, BoundariesOfTheLoopSearch) {
   EXPECT_FALSE(PlanDelay(261393, plain));
 }
 
+// The libraries' fixed waits (a few microseconds for the graphic LCD and the
+// A/D acquisition, a quarter bit of the I2C bus, the 1-wire slots' 400 us at
+// most, a pass of PULSEIN or PULSEOUT under a millisecond) are planned where
+// they are written: every wait up to a millisecond at 64 MHz fits the loops
+// on each device class, where longer ones may not.
+TEST(DelayPlan, EveryWaitUpToAMillisecondAt64MHzFits) {
+  constexpr int32_t kMillisecondAt64MHz = 16000;
+  const DelayCosts classes[] = {
+      {0, 0, false, false}, {1, 1, false, false}, {2, 2, false, false}, {0, 1, true, false}, {1, 1, true, false}};
+  for (const DelayCosts& costs : classes) {
+    int32_t first = 0;
+    while (PlanDelay(first, costs)) ++first;
+    EXPECT_GT(first, kMillisecondAt64MHz) << costs.pageSelect << costs.bankSelect << costs.qor18;
+    EXPECT_LT(first, LongestDelayCycles(costs)) << costs.pageSelect << costs.bankSelect << costs.qor18;
+  }
+}
+
 // The longest wait the sheet shows is the longest the planner builds.
 TEST(DelayPlan, LongestWaitOfTheSheetIsTheLongestPlanned) {
   const struct {
@@ -182,7 +207,7 @@ TEST_F(DelayTest, DelayLabelOnlyAfterAnInstruction) {
   for (const Case& k : {Case{"LABEL_Delay_12", false}, Case{"LABELmain", false}, Case{"return", false},
                         Case{"goto", false}, Case{"        goto    LABEL_9", true}, Case{"", true}}) {
     On("16F877A", 0, 0, k.last);
-    EmitDelay(c(), 15, false);
+    EmitDelay(c(), SureDelay(c(), 15), false);
     EXPECT_EQ(Written().front() == "LABEL_Delay_40", k.label) << k.last;
     EXPECT_EQ(c().records.LabelCounter, 43) << k.last;
   }
@@ -203,11 +228,11 @@ TEST_F(DelayTest, FillerCountsPageSelectionsOfItsJumps) {
   };
   for (const Case& k : cases) {
     On("16F877A", 0, k.page);
-    EmitDelay(c(), k.cycles, false);
+    EmitDelay(c(), SureDelay(c(), k.cycles), false);
     EXPECT_EQ(Written(), k.lines) << k.cycles;
   }
   On("16F877A", 0, 0);
-  EmitDelay(c(), 0, true);
+  EmitDelay(c(), SureDelay(c(), 0), true);
   EXPECT_EQ(Written(), Lines{"        return"});
 }
 

@@ -134,13 +134,13 @@ TEST_P(DelayRun, DelaysTakeTheRequestedCycles) {
     x.ClearOutput();
     c.out.Line("        nop");
     bool flag = cfg.resync;
-    EmitDelay(c, cycles, false, DelayResync{flag, 900});
-    Lines lines(x.Asm().begin() + 1, x.Asm().end());
     if (!plan) {
-      EXPECT_TRUE(lines.empty()) << cycles;
-      EXPECT_EQ(x.Diagnostics(), Lines{"PAUSE  Impossible to define a routin of delay"}) << cycles;
+      EXPECT_THROW(EmitDelay(c, SureDelay(c, plan), false, DelayResync{flag, 900}), GeneratorDefect) << cycles;
+      EXPECT_EQ(x.Asm().size(), 1u) << cycles;
       continue;
     }
+    EmitDelay(c, *plan, false, DelayResync{flag, 900});
+    Lines lines(x.Asm().begin() + 1, x.Asm().end());
     EXPECT_TRUE(x.Diagnostics().empty()) << cycles;
     ++fitted;
     const std::string label = "DLY" + std::to_string(fitted);

@@ -97,7 +97,7 @@ void TimedStretch::Part(int part) { parts_.emplace_back(c_.io.asmText.Count(), p
 // delays do not change when a delay grows or shrinks.
 void TimedStretch::Delay(int64_t cycles) {
   const std::size_t from = c_.io.asmText.Count();
-  if (cycles >= 2) EmitDelay(c_, static_cast<int32_t>(cycles - 1), false);
+  if (cycles >= 2) EmitDelay(c_, SureDelay(c_, static_cast<int32_t>(cycles - 1)), false);  // its plan passed it
   if (cycles >= 1) c_.out.Line(AsmInstruction("nop", ""));
   c_.out.Line("LABEL_" + std::to_string(c_.records.LabelCounter));
   c_.records.LabelCounter += 1;

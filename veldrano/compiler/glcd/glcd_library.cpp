@@ -40,7 +40,8 @@ class LibraryWriter {
   void PortInput() { EmitPortDirection(c_, w_.dataPort, PortDirection::Input); }
   void PortOutput() { EmitPortDirection(c_, w_.dataPort, PortDirection::Output); }
   // Straight code of n cycles: the delay without its return.
-  void Delay(int32_t cycles) { EmitDelay(c_, cycles, false); }
+  // A few microseconds: every wait up to a millisecond at 64 MHz fits the loops.
+  void Delay(int32_t cycles) { EmitDelay(c_, SureDelay(c_, cycles), false); }
   // A loop label from the counter, which moves on.
   std::string NextLoopLabel() { return "LABEL" + std::to_string(c_.records.LabelCounter++); }
 

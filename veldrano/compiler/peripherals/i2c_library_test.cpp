@@ -210,7 +210,7 @@ TEST(SoftI2cLibrary, DelaySubroutineAndLoopLabels) {
   EXPECT_TRUE(Has(library, "        goto    LABEL31"));
   EXPECT_TRUE(Has(library, "        goto    LABEL32"));
   // Every delay calls the subroutine: a 12-cycle wait with its return.
-  const Lines expected = Join({{"LABEL_I2C_DELAY"}, fast.Expected([](Compiler& x) { EmitDelay(x, 12, true); })});
+  const Lines expected = Join({{"LABEL_I2C_DELAY"}, fast.Expected([](Compiler& x) { EmitDelay(x, SureDelay(x, 12), true); })});
   const auto at = std::find(library.begin(), library.end(), "LABEL_I2C_DELAY");
   ASSERT_NE(at, library.end());
   EXPECT_EQ(Lines(at, at + static_cast<long>(expected.size())), expected);

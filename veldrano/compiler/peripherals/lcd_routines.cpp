@@ -173,11 +173,12 @@ int32_t LongWaitCycles(const Compiler& c) {
   return std::max(0, CyclesAtLeast(c.model, kClearHomeMicroseconds) - ByteWaitCycles(c.model));
 }
 
-// A wait of at least `microseconds`, and of LABEL_LCDdelay where that is longer.
+// A wait of at least `microseconds`, and of LABEL_LCDdelay where that is
+// longer. The routines are written only when every wait fits (LcdDelaysFit).
 void EmitWaitAtLeast(Compiler& c, double microseconds) {
   const int32_t needed = CyclesAtLeast(c.model, microseconds);
   if (needed > ByteWaitCycles(c.model))
-    EmitDelay(c, needed, false);
+    EmitDelay(c, SureDelay(c, needed), false);
   else
     Line(c, "call", "LABEL_LCDdelay");
 }
@@ -233,10 +234,10 @@ void EmitLcdResetRoutine(Compiler& c) {
   EmitLcdLongCommandWait(c);
   Line(c, "return");
   c.out.Line("LABEL_LCDdelay");
-  EmitDelay(c, ByteWaitCycles(c.model), true);
+  EmitDelay(c, SureDelay(c, ByteWaitCycles(c.model)), true);
   if (LongWaitCycles(c) == 0) return;
   c.out.Line(kLongWait);
-  EmitDelay(c, LongWaitCycles(c), true);
+  EmitDelay(c, SureDelay(c, LongWaitCycles(c)), true);
 }
 
 void EmitLcdComRoutine(Compiler& c) { EmitWriter(c, false); }

@@ -378,7 +378,7 @@ TEST_F(LcdTest, TheResetDelayIsTheResetTimeInInstructionCycles) {
     }
     const Lines expected = Written([&k](Compiler& x) {
       x.out.Line("LABEL_LCDdelay");
-      EmitDelay(x, k.cycles, true);
+      EmitDelay(x, SureDelay(x, k.cycles), true);
     });
     c().records.LabelCounter = counter;
     EXPECT_EQ(delay, Lines(expected.begin() + 1, expected.end()));

@@ -47,34 +47,38 @@ Mm53200Clock ClockOf(const Compiler& c) {
           d.BankSelectInstructions, d.PageSelectInstructions, IsQor18Device(c.model.DeviceName)};
 }
 
-// The delay of one routine, or the number of the text that refuses it: 19
-// when the word's length is not 1 to 24 bits, 35 when the oscillator or the
-// bit rate gives no delay, the instructions around the calls take it all, or
-// it is too long for the delay's loops.
-struct RoutineDelay {
-  int32_t cycles = 0;
+// The delays of one routine, or the number of the text that refuses them:
+// 19 when the word's length is not 1 to 24 bits, 35 when the oscillator or
+// the bit rate gives no delay, the instructions around the calls take it
+// all, or a delay is too long for the delay's loops.
+struct RoutineDelays {
+  DelayPlan bitPart;  // the routine's delay: a half bit to receive, a third to send
+  DelayPlan idle;     // receive: the line idle for one bit time, testing the pin
   int refusal = 0;
 };
-RoutineDelay DelayOf(Compiler& c, int64_t Mm53200Delays::*which) {
+RoutineDelays DelaysOf(Compiler& c, bool send) {
   const int bits = c.model.Mm53200Settings.Bit53200;
-  if (bits < 1 || bits > kLongestWord) return {0, 19};
+  if (bits < 1 || bits > kLongestWord) return {{}, {}, 19};
   const std::optional<Mm53200Delays> plan = PlanMm53200Delays(ClockOf(c));
-  if (!plan || (*plan).*which <= 0 || (*plan).*which > INT32_MAX ||
-      !DelayFits(c, static_cast<int32_t>((*plan).*which)))
-    return {0, 35};
-  return {static_cast<int32_t>((*plan).*which), 0};
+  if (!plan) return {{}, {}, 35};
+  const int64_t cycles = send ? plan->thirdBit : plan->halfBit;
+  if (cycles <= 0 || cycles > INT32_MAX) return {{}, {}, 35};
+  const std::optional<DelayPlan> part = PlanDelay(static_cast<int32_t>(cycles), DelayCostsOf(c, false));
+  if (!part) return {{}, {}, 35};
+  if (send) return {*part, {}, 0};
+  const std::optional<DelayPlan> idle = PlanPause(c, vb::CStr(1000000.0 / c.model.Mm53200Settings.Freq53200), true);
+  if (!idle) return {{}, {}, 35};
+  return {*part, *idle, 0};
 }
 
-int64_t Mm53200Delays::*DelayOfStatement(bool send) { return send ? &Mm53200Delays::thirdBit : &Mm53200Delays::halfBit; }
-
-// The delay the check passed.
-std::optional<int32_t> DelayCycles(Compiler& c, const char* statement, bool send) {
-  const RoutineDelay delay = DelayOf(c, DelayOfStatement(send));
-  if (delay.refusal) {
-    AddErrorOrDefect(c, statement + LoadText(delay.refusal));
+// The delays the check passed.
+std::optional<RoutineDelays> CheckedDelays(Compiler& c, const char* statement, bool send) {
+  const RoutineDelays delays = DelaysOf(c, send);
+  if (delays.refusal) {
+    AddErrorOrDefect(c, statement + LoadText(delays.refusal));
     return std::nullopt;
   }
-  return delay.cycles;
+  return delays;
 }
 
 // Shifts the word right by one place, a zero entering at the top.
@@ -95,7 +99,7 @@ void ClearWord(Compiler& c) {
   for (int k = 1; k < VariableBytes(c, kWord); ++k) Line(c, "CLRF", AsmPlus(kWord, k));
 }
 
-void WriteReceiveRoutine(Compiler& c, int32_t halfBit) {
+void WriteReceiveRoutine(Compiler& c, const RoutineDelays& delays) {
   const Mm53200Settings& s = c.model.Mm53200Settings;
   const std::string& pin = s.Port53200;
   const bool activeHigh = ActiveHigh(c);
@@ -111,7 +115,7 @@ void WriteReceiveRoutine(Compiler& c, int32_t halfBit) {
   EmitMove(c, NamedOperand(c, kBitCounter), ConstantOperand(s.Bit53200));
   // The line idle for one bit time; the active level starts the routine over.
   bool abort = true;
-  EmitPause(c, vb::CStr(1000000.0 / s.Freq53200), DelayResync{abort, k});
+  EmitPause(c, delays.idle, DelayResync{abort, k});
   // The start pulse: its rise, then its fall, which begins the first bit.
   Line(c, activeHigh ? "btfss" : "btfsc", pin);
   Line(c, "GOTO", "$-1");
@@ -130,11 +134,11 @@ void WriteReceiveRoutine(Compiler& c, int32_t halfBit) {
   Line(c, "CALL", Label(e));
   Line(c, "GOTO", Label(m));
   c.out.Line(Label(e));
-  EmitDelay(c, halfBit, true);
+  EmitDelay(c, delays.bitPart, true);
   c.out.Line("LABEL_DEC53200_" + std::to_string(e));
 }
 
-void WriteSendRoutine(Compiler& c, int32_t thirdBit) {
+void WriteSendRoutine(Compiler& c, const RoutineDelays& delays) {
   const Mm53200Settings& s = c.model.Mm53200Settings;
   const std::string& pin = s.PortTX53200;
   const char* idle = ActiveHigh(c) ? "bcf" : "bsf";
@@ -173,14 +177,14 @@ void WriteSendRoutine(Compiler& c, int32_t thirdBit) {
   // Past the bit loop's label, which a delay without loops would not move on.
   counter = k + 4;
   c.out.Line(Label(c.records.SkipLabelNumber));
-  EmitDelay(c, thirdBit, true);
+  EmitDelay(c, delays.bitPart, true);
   c.out.Line("LABEL_COD53200_" + std::to_string(e));
 }
 
 }  // namespace
 
 std::optional<int> Mm53200Refusal(Compiler& c, bool send) {
-  const int refusal = DelayOf(c, DelayOfStatement(send)).refusal;
+  const int refusal = DelaysOf(c, send).refusal;
   return refusal ? std::optional<int>(refusal) : std::nullopt;
 }
 
@@ -202,9 +206,9 @@ std::optional<Mm53200Delays> PlanMm53200Delays(const Mm53200Clock& k) {
 
 void EmitDec53200(Compiler& c, const std::string& target, const std::string& byteIndex) {
   if (!c.records.LibraryEmittedFlags[kReceiveWritten]) {
-    const std::optional<int32_t> halfBit = DelayCycles(c, "DEC53200", false);
-    if (!halfBit) return;
-    WriteReceiveRoutine(c, *halfBit);
+    const std::optional<RoutineDelays> delays = CheckedDelays(c, "DEC53200", false);
+    if (!delays) return;
+    WriteReceiveRoutine(c, *delays);
   }
   Line(c, "CALL", Label(c.records.LibraryLabelNumbers[kReceiveEntry]));
   EmitMove(c, NamedOperand(c, target), NamedOperand(c, kWord), MoveByteIndex(byteIndex));
@@ -213,13 +217,13 @@ void EmitDec53200(Compiler& c, const std::string& target, const std::string& byt
 }
 
 void EmitCod53200(Compiler& c, const OperandValue& value) {
-  std::optional<int32_t> thirdBit;
+  std::optional<RoutineDelays> delays;
   if (!c.records.LibraryEmittedFlags[kSendWritten]) {
-    thirdBit = DelayCycles(c, "COD53200", true);
-    if (!thirdBit) return;
+    delays = CheckedDelays(c, "COD53200", true);
+    if (!delays) return;
   }
   EmitMove(c, NamedOperand(c, kWord), value);
-  if (thirdBit) WriteSendRoutine(c, *thirdBit);
+  if (delays) WriteSendRoutine(c, *delays);
   Line(c, "CALL", Label(c.records.LibraryLabelNumbers[kSendEntry]));
   c.records.LibraryEmittedFlags[kSendWritten] = true;
 }

@@ -43,7 +43,9 @@ void Release(Compiler& c, const OneWirePin& p) { EmitPinDirection(c, p.port, p.b
 void Drive(Compiler& c, const OneWirePin& p) { EmitPinDirection(c, p.port, p.bit, PortDirection::Output); }
 
 // Straight code of N(u) cycles: the delay without its return.
-void InlineWait(Compiler& c, int microseconds) { EmitDelay(c, OneWireCycles(c, microseconds), false); }
+// The slots' waits are 400 us at most: every wait up to a millisecond at
+// 64 MHz fits the loops.
+void InlineWait(Compiler& c, int microseconds) { EmitDelay(c, SureDelay(c, OneWireCycles(c, microseconds)), false); }
 
 // Each slot is timed from its falling edge to its sample or its release:
 // interrupts wait from there to the slot's end.
@@ -78,7 +80,7 @@ int32_t OneWireCycles(Compiler& c, int microseconds) {
 void EmitOwWaitRoutines(Compiler& c) {
   for (int u : {400, 50, 10}) {
     c.out.Line("LABEL_OWwait" + std::to_string(u));
-    EmitDelay(c, OneWireCycles(c, u), true);
+    EmitDelay(c, SureDelay(c, OneWireCycles(c, u)), true);
   }
 }
 

@@ -53,7 +53,8 @@ struct Rc5Writer {
   const Rc5Settings& Settings() const { return c.model.Rc5; }
   void Line(const std::string& text) { c.out.Line(text); }
   void Op(std::string_view mnemonic, const std::string& operands) { Line(AsmInstruction(mnemonic, operands)); }
-  void Pause(int64_t microseconds) { EmitPause(c, std::to_string(microseconds)); }
+  // The plan passed each wait.
+  void Pause(int64_t microseconds) { EmitPause(c, SureDelay(c, PlanPause(c, std::to_string(microseconds)))); }
   void Carry(BitOp op) { EmitBitOp(c, op, "C"); }
   int BitCount() const { return static_cast<uint8_t>(Settings().Addr_len + Settings().Code_len); }
   bool TwoStartBits() const { return Settings().StartBit == 2; }

@@ -202,7 +202,7 @@ void DelaySubroutine(Compiler& c) {
     Line(c, "RETURN");
     return;
   }
-  EmitDelay(c, k, true);
+  EmitDelay(c, SureDelay(c, k), true);  // a quarter bit of the slowest bus: a few cycles
 }
 
 }  // namespace

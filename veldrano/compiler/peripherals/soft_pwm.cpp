@@ -64,20 +64,23 @@ int32_t StepLoopCycles(Compiler& c, const std::string& routine, const std::strin
   return cycles;
 }
 
-// The cycles the step routine waits, or the number of the text that
-// refuses the period: no step, or a step shorter than the loop.
+// The plan of the step routine's wait, or the number of the text that
+// refuses the period: no step, a step shorter than the loop, or a wait no
+// delay loop counts.
 struct StepWait {
-  int32_t cycles = 0;
+  DelayPlan plan;
   int refusal = 0;
 };
 StepWait WaitOfStep(Compiler& c, std::optional<int64_t> periodMicroseconds) {
   const std::optional<int32_t> step =
       SoftPwmStepCycles(periodMicroseconds, c.model.PwmSettings.PWMresa, c.model.OscillatorHz);
-  if (!step) return {0, kBadConfiguration};
+  if (!step) return {{}, kBadConfiguration};
   const int32_t e = c.records.LabelCounter;
   const int32_t wait = *step - StepLoopCycles(c, "LABEL_PW" + std::to_string(e), Label(e + 2), Label(e + 3));
-  if (wait < 0) return {0, kNoDelay};
-  return {wait, 0};
+  if (wait < 0) return {{}, kNoDelay};
+  const std::optional<DelayPlan> plan = PlanDelay(wait, DelayCostsOf(c, false));
+  if (!plan) return {{}, kNoDelay};
+  return {*plan, 0};
 }
 
 }  // namespace
@@ -96,12 +99,11 @@ void EmitSoftPwm(Compiler& c) {
   const StepWait step = WaitOfStep(c, OperandNumber(c, 2));
   if (step.refusal) return AddErrorOrDefect(c, keyword + LoadText(step.refusal));
   const int32_t e = c.records.LabelCounter;
-  const int32_t wait = step.cycles;
 
   c.records.LabelCounter += 4;
   c.out.Line(AsmInstruction("goto", "LABEL" + std::to_string(e + 1)));
   c.out.Line("LABEL_PW" + std::to_string(e));
-  EmitDelay(c, wait, true);
+  EmitDelay(c, step.plan, true);
   c.out.Line("LABEL" + std::to_string(e + 1));
   EmitMoveByteToByte(c, MoveOperands{NamedOperand(c, "WREG3"), NamedOperand(c, duty)});
   const std::string steps = AsmNumber(pwm.PWMresa, AsmForm::Hex);

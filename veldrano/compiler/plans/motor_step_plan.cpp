@@ -3,7 +3,6 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/setting_numbers.h"
-#include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/project/model/project_model.h"
 
 namespace veldrano::compiler {
@@ -17,9 +16,14 @@ std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor) {
   return cycles > 2147483647.0 ? 2147483647 : static_cast<int32_t>(cycles);
 }
 
-bool MotorStepDelayFits(const Compiler& c, int motor) {
+std::optional<DelayPlan> MotorStepDelay(const Compiler& c, int motor) {
   const std::optional<int32_t> cycles = MotorStepCycles(c.model, motor);
-  return !cycles || (*cycles >= 0 && DelayFits(c, *cycles));
+  if (!cycles || *cycles < 0) return std::nullopt;
+  return PlanDelay(*cycles, DelayCostsOf(c, false));
+}
+
+bool MotorStepDelayFits(const Compiler& c, int motor) {
+  return !MotorStepCycles(c.model, motor) || MotorStepDelay(c, motor);
 }
 
 }  // namespace veldrano::compiler

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "veldrano/compiler/expr/delay_generator.h"
+
 namespace veldrano {
 struct ProjectModel;
 }
@@ -19,7 +21,10 @@ inline constexpr int32_t kMotorStepCycles = 80;
 // writes one: the motor enabled, its rate and the oscillator above 0. The
 // step period less kMotorStepCycles.
 std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor);
-// Whether that delay can be built (true when none is written).
+// The plan of that delay; nullopt when none is written or no loop fits it.
+std::optional<DelayPlan> MotorStepDelay(const Compiler& c, int motor);
+// Whether that delay can be built (true when none is written); else the
+// project's check refuses the motor.
 bool MotorStepDelayFits(const Compiler& c, int motor);
 
 }  // namespace veldrano::compiler

@@ -183,10 +183,10 @@ void WriteMotors(Compiler& c) {
   labels.SkipLabelNumber = labels.LabelCounter;
   c.out.Line(AsmInstruction("goto", "LABEL" + std::to_string(labels.LabelCounter)));
   for (int k = 0; k < 3; ++k) {
-    const std::optional<int32_t> cycles = MotorStepCycles(c.model, k);
-    if (!cycles || !MotorStepDelayFits(c, k)) continue;  // the latter refused by the project's check
+    const std::optional<DelayPlan> delay = MotorStepDelay(c, k);
+    if (!delay) continue;  // none, or refused by the project's check
     c.out.Line("LABEL_MOTOR" + std::to_string(k + 1) + "_Freq");
-    EmitDelay(c, *cycles, true);
+    EmitDelay(c, *delay, true);
   }
   WriteMotorFullStep(c, true);
   WriteMotorFullStep(c, false);

@@ -100,7 +100,8 @@ void EmitRead(Compiler& c, int channel, const std::string& target, bool high) {
   c.out.Line(AsmInstruction("movlw", AsmNumber(RegisterValue(c), AsmForm::Decimal)));
   c.out.Line(AsmInstruction("movwf", "ADCON0"));
 
-  if (AcquisitionDelayNeeded(c)) EmitPause(c, kAcquisitionMicroseconds);
+  // A few microseconds: every wait up to a millisecond at 64 MHz fits the loops.
+  if (AcquisitionDelayNeeded(c)) EmitPause(c, SureDelay(c, PlanPause(c, kAcquisitionMicroseconds)));
   const bool adif = HasBit(c, "adif");
   if (adif) EmitBitOp(c, BitOp::Clear, "adif");
   EmitBitOp(c, BitOp::Set, *start);

@@ -1,5 +1,6 @@
-// PAUSE: an inline wait of a number of microseconds, built by the delay
-// generator without the return that closes its routines.
+// PAUSE: an inline wait of a number of microseconds, planned before a line is
+// written and built by the delay generator without the return that closes
+// its routines.
 #include <limits>
 #include <string>
 
@@ -13,7 +14,7 @@ namespace veldrano::compiler {
 namespace {
 
 // The whole cycles of the time; a count beyond 32 bits is left for the
-// delay generator to refuse, a frequency that is no number gives none.
+// delay plan to refuse, a frequency that is no number gives none.
 int32_t PauseCycles(Compiler& c, std::string_view microseconds) {
   const std::optional<int64_t> hz = WholeHertz(c.model.OscillatorHz);
   if (!hz) return 0;
@@ -24,38 +25,23 @@ int32_t PauseCycles(Compiler& c, std::string_view microseconds) {
   return whole < 0 ? 0 : static_cast<int32_t>(whole);
 }
 
-bool Fits(Compiler& c, std::string_view microseconds, const DelayResync* resync) {
+}  // namespace
+
+std::optional<DelayPlan> PlanPause(Compiler& c, std::string_view microseconds, bool resync) {
   const int32_t cycles = PauseCycles(c, microseconds);
-  return cycles > 0 && PlanDelay(cycles, DelayCostsOf(c, resync && resync->flag));
+  if (cycles <= 0) return std::nullopt;
+  return PlanDelay(cycles, DelayCostsOf(c, resync));
 }
 
 // A wait shorter than one cycle or with no loop that fits, at the statement's line.
-CompilerDiagnostic PauseImpossible(const Compiler& c) {
-  return {c.CurrentLine, std::to_string(c.CurrentLine) + " " + LoadText(35)};
+void PostPauseImpossible(Compiler& c) {
+  AddError(c, CompilerDiagnostic{c.CurrentLine, std::to_string(c.CurrentLine) + " " + LoadText(35)});
 }
 
-bool Emit(Compiler& c, std::string_view microseconds, const DelayResync* resync) {
-  const int32_t cycles = PauseCycles(c, microseconds);
-  if (!Fits(c, microseconds, resync)) {
-    AddErrorOrDefect(c, PauseImpossible(c));
-    return false;
-  }
-  const std::size_t before = c.io.asmText.Count();
-  if (resync) EmitDelay(c, cycles, false, *resync);
-  else EmitDelay(c, cycles, false);
-  return c.io.asmText.Count() > before;
-}
+bool PauseFits(Compiler& c, std::string_view microseconds) { return PlanPause(c, microseconds).has_value(); }
 
-}  // namespace
+void EmitPause(Compiler& c, const DelayPlan& plan) { EmitDelay(c, plan, false); }
 
-void PostPauseImpossible(Compiler& c) { AddError(c, PauseImpossible(c)); }
-
-bool PauseFits(Compiler& c, std::string_view microseconds) { return Fits(c, microseconds, nullptr); }
-
-bool EmitPause(Compiler& c, std::string_view microseconds) { return Emit(c, microseconds, nullptr); }
-
-bool EmitPause(Compiler& c, std::string_view microseconds, DelayResync resync) {
-  return Emit(c, microseconds, &resync);
-}
+void EmitPause(Compiler& c, const DelayPlan& plan, DelayResync resync) { EmitDelay(c, plan, false, resync); }
 
 }  // namespace veldrano::compiler

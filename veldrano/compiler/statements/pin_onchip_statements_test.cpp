@@ -124,7 +124,7 @@ TEST(ReadTest, ChannelBitsAdonDelayAndResultMoves) {
   Compiler& c = d.x.c();
   c.model.OscillatorHz = "4000000";
   c.model.PinoutSettings.Adfm = 1;
-  const Lines delay = d.x.Preview([](Compiler& k) { EmitPause(k, "10"); });
+  const Lines delay = d.x.Preview([](Compiler& k) { EmitPause(k, SureDelay(k, PlanPause(k, "10"))); });
   const Lines lines = d.Run([](Compiler& k) { EmitRead(k, 5, "Speed", false); });
   const int adcon0 = Adcon0Literal(lines);
   EXPECT_EQ(adcon0 & 0x39, 0x29) << adcon0;  // CHS2..0 = 101, ADON

@@ -53,7 +53,7 @@ struct Device {
   Lines Pause(int microseconds) {
     Lines lines = x.Preview([&](Compiler& c) {
       c.out.Line("LABEL_0");
-      EmitPause(c, std::to_string(microseconds));
+      EmitPause(c, SureDelay(c, PlanPause(c, std::to_string(microseconds))));
     });
     lines.erase(lines.begin());
     return lines;

@@ -35,7 +35,8 @@ void Line(Compiler& c, const char* mnemonic, const std::string& operands) {
 std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
 
 // The delay of one pass; the check refuses an oscillator of no whole
-// frequency with the statement's text 35.
+// frequency with the statement's text 35. A pass is under a millisecond:
+// every wait up to a millisecond at 64 MHz fits the loops.
 std::optional<int64_t> PassCycles(Compiler& c, const char* statement, int microseconds) {
   const std::optional<int64_t> cycles = PulseDelayCycles(c, microseconds);
   if (!cycles) AddErrorOrDefect(c, statement + LoadText(35));
@@ -79,7 +80,7 @@ void EmitPulseIn(Compiler& c, const std::string& pin, bool high, const std::stri
   c.records.SkipLabelNumber = n;
   EmitClear(c, target);
   c.out.Line(Label(n));
-  if (*cycles > 0) EmitPause(c, std::to_string(microseconds));
+  if (*cycles > 0) EmitPause(c, SureDelay(c, PlanPause(c, std::to_string(microseconds))));
   else Line(c, "clrwdt", "");
   EmitInc(c, target);
   EmitBitOp(c, high ? BitOp::SkipIfSet : BitOp::SkipIfClear, pin);
@@ -105,7 +106,7 @@ void EmitPulseOut(Compiler& c, const std::string& pin, bool high, const OperandV
     Line(c, "GOTO", Label(n + 1));
     c.out.Line(Label(n));
     c.records.LabelCounter += 2;
-    EmitPause(c, std::to_string(microseconds));
+    EmitPause(c, SureDelay(c, PlanPause(c, std::to_string(microseconds))));
   }
   c.out.Line(Label(n + 1));
   Line(c, "clrwdt", "");

@@ -109,7 +109,7 @@ void EmitDriverRoutines(Compiler& c, const DisplayPins& pins, int32_t h) {
   ++c.records.LabelCounter;
   if (h > kCycleDelayLimit) {
     c.out.Line("LABEL_DELAYDISP");
-    EmitDelay(c, h, true);
+    EmitDelay(c, SureDelay(c, h), true);  // DisplayRefusal refused a half period no loop counts
   }
   c.out.Line("LABEL_DISPLoop3");
   c.out.Line("        movlw   .3");

@@ -441,11 +441,12 @@ std::optional<SoftUsartTiming> BuildTiming(Compiler& c, UsartSide side) {
   return t;
 }
 
+// The check refused a rate whose delays no loop counts (SoftUsartRefusal).
 void WriteDelayRoutines(Compiler& c, const SoftUsartTiming& t) {
   c.out.Line("LABEL_USART");
-  EmitDelay(c, t.quarterBitBody, true);
+  EmitDelay(c, SureDelay(c, t.quarterBitBody), true);
   c.out.Line("LABEL_USART_1");
-  EmitDelay(c, t.bitBody, true);
+  EmitDelay(c, SureDelay(c, t.bitBody), true);
 }
 
 // Each routine block: the jump around it, the delay routines when the other
@@ -496,7 +497,7 @@ std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double b
 
 std::optional<SoftUsartRefused> SoftUsartRefusal(Compiler& c, UsartSide side) {
   const std::optional<SoftUsartTiming> t = TimingOf(c, side);
-  if (!t) return SoftUsartRefused::NoBitTime;
+  if (!t || !DelayFits(c, t->quarterBitBody) || !DelayFits(c, t->bitBody)) return SoftUsartRefused::NoBitTime;
   if (t->shortBesideInterrupts) return SoftUsartRefused::RateBesideInterrupts;
   return std::nullopt;
 }

@@ -130,7 +130,9 @@ int Sound(Compiler& c, const std::string& pin, std::optional<int64_t> frequency,
   if (2 * plan->halfPeriodCycles < loopCycles) return 34;
   const int64_t half = (2 * plan->halfPeriodCycles - loopCycles) / 2;
   // A half period no delay loop counts (a tone too low).
-  if (half > INT32_MAX || !PlanDelay(static_cast<int32_t>(half), DelayCostsOf(c, false))) return 35;
+  if (half > INT32_MAX) return 35;
+  const std::optional<DelayPlan> delay = PlanDelay(static_cast<int32_t>(half), DelayCostsOf(c, false));
+  if (!delay) return 35;
   if (!write) {
     counter = labelsBefore;
     return 0;
@@ -139,7 +141,7 @@ int Sound(Compiler& c, const std::string& pin, std::optional<int64_t> frequency,
   c.out.Line(AsmInstruction("goto", Label(d)));
   c.out.Line(routine);
   counter += 2;
-  EmitDelay(c, static_cast<int32_t>(half), true);
+  EmitDelay(c, *delay, true);
   const int32_t l = counter;
   c.out.Line(Label(d));
   // Counts of 256 are written as 0.

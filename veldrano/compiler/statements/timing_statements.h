@@ -15,18 +15,18 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// An inline wait of `microseconds` (decimal text) at the project's
-// oscillator: the delay generator's lines without their return. Fewer than
-// one whole cycle posts the line number, one blank and text 35, and writes
-// nothing; a wait the delay loops cannot build gets the delay generator's own
-// text 35. True when the wait was written. The second form arms the MM53200
-// receive-pin test of the delay loops.
-bool EmitPause(Compiler& c, std::string_view microseconds);
-bool EmitPause(Compiler& c, std::string_view microseconds, DelayResync resync);
-// Whether the delay loops build the wait of PAUSE; else its check posts the
-// line number, one blank and text 35.
+// The plan of an inline wait of `microseconds` (decimal text) at the
+// project's oscillator, with the MM53200 receive-pin test in its loops when
+// `resync` is set. nullopt when the wait is shorter than one whole cycle or
+// the delay loops cannot build it: the check of PAUSE then posts the line
+// number, one blank and text 35.
+std::optional<DelayPlan> PlanPause(Compiler& c, std::string_view microseconds, bool resync = false);
 bool PauseFits(Compiler& c, std::string_view microseconds);
 void PostPauseImpossible(Compiler& c);
+// The planned wait: the delay generator's lines without their return. The
+// second form writes the pin test of a plan made with `resync`.
+void EmitPause(Compiler& c, const DelayPlan& plan);
+void EmitPause(Compiler& c, const DelayPlan& plan, DelayResync resync);
 
 // ON TIMER's search: the prescaler factor p (2 to 256), the overflows per run
 // s (1 to 255) and the timer ticks per overflow r (even, latency + 2 to 254),

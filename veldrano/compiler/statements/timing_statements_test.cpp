@@ -47,7 +47,7 @@ class TimingTest : public ::testing::Test {
     return x_.Preview(gen);
   }
   Lines Delay(int32_t cycles, bool withReturn = false) {
-    return Expected([&](Compiler& k) { EmitDelay(k, cycles, withReturn); });
+    return Expected([&](Compiler& k) { EmitDelay(k, SureDelay(k, cycles), withReturn); });
   }
   const Lines& Diagnostics() const { return x_.Diagnostics(); }
   void Clock(const char* hz) { c().model.OscillatorHz = hz; }
@@ -78,24 +78,26 @@ TEST_F(TimingTest, PauseWritesTheExactCyclesInline) {
     SCOPED_TRACE(std::string(k.microseconds) + " us at " + k.hz);
     Clock(k.hz);
     const Lines expected = Delay(k.cycles);
-    EXPECT_EQ(Run([&](Compiler& m) { EXPECT_TRUE(EmitPause(m, k.microseconds)); }), expected);
+    EXPECT_EQ(Run([&](Compiler& m) { EmitPause(m, SureDelay(m, PlanPause(m, k.microseconds))); }), expected);
     EXPECT_NE(expected.back(), "        return");
     EXPECT_TRUE(Diagnostics().empty());
   }
   Clock("4000000");
-  EXPECT_EQ(Run([](Compiler& m) { EmitPause(m, "1"); }), Lines{"        clrwdt"});
+  EXPECT_EQ(Run([](Compiler& m) { EmitPause(m, SureDelay(m, PlanPause(m, "1"))); }), Lines{"        clrwdt"});
 }
 
 // Less than one cycle, a negative time from a generator, or a wait too long
-// for the loops: the line number, one blank and text 35. No code in any case.
+// for the loops: no plan, and the refusal is the line number, one blank and
+// text 35. A generator given no plan meets a defect and writes nothing.
 TEST_F(TimingTest, PauseRefusesWaitsItCannotBuild) {
   LineKeyForTests::Words(c()).at(0) = "PAUSE";
-  for (const char* time : {".5", "-5", "0"}) {
-    EXPECT_EQ(Run([&](Compiler& m) { EXPECT_FALSE(EmitPause(m, time)); }), Lines{}) << time;
+  for (const char* time : {".5", "-5", "0", "10000000"}) {
+    EXPECT_FALSE(PlanPause(c(), time)) << time;
+    EXPECT_FALSE(PauseFits(c(), time)) << time;
+    EXPECT_EQ(Run([&](Compiler& m) { PostPauseImpossible(m); }), Lines{}) << time;
     EXPECT_EQ(Diagnostics(), Lines{std::string("7 ") + kImpossible}) << time;
+    EXPECT_THROW(Run([&](Compiler& m) { EmitPause(m, SureDelay(m, PlanPause(m, time))); }), GeneratorDefect) << time;
   }
-  EXPECT_EQ(Run([](Compiler& m) { EXPECT_FALSE(EmitPause(m, "10000000")); }), Lines{});
-  EXPECT_EQ(Diagnostics(), Lines{std::string("7 ") + kImpossible});
   EXPECT_EQ(c().records.ErrorCount, 4);
 }
 

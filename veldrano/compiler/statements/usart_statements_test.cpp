@@ -95,9 +95,9 @@ class UsartTest : public ::testing::Test {
   Lines DelayRoutines(int32_t bitBody = 92) {
     return Expected([bitBody](Compiler& k) {
       k.out.Line("LABEL_USART");
-      EmitDelay(k, 22, true);
+      EmitDelay(k, SureDelay(k, 22), true);
       k.out.Line("LABEL_USART_1");
-      EmitDelay(k, bitBody, true);
+      EmitDelay(k, SureDelay(k, bitBody), true);
     });
   }
   Lines Include() { return ReadLines(ProjectIncludePath(c())); }
