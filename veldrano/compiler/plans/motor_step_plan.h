@@ -21,5 +21,7 @@ inline constexpr int32_t kMotorStepCycles = 80;
 std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor);
 // Whether that delay can be built (true when none is written).
 bool MotorStepDelayFits(const Compiler& c, int motor);
+// The largest constant count of MOTORSTEP: what its step counter holds.
+int64_t MotorStepCountLargest(Compiler& c);
 
 }  // namespace veldrano::compiler
