@@ -1495,24 +1495,30 @@ TEST(HelpFacts, TheMotorsRatesAreThoseTheMotorPageGives) {
 // variable of that value, or is refused; one the step counter would hold
 // less 65536 (.70000 as 4464 steps, .65536 as none) is neither.
 TEST(HelpFacts, AConstantCountAbove65535StepsItsValueOrIsRefused) {
-  const SheetSetup fastest = With("", [](veldrano::ProjectModel& m) { m.Mot[0] = {0, 1, "12500", "PORTB0/3"}; });
   int n = 0;
-  // Beside a LONG variable the step counter is a LONG too: the page says such a count builds.
-  for (const bool besideLong : {false, true}) {
-    for (const long count : {65536L, 70000L}) {
-      SCOPED_TRACE(std::to_string(count) + (besideLong ? " beside a LONG" : ""));
-      std::vector<std::string> lines = {"MOTORON 1", "ta:", "MOTORSTEP 1 LEFT HALF ." + std::to_string(count), "tb:",
-                                        "GOTO tb"};
-      if (besideLong) lines.insert(lines.begin(), "DIM big AS LONG");
-      const Compiled c = CompileLines(lines, "16F877A", fastest);
-      EXPECT_TRUE(c.Clean() || !besideLong) << c.Report();
-      if (!c.Clean()) continue;  // refused: as good
-      qorsim::BasicProgram p =
-          qorsim::BuildBasicProgram(lines, "16F877A", Scratch("bigcount" + std::to_string(++n)), fastest);
-      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_ta", 100'000), qorsim::StopReason::kReached);
-      const uint64_t from = p.sim->Cycles();
-      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_tb", 20'000'000), qorsim::StopReason::kReached);
-      EXPECT_NEAR(static_cast<double>(p.sim->Cycles() - from) / 80, static_cast<double>(count), 1.0) << "steps";
+  for (const std::string device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+    const SheetSetup fastest = With("", [device](veldrano::ProjectModel& m) {
+      m.Mot[0] = {0, 1, "12500", device == "12F675" ? "GPIO0/3" : "PORTB0/3"};
+    });
+    // Beside a LONG variable the step counter is a LONG too: the page says such a count builds.
+    for (const bool besideLong : {false, true}) {
+      for (const long count : {65536L, 70000L}) {
+        SCOPED_TRACE(device + " " + std::to_string(count) + (besideLong ? " beside a LONG" : ""));
+        std::vector<std::string> lines = {"MOTORON 1", "ta:", "MOTORSTEP 1 LEFT HALF ." + std::to_string(count),
+                                          "tb:", "GOTO tb"};
+        if (besideLong) lines.insert(lines.begin(), "DIM big AS LONG");
+        const Compiled c = CompileLines(lines, device, fastest);
+        EXPECT_TRUE(c.Clean() || !besideLong) << c.Report();
+        if (!c.Clean()) continue;  // refused: as good
+        qorsim::BasicProgram p =
+            qorsim::BuildBasicProgram(lines, device, Scratch("bigcount" + std::to_string(++n)), fastest);
+        // The factory's oscillator calibration in the last word, which start-up calls.
+        if (device == "12F675") p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
+        ASSERT_EQ(p.sim->RunUntilLabel("LABEL_ta", 100'000), qorsim::StopReason::kReached);
+        const uint64_t from = p.sim->Cycles();
+        ASSERT_EQ(p.sim->RunUntilLabel("LABEL_tb", 20'000'000), qorsim::StopReason::kReached);
+        EXPECT_NEAR(static_cast<double>(p.sim->Cycles() - from) / 80, static_cast<double>(count), 1.0) << "steps";
+      }
     }
   }
   std::filesystem::remove_all(Scratch(""));
