@@ -594,10 +594,10 @@ TEST(HelpErrors, ALabelInsideAFunctionLeavesItsNameToTheProgram) {
 }
 
 // The labels page: a label is written with letters, digits and the
-// underscore. One with another character is refused at its line, or builds
-// and assembles. Today a-b:, a$:, a+1: and (x): pass the compiler with no
-// error and stop the assembler.
-TEST(HelpErrors, DISABLED_ALabelTheAssemblerCannotNameIsRefusedAtItsLine) {
+// underscore. One with another character is refused at its line, the jump
+// to it adding no error, or builds and assembles: none passes the compiler
+// to stop the assembler.
+TEST(HelpErrors, ALabelTheAssemblerCannotNameIsRefusedAtItsLine) {
   int n = 0;
   for (const std::string label : {"a-b", "a$", "a+1", "(x)"}) {
     SCOPED_TRACE(label);
@@ -611,6 +611,35 @@ TEST(HelpErrors, DISABLED_ALabelTheAssemblerCannotNameIsRefusedAtItsLine) {
     EXPECT_NO_THROW(qorsim::BuildBasicProgram(lines, "16F877A", Scratch("label" + std::to_string(++n))));
   }
   std::filesystem::remove_all(Scratch(""));
+}
+
+// The capture and compare page: a module not set up in a statement's mode is
+// one error, at the first line that wants it so; another module or another
+// mode is a cause of its own.
+TEST(HelpErrors, ACcpModuleNotSetUpIsOneErrorAtItsFirstLine) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string setup;
+    std::vector<long> refused;  // the lines with an error
+  };
+  const Case cases[] = {
+      {{"COMPAREOFF 1", "COMPAREON 1"}, "", {0}},
+      {{"CAPTUREON 1", "CAPTUREOFF 1", "CAPTUREON 1"}, "", {0}},
+      {{"COMPAREON 1", "COMPAREOFF 1"}, "capture", {0}},
+      {{"CAPTUREON 1", "COMPAREON 1"}, "", {0, 1}},
+      {{"COMPAREON 1", "COMPAREON 2"}, "", {0, 1}},
+  };
+  for (const Case& k : cases) {
+    for (const std::string device : {"16F877A", "18F452"}) {
+      SCOPED_TRACE(device + ": " + k.lines[0] + " | " + k.lines[1]);
+      const Compiled c = CompileLines(k.lines, device, k.setup);
+      std::vector<long> refused;
+      for (const std::optional<long>& line : c.lines)
+        if (line) refused.push_back(*line);
+      EXPECT_EQ(refused, k.refused) << c.Report();
+      EXPECT_NE(c.Report().find("Total errors = " + std::to_string(k.refused.size())), std::string::npos) << c.Report();
+    }
+  }
 }
 
 }  // namespace

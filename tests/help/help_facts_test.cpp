@@ -1492,22 +1492,72 @@ TEST(HelpFacts, TheMotorsRatesAreThoseTheMotorPageGives) {
 }
 
 // The motor page: a count written as a constant takes as many steps as a
-// variable of that value. Today a constant above 65535 builds with no error
-// and steps its value less 65536: .70000 steps 4464 times, .65536 none, while
-// a LONG of 70000 steps 70000 times.
-TEST(HelpFacts, DISABLED_AConstantCountAbove65535StepsItsValueOrIsRefused) {
-  const SheetSetup fastest = With("", [](veldrano::ProjectModel& m) { m.Mot[0] = {0, 1, "12500", "PORTB0/3"}; });
+// variable of that value, or is refused; one the step counter would hold
+// less 65536 (.70000 as 4464 steps, .65536 as none) is neither.
+TEST(HelpFacts, AConstantCountAbove65535StepsItsValueOrIsRefused) {
   int n = 0;
-  for (const long count : {65536L, 70000L}) {
-    SCOPED_TRACE(count);
-    const std::vector<std::string> lines = {"MOTORON 1", "ta:", "MOTORSTEP 1 LEFT HALF ." + std::to_string(count), "tb:",
-                                            "GOTO tb"};
-    if (!CompileLines(lines, "16F877A", fastest).Clean()) continue;  // refused: as good
-    qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, "16F877A", Scratch("bigcount" + std::to_string(++n)), fastest);
-    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_ta", 100'000), qorsim::StopReason::kReached);
-    const uint64_t from = p.sim->Cycles();
-    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_tb", 20'000'000), qorsim::StopReason::kReached);
-    EXPECT_NEAR(static_cast<double>(p.sim->Cycles() - from) / 80, static_cast<double>(count), 1.0) << "steps";
+  for (const std::string device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+    const SheetSetup fastest = With("", [device](veldrano::ProjectModel& m) {
+      m.Mot[0] = {0, 1, "12500", device == "12F675" ? "GPIO0/3" : "PORTB0/3"};
+    });
+    // Beside a LONG variable the step counter is a LONG too: the page says such a count builds.
+    for (const bool besideLong : {false, true}) {
+      for (const long count : {65536L, 70000L}) {
+        SCOPED_TRACE(device + " " + std::to_string(count) + (besideLong ? " beside a LONG" : ""));
+        std::vector<std::string> lines = {"MOTORON 1", "ta:", "MOTORSTEP 1 LEFT HALF ." + std::to_string(count),
+                                          "tb:", "GOTO tb"};
+        if (besideLong) lines.insert(lines.begin(), "DIM big AS LONG");
+        const Compiled c = CompileLines(lines, device, fastest);
+        EXPECT_TRUE(c.Clean() || !besideLong) << c.Report();
+        if (!c.Clean()) continue;  // refused: as good
+        qorsim::BasicProgram p =
+            qorsim::BuildBasicProgram(lines, device, Scratch("bigcount" + std::to_string(++n)), fastest);
+        // The factory's oscillator calibration in the last word, which start-up calls.
+        if (device == "12F675") p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
+        ASSERT_EQ(p.sim->RunUntilLabel("LABEL_ta", 100'000), qorsim::StopReason::kReached);
+        const uint64_t from = p.sim->Cycles();
+        ASSERT_EQ(p.sim->RunUntilLabel("LABEL_tb", 20'000'000), qorsim::StopReason::kReached);
+        EXPECT_NEAR(static_cast<double>(p.sim->Cycles() - from) / 80, static_cast<double>(count), 1.0) << "steps";
+      }
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The PEEK and POKE page: a WORD or LONG address and value give their low
+// byte, and PEEK into a WORD or LONG clears its upper bytes, on each class
+// with data EEPROM.
+TEST(HelpFacts, PeekAndPokeOfWideVariablesTakeTheLowByteAsThePeekPokePageSays) {
+  const auto said = Spans("st_peek_poke.html", "peek-wide");
+  ASSERT_EQ(said.size(), 1u);
+  const long address = std::stol(said[0].at("address"), nullptr, 16), value = std::stol(said[0].at("value"), nullptr, 16);
+  int n = 0;
+  for (const std::string device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+    for (const std::string kind : {"WORD", "LONG"}) {
+      SCOPED_TRACE(device + " " + kind);
+      const std::vector<std::string> lines = {"DIM wa AS " + kind,
+                                              "DIM wv AS " + kind,
+                                              "DIM got AS " + kind,
+                                              "wa = ." + std::to_string(address),
+                                              "wv = ." + std::to_string(value),
+                                              "POKE wa, wv",
+                                              kind == "WORD" ? "got = .65535" : "got = .16777215",
+                                              "PEEK wa, got",
+                                              "done:",
+                                              "GOTO done"};
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch("peekwide" + std::to_string(++n)));
+      // The factory's oscillator calibration in the last word, which start-up calls.
+      if (device == "12F675") p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
+      qorsim::DataEeprom eeprom;
+      p.sim->Attach(eeprom);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+      EXPECT_EQ(eeprom.Data(static_cast<uint8_t>(address & 0xFF)), value & 0xFF);
+      EXPECT_EQ(eeprom.Writes().size(), 1u);
+      const uint32_t got = qorsim::CblockAddresses(p.asmLines).at("got");
+      const int bytes = kind == "WORD" ? 2 : 3;
+      for (int b = 0; b < bytes; ++b)
+        EXPECT_EQ(p.sim->Read(got + static_cast<uint32_t>(b)), b == 0 ? (value & 0xFF) : 0) << "byte " << b;
+    }
   }
   std::filesystem::remove_all(Scratch(""));
 }

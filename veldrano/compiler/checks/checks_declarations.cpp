@@ -18,6 +18,7 @@
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/compiler/statements/dim_statement.h"
+#include "veldrano/compiler/statements/label_name.h"
 #include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
@@ -112,10 +113,10 @@ DimLine ReadDimLine(StatementCheck& k) {
 }
 
 void CheckLabel(StatementCheck& k) {
-  // A label of the compiler's names, or too long for the assembler's line of
-  // a jump to it: the jumps to it are refused for it.
+  // A label of the compiler's names, or one the assembler cannot name: the
+  // jumps to it are refused for it.
   const bool compilers = vb::Left(k.Upper(0), 5) == "LABEL";
-  if (!compilers && k.Tok(0).size() <= kLongestName + 1) return;
+  if (!compilers && IsLabelName(k.Tok(0).substr(0, k.Tok(0).size() - 1))) return;
   k.TokenFirst(k.Tok(0), compilers ? 58 : 43);
   RefuseName(k, k.Tok(0).substr(0, k.Tok(0).size() - 1));
 }

@@ -55,9 +55,10 @@ struct CheckFixture {
     CompileDim(c());
   }
 
-  // The lines that the check of `line` posts.
+  // The lines that the check of `line` posts, as the first line of its causes.
   Lines Check(const std::string& line) {
     f.diagnostics.lines.clear();
+    c().causesPosted.clear();
     c().CurrentLine = kCheckLine;
     Tokens(line);
     CheckStatement(c());

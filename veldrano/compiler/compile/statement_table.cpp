@@ -29,6 +29,7 @@
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/dim_statement.h"
+#include "veldrano/compiler/plans/motor_step_plan.h"
 #include "veldrano/compiler/statements/motor_statements.h"
 #include "veldrano/compiler/statements/item_lists.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
@@ -428,9 +429,10 @@ bool VoutByteForm(StatementCheck& k) { return OptionalNumberReads<2>(k) == 3; }
 const std::vector<OperandForm> kVoutOperands = {{VoutByteForm, {ValueAt(1, kLargestLiteral), WordAt(2)}},
                                                 {nullptr, {ValueAt(1, kLargestLiteral)}}};
 
-// MOTORSTEP motor direction mode [count]: the count is a value, no bit.
+// MOTORSTEP motor direction mode [count]: the count is a value, no bit,
+// a constant up to what the step counter holds.
 Operand StepCountAt(int token) {
-  Operand o = ValueAt(token, kLargestLiteral);
+  Operand o = ValueAt(token, [](StatementCheck& k) { return MotorStepCountLargest(k.compiler()); });
   o.optional = true;
   o.bitText = 26;
   return o;

@@ -1,8 +1,12 @@
 #include "veldrano/compiler/plans/motor_step_plan.h"
 
+#include <algorithm>
+
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/setting_numbers.h"
+#include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/project/model/project_model.h"
 
 namespace veldrano::compiler {
@@ -24,6 +28,12 @@ std::optional<DelayPlan> MotorStepDelay(const Compiler& c, int motor) {
 
 bool MotorStepDelayFits(const Compiler& c, int motor) {
   return !MotorStepCycles(c.model, motor) || MotorStepDelay(c, motor);
+}
+
+int64_t MotorStepCountLargest(Compiler& c) {
+  // The counter is a work register, a WORD at least beside a motor.
+  const int bytes = std::max(2, WorkRegisterBytes(c, "WREG4"));
+  return (int64_t{1} << (8 * bytes)) - 1;
 }
 
 }  // namespace veldrano::compiler

@@ -26,5 +26,7 @@ std::optional<DelayPlan> MotorStepDelay(const Compiler& c, int motor);
 // Whether that delay can be built (true when none is written); else the
 // project's check refuses the motor.
 bool MotorStepDelayFits(const Compiler& c, int motor);
+// The largest constant count of MOTORSTEP: what its step counter holds.
+int64_t MotorStepCountLargest(Compiler& c);
 
 }  // namespace veldrano::compiler
