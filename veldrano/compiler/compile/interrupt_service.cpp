@@ -109,8 +109,6 @@ class Walk {
   long long Measure(std::size_t at, std::size_t stop) {
     long long sum = 0;
     for (; at < lines_.size(); ++at) {
-      // Past the end of the loop being measured: no way back into it.
-      if (stop != kToReturn && at > stop) return kNoRun;
       reached.insert(at);
       const std::string& line = lines_[at];
       const std::string body = Stripped(line);

@@ -171,6 +171,13 @@ TEST(SessionBreaker, AnAssignmentAfterALabelRunsThere) {
       {"mixed case", {"GOTO Lbl", "x = .9", "Lbl: X = b'11'", "done:", "GOTO done"}, {}, 3},
       {"a tab after the colon", {"GOTO lbl", "x = .9", "lbl:\tx = .5", "done:", "GOTO done"}, {}, 5},
       {"a name not declared", {"lbl: nosuch = .5", "done:", "GOTO done"}, {{0, 6}}},
+      {"a character in an expression", {"GOTO lbl", "x = .9", "lbl: x = 'A' + .1 ' B", "done:", "GOTO done"}, {},
+       0x42},
+      {"in an IF block", {"IF x = .0 THEN", "lbl: x = .5", "END IF", "done:", "GOTO done"}, {}, 5},
+      {"another statement, lower case", {"GOTO lbl", "lbl: inc x", "done:", "GOTO done"}, {}, 0},
+      {"a label too long", {"wait_here_until_the_left_wheel_sensor_has_seen_the_white_line_on_the_floor_again2: x = .5",
+                            "done:", "GOTO done"}, {{0, 43}}},
+      {"a label twice", {"GOTO lbl", "lbl: x = .1", "lbl: x = .2", "done:", "GOTO done"}, {{2, 38}}},
   };
   for (const Case& k : cases) Check(k, kAll);
   const Case inSub[] = {
@@ -450,30 +457,40 @@ void ExpectEveryByteRead(CellBuild& b, const Chip& chip, const char* baud) {
 
 // Handler loops of a count the build knows, written as users write them:
 // the receive beside them reads every byte, or its rate is one error that
-// names it; a loop far longer than a bit is always that error.
+// names it; a loop far longer than a bit is always that error, a short one
+// builds at 2400 baud, whatever form its numbers are written in.
 TEST(SessionBreaker, ReceiveBesideHandlerLoopsOfKnownCountReadsRightOrIsOneError) {
+  enum class Rate { Either, Refused, Builds2400 };
   struct Form {
     const char* name;
     Lines handler;
     Lines routine;
-    bool refused = false;  // at every rate
+    Rate rate = Rate::Either;
   };
   const Form forms[] = {
       {"step of two", {"\tFOR i = .2 TO .40 STEP .2 ' twenty", "\tNEXT"}, {}},
       {"counting down", {"FOR i = .20 TO .1 STEP .255", "NEXT i"}, {}},
       {"word counter", {"for wc = .1 to .20", "next"}, {}},
-      {"word counter past a byte", {"FOR wc = .1 TO .257", "NEXT"}, {}, true},
+      {"word counter past a byte", {"FOR wc = .1 TO .257", "NEXT"}, {}, Rate::Refused},
       {"hexadecimal bounds", {"FOR i = 0x01 TO 0x14", "NEXT"}, {}},
       {"binary bounds", {"\tFor i = b'1' To b'10100'\t' twenty", "\tNext"}, {}},
       {"character bounds", {"FOR i = 'A' TO 'T'", "NEXT"}, {}},
       {"nested", {"FOR i = .1 TO .5", "FOR j = .1 TO .4", "NEXT", "NEXT"}, {}},
-      {"nested, long", {"FOR i = .1 TO .20", "FOR j = .1 TO .20", "NEXT", "NEXT"}, {}, true},
+      {"nested, long", {"FOR i = .1 TO .20", "FOR j = .1 TO .20", "NEXT", "NEXT"}, {}, Rate::Refused},
       {"an IF inside", {"FOR i = .1 TO .20", "IF i = .10 THEN INC ticks", "NEXT"}, {}},
       {"in a routine it calls", {"CALL spend"}, {"spend:", "FOR i = .1 TO .20", "NEXT", "RETURN"}},
-      {"long, in a routine it calls", {"CALL spend"}, {"spend:", "FOR i = .1 TO .250", "NEXT", "RETURN"}, true},
-      {"short, step of two", {"FOR i = .2 TO .6 STEP .2", "NEXT"}, {}},
-      {"short, nested", {"FOR i = .1 TO .2", "\tFOR j = 0x1 TO 0x2", "\tNEXT", "NEXT"}, {}},
-      {"short, in a routine it calls", {"CALL spend"}, {"spend:", "FOR wc = .1 TO .3", "NEXT", "RETURN"}},
+      {"long, in a routine it calls", {"CALL spend"}, {"spend:", "FOR i = .1 TO .250", "NEXT", "RETURN"},
+       Rate::Refused},
+      {"short, step of two", {"FOR i = .2 TO .6 STEP .2", "NEXT"}, {}, Rate::Builds2400},
+      {"short, counting down", {"FOR i = .3 TO .1 STEP .255", "NEXT"}, {}, Rate::Builds2400},
+      {"short, hexadecimal", {"FOR i = 0x01 TO 0x03", "NEXT"}, {}, Rate::Builds2400},
+      {"short, binary", {"\tfor i = b'1' to b'11' ' three", "\tnext"}, {}, Rate::Builds2400},
+      {"short, characters", {"FOR i = 'A' TO 'C'", "NEXT"}, {}, Rate::Builds2400},
+      {"short, word counter", {"FOR wc = 0x100 TO 0x102", "NEXT"}, {}, Rate::Builds2400},
+      {"left by EXIT FOR", {"FOR i = .1 TO .20", "IF i = .2 THEN EXIT FOR", "NEXT"}, {}},
+      {"short, nested", {"FOR i = .1 TO .2", "\tFOR j = 0x1 TO 0x2", "\tNEXT", "NEXT"}, {}, Rate::Builds2400},
+      {"short, in a routine it calls", {"CALL spend"}, {"spend:", "FOR wc = .1 TO .3", "NEXT", "RETURN"},
+       Rate::Builds2400},
   };
   for (const Chip& chip : kChips) {
     if (!Is(chip, {"16F84A", "12F675"})) continue;
@@ -481,7 +498,8 @@ TEST(SessionBreaker, ReceiveBesideHandlerLoopsOfKnownCountReadsRightOrIsOneError
       for (const char* baud : {"4800", "2400"}) {
         SCOPED_TRACE(std::string(chip.name) + " " + form.name + " " + baud);
         CellBuild b = BuildReceiveBeside(chip, form.handler, form.routine, baud, "known");
-        if (b.errors > 0 || form.refused) {
+        if (form.rate == Rate::Builds2400 && std::string(baud) == "2400") EXPECT_EQ(b.errors, 0) << Dump(b);
+        if (b.errors > 0 || form.rate == Rate::Refused) {
           compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
           EXPECT_EQ(Errors(b), (ErrorList{{kReceiveLine + static_cast<long>(form.handler.size()), 18}})) << Dump(b);
           continue;
