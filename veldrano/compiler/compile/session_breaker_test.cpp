@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "hardware_usart.h"
 #include "pin_waveform.h"
 #include "serial_line.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
@@ -498,7 +499,9 @@ TEST(SessionBreaker, ReceiveBesideHandlerLoopsOfKnownCountReadsRightOrIsOneError
       for (const char* baud : {"4800", "2400"}) {
         SCOPED_TRACE(std::string(chip.name) + " " + form.name + " " + baud);
         CellBuild b = BuildReceiveBeside(chip, form.handler, form.routine, baud, "known");
-        if (form.rate == Rate::Builds2400 && std::string(baud) == "2400") EXPECT_EQ(b.errors, 0) << Dump(b);
+        if (form.rate == Rate::Builds2400 && std::string(baud) == "2400") {
+          EXPECT_EQ(b.errors, 0) << Dump(b);
+        }
         if (b.errors > 0 || form.rate == Rate::Refused) {
           compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
           EXPECT_EQ(Errors(b), (ErrorList{{kReceiveLine + static_cast<long>(form.handler.size()), 18}})) << Dump(b);
@@ -601,6 +604,61 @@ TEST(SessionBreaker, OnTimersStatementWithEndInAWordRuns) {
       EXPECT_GE(b.Value("legend"), 18u);
       EXPECT_LE(b.Value("legend"), 20u);
     }
+  }
+}
+
+// The hardware receive, called when a byte waits, beside handlers that hold
+// loops (on the 18F452 a high and a low one, each with its own counter):
+// every byte is read, and both handlers run.
+TEST(SessionBreaker, HardwareReceiveBesideHandlerLoopsReadsEveryByte) {
+  struct Chip {
+    const char* device;
+    const char* rx;
+    const char* tx;
+  };
+  const Chip chips[] = {{"16F628A", "PORTB,1", "PORTB,2"}, {"16F877A", "PORTC,7", "PORTC,6"},
+                        {"18F452", "PORTC,7", "PORTC,6"}};
+  const std::vector<uint8_t> bytes = {0x41, 0x00, 0xFF, 0x5A, 0x07};
+  for (const Chip& chip : chips) {
+    SCOPED_TRACE(chip.device);
+    const bool priorities = std::string(chip.device) == "18F452";
+    const std::string timer0 = priorities ? "TMR0IF" : "T0IF";
+    const CellBuild b = BuildCell(
+        {"DIM ticks AS BYTE", "DIM slow AS BYTE", "DIM i AS BYTE", "DIM j AS BYTE", "DIM wc AS WORD", "DIM r AS BYTE",
+         "DIM k AS BYTE", "DIM sum AS BYTE", "ticks = .0", "slow = .0", "k = .0", "sum = .0", "top:",
+         "IF RCIF = .0 THEN GOTO top", "\tUSART RECEIVE r ' one byte", "sum = sum + r", "INC k", "IF k < .5 THEN GOTO top", "done:", "GOTO done",
+         "SUB " + timer0, "INC ticks", "\tFOR i = 0x14 TO .1 STEP .255", "\tNEXT", "END SUB", "SUB TMR1IF",
+         "INC slow", "FOR j = .1 TO b'11'", "\tFOR wc = 'A' TO 'C'", "\tNEXT", "NEXT", "END SUB"},
+        chip.device, Folder(std::string(chip.device) + "hardware_receive"), [&](ProjectModel& m) {
+          m.Rs232Settings = {true, chip.rx, chip.tx, "9600"};
+          const std::string flags[] = {timer0, "TMR1IF"};
+          for (std::size_t f = 0; f < 2; ++f) {
+            m.InterruptFlagBits[f] = flags[f];
+            m.InterruptEnabled[f] = 1;
+          }
+          if (priorities) {
+            m.InterruptLowPriority[1] = 1;
+            m.AnyLowPriority = true;
+          }
+          m.AnyInterruptEnabled = true;
+          m.TimerSettings[0].Enable = 1;
+          m.TimerSettings[1].Enable = 1;
+        });
+    ASSERT_EQ(b.errors, 0) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    qorsim::HardwareUsart usart;
+    b.sim->Attach(usart);
+    uint8_t sum = 0;
+    for (const uint8_t byte : bytes) {
+      b.sim->RunUntilCycle(b.sim->Cycles() + 3000);
+      usart.Receive(byte);
+      sum = static_cast<uint8_t>(sum + byte);
+    }
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached) << "k " << b.Value("k");
+    EXPECT_EQ(b.Value("sum"), sum) << "r " << b.Value("r") << " k " << b.Value("k");
+    b.sim->RunUntilCycle(b.sim->Cycles() + 200000);
+    EXPECT_GT(b.Value("ticks"), 0u);
+    EXPECT_GT(b.Value("slow"), 0u);
   }
 }
 
