@@ -251,6 +251,9 @@ TEST(SessionBreaker, FunctionBlocksLeaveTheProgramsLabelsAlone) {
       {"an end of none, lower case", program({"\tend\tfunction ' x", "lbl:", "x = .5", "GOTO done"}), {{3, 8}}},
       {"an end of none before one", program({"END FUNCTION", kF, "END FUNCTION", "lbl:", "x = .5", "GOTO done"}),
        {{3, 8}}},
+      {"left open before a SUB", program({kF, "lbl:", "x = .5", "SUB T0IF", "INC x", "END SUB"}), {{3, 8}}},
+      {"an END SUB in it", program({kF, "END SUB", "END FUNCTION", "lbl:", "x = .5", "GOTO done"}), {}, 5},
+      {"an END SUB in one left open", program({kF, "END SUB", "lbl:", "x = .5", "GOTO done"}), {{3, 8}}},
   };
   for (const Case& k : cases) Check(k, {"16F84A", "18F452"});
   const Case inSub[] = {
@@ -419,13 +422,13 @@ TEST(SessionBreaker, ReceiveBesideAHandlerLoopOfUnknownCountIsOneError) {
 // The software receive beside timer 0's handler whose body is `handler`,
 // at `baud` on 4 MHz; `routine` follows the main program, for a CALL from
 // the handler. The receive is on line `kReceiveLine` + the handler's lines.
-constexpr long kReceiveLine = 19;
+constexpr long kReceiveLine = 20;
 
 CellBuild BuildReceiveBeside(const Chip& chip, const Lines& handler, const Lines& routine, const char* baud,
                              const std::string& folder) {
-  Lines program = {"DIM ticks AS BYTE", "DIM i AS BYTE", "DIM j AS BYTE", "DIM wc AS WORD", "DIM r AS BYTE",
-                   "DIM k AS BYTE", "DIM bad AS BYTE", "DIM n AS BYTE", "ticks = .0", "bad = .0", "k = .0", "n = .3",
-                   "GOTO top", "SUB T0IF", "INC ticks"};
+  Lines program = {"DIM ticks AS BYTE", "DIM i AS BYTE", "DIM j AS BYTE", "DIM wc AS WORD", "DIM lc AS LONG",
+                   "DIM r AS BYTE", "DIM k AS BYTE", "DIM bad AS BYTE", "DIM n AS BYTE", "ticks = .0", "bad = .0",
+                   "k = .0", "n = .3", "GOTO top", "SUB T0IF", "INC ticks"};
   program.insert(program.end(), handler.begin(), handler.end());
   const Lines rest = {"END SUB", "top:", "wait:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait", "USART RECEIVE r",
                       "IF r <> 0x5A THEN INC bad", "INC k", "IF k < .30 THEN GOTO top", "done:", "GOTO done"};
@@ -488,6 +491,9 @@ TEST(SessionBreaker, ReceiveBesideHandlerLoopsOfKnownCountReadsRightOrIsOneError
       {"short, binary", {"\tfor i = b'1' to b'11' ' three", "\tnext"}, {}, Rate::Builds2400},
       {"short, characters", {"FOR i = 'A' TO 'C'", "NEXT"}, {}, Rate::Builds2400},
       {"short, word counter", {"FOR wc = 0x100 TO 0x102", "NEXT"}, {}, Rate::Builds2400},
+      {"short, two characters", {"FOR wc = 'AA' TO 'AC'", "NEXT"}, {}, Rate::Builds2400},
+      {"short, long counter", {"FOR lc = .70000 TO .70002", "NEXT"}, {}, Rate::Builds2400},
+      {"long counter, past a word", {"FOR lc = .1 TO .65537", "NEXT"}, {}, Rate::Refused},
       {"left by EXIT FOR", {"FOR i = .1 TO .20", "IF i = .2 THEN EXIT FOR", "NEXT"}, {}},
       {"short, nested", {"FOR i = .1 TO .2", "\tFOR j = 0x1 TO 0x2", "\tNEXT", "NEXT"}, {}, Rate::Builds2400},
       {"short, in a routine it calls", {"CALL spend"}, {"spend:", "FOR wc = .1 TO .3", "NEXT", "RETURN"},
