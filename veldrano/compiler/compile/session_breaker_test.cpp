@@ -678,20 +678,30 @@ TEST(SessionBreaker, DISABLED_ALabelGluedToItsAssignmentIsOneErrorAtItsLine) {
   Check({"glued", {"GOTO lbl", "x = .9", "lbl:x = .5", "done:", "GOTO done"}, {{2, 6}}}, {"16F84A", "18F452"});
 }
 
-// A PAUSE in the handler waits in the delay generator's loop, which the
-// interrupt's service counts once, as every loop of the compiler's own
-// routines: 500 cycles of wait count as a few, and the receive beside it
-// builds at 2400 baud (a bit of 416 cycles), where the handler holds the
-// call past the start bit. Off until the service counts the passes of the
-// compiler's delay loops.
-TEST(SessionBreaker, DISABLED_ReceiveBesideAHandlerThatPausesIsOneError) {
+// A PAUSE, a product or a quotient in the handler runs a loop of the
+// compiler's own (the delay generator's, the arithmetic routines'), which
+// the interrupt's service counts once, as every loop of the compiler's
+// routines: a wait of 500 cycles, or a division's 8 to 32 passes, count as
+// one, and the receive beside them builds at 2400 baud (a bit of 416
+// cycles) and reads 12 to 21 of 30 bytes wrong or loses frames, where the
+// handler holds the call past the start bit. Off until the service counts the passes of the
+// compiler's own loops.
+TEST(SessionBreaker, DISABLED_ReceiveBesideAHandlerThatRunsTheCompilersLoopsReadsRightOrIsOneError) {
+  const Lines kStatements[] = {{"PAUSE 500"}, {"wc = wc * .300"}, {"wc = wc / .7"}, {"i = ticks / .3"},
+                               {"lc = lc / .7"}};
   for (const Chip& chip : kChips) {
     if (!Is(chip, {"16F84A", "12F675"})) continue;
-    for (const char* baud : {"4800", "2400"}) {
-      SCOPED_TRACE(std::string(chip.name) + " " + baud);
-      const CellBuild b = BuildReceiveBeside(chip, {"PAUSE 500"}, {}, baud, "pause");
-      compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
-      EXPECT_EQ(Errors(b), (ErrorList{{kReceiveLine + 1, 18}})) << Dump(b);
+    for (const Lines& handler : kStatements) {
+      for (const char* baud : {"4800", "2400"}) {
+        SCOPED_TRACE(std::string(chip.name) + " " + handler.front() + " " + baud);
+        CellBuild b = BuildReceiveBeside(chip, handler, {}, baud, "routines");
+        if (b.errors > 0) {
+          compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
+          EXPECT_EQ(Errors(b), (ErrorList{{kReceiveLine + 1, 18}})) << Dump(b);
+          continue;
+        }
+        ExpectEveryByteRead(b, chip, baud);
+      }
     }
   }
 }
