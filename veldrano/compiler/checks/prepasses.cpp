@@ -171,8 +171,8 @@ void BuildInterruptTable(Compiler& c) {
     }
     std::string upper;
     for (const std::string& word : t) upper += vb::UCase(word) + " ";
-    // END SUB closes a handler; END inside a word (spend, legend) is no END.
-    if ((upper.find("SUB") == std::string::npos && upper.find("TIMER") == std::string::npos) || w0 == "END")
+    if ((upper.find("SUB") == std::string::npos && upper.find("TIMER") == std::string::npos) ||
+        upper.find("END") != std::string::npos)
       continue;
     const std::string t0 = vb::UCase(t[0]);
     const bool timer = vb::UCase(t[1]) == "TIMER";

@@ -20,11 +20,7 @@ constexpr int kHardwareEntryCycles = 4;
 constexpr std::array kDirectives = {"ORG", "END", "EQU", "CBLOCK", "ENDC", "LIST", "RADIX", "ERRORLEVEL"};
 
 // The text without the blanks and tabs around it.
-std::string Stripped(std::string_view text) {
-  const std::size_t from = text.find_first_not_of(" \t");
-  if (from == std::string_view::npos) return {};
-  return std::string(text.substr(from, text.find_last_not_of(" \t") - from + 1));
-}
+std::string Trimmed(std::string_view text) { return std::string(TrimBlanks(text)); }
 
 template <std::size_t N>
 bool In(const std::array<const char*, N>& words, const std::string& word) {
@@ -67,7 +63,7 @@ class Walk {
   static long long Then(long long before, long long after) { return after == kNoRun ? kNoRun : before + after; }
 
   std::optional<std::size_t> Label(const std::string& operand) const {
-    const auto it = labels_.find(vb::UCase(Stripped(operand)));
+    const auto it = labels_.find(vb::UCase(Trimmed(operand)));
     if (it == labels_.end()) return std::nullopt;
     return it->second;
   }
@@ -90,10 +86,10 @@ class Walk {
     const std::optional<std::size_t> to = Label(operand);
     if (to && *to > at) return From(*to, stop);
     long long more = 0;
-    const bool backByOffset = !to && Stripped(operand).starts_with("$-");
+    const bool backByOffset = !to && Trimmed(operand).starts_with("$-");
     if (to || backByOffset) {
       const std::optional<int64_t> passes =
-          passes_ ? passes_(at, to ? FirstAsmToken(lines_[*to]) : Stripped(operand)) : 1;
+          passes_ ? passes_(at, to ? FirstAsmToken(lines_[*to]) : Trimmed(operand)) : 1;
       if (!passes) bounded = false;
       if (to && stop != kToReturn && *to < loopStarts_[stop]) return kNoRun;
       if (to && passes && *passes > 1) {
@@ -111,11 +107,11 @@ class Walk {
     for (; at < lines_.size(); ++at) {
       reached.insert(at);
       const std::string& line = lines_[at];
-      const std::string body = Stripped(line);
+      const std::string body = Trimmed(line);
       if (line.empty() || (line[0] != ' ' && line[0] != '\t') || body.empty() || body[0] == ';') continue;
       const std::string mnemonic = vb::UCase(FirstAsmToken(body));
       if (In(kDirectives, mnemonic)) continue;
-      std::string operand = Stripped(body.substr(std::min(body.size(), mnemonic.size())));
+      std::string operand = Trimmed(body.substr(std::min(body.size(), mnemonic.size())));
       if (const std::size_t cut = operand.find_first_of(",;"); cut != std::string::npos) operand.resize(cut);
       sum += cycles_(vb::LCase(mnemonic));
       if (at == stop) return sum;
