@@ -19,6 +19,9 @@ constexpr int kHardwareEntryCycles = 4;
 
 constexpr std::array kDirectives = {"ORG", "END", "EQU", "CBLOCK", "ENDC", "LIST", "RADIX", "ERRORLEVEL"};
 
+// The text without the blanks and tabs around it.
+std::string Trimmed(std::string_view text) { return std::string(TrimBlanks(text)); }
+
 template <std::size_t N>
 bool In(const std::array<const char*, N>& words, const std::string& word) {
   return std::find(words.begin(), words.end(), word) != words.end();
@@ -60,7 +63,7 @@ class Walk {
   static long long Then(long long before, long long after) { return after == kNoRun ? kNoRun : before + after; }
 
   std::optional<std::size_t> Label(const std::string& operand) const {
-    const auto it = labels_.find(vb::UCase(vb::Trim(operand)));
+    const auto it = labels_.find(vb::UCase(Trimmed(operand)));
     if (it == labels_.end()) return std::nullopt;
     return it->second;
   }
@@ -74,16 +77,25 @@ class Walk {
     return next;
   }
 
-  // A jump taken from `at` to `to`: on to a line below, or back into a loop
-  // whose further passes come before the way on below the jump. A target
-  // not found goes on below.
-  long long Jump(std::size_t at, std::optional<std::size_t> to, std::size_t stop) {
+  // A jump taken from `at` to `operand`: on to a line below, or back into a
+  // loop whose further passes come before the way on below the jump. A
+  // target not found goes on below; one back by an offset ($-n) is a loop
+  // whose passes are asked of its line. While a loop's body is measured
+  // (to `stop`), a way out of it to an enclosing loop does not come back.
+  long long Jump(std::size_t at, const std::string& operand, std::size_t stop) {
+    const std::optional<std::size_t> to = Label(operand);
     if (to && *to > at) return From(*to, stop);
     long long more = 0;
-    if (to) {
-      const std::optional<int64_t> passes = passes_ ? passes_(at, FirstAsmToken(lines_[*to])) : 1;
+    const bool backByOffset = !to && Trimmed(operand).starts_with("$-");
+    if (to || backByOffset) {
+      const std::optional<int64_t> passes =
+          passes_ ? passes_(at, to ? FirstAsmToken(lines_[*to]) : Trimmed(operand)) : 1;
       if (!passes) bounded = false;
-      else if (*passes > 1) more = (*passes - 1) * std::max(0LL, From(*to, at));
+      if (to && stop != kToReturn && *to < loopStarts_[stop]) return kNoRun;
+      if (to && passes && *passes > 1) {
+        loopStarts_[at] = *to;
+        more = (*passes - 1) * std::max(0LL, From(*to, at));
+      }
     }
     return Then(more, From(at + 1, stop));
   }
@@ -95,11 +107,11 @@ class Walk {
     for (; at < lines_.size(); ++at) {
       reached.insert(at);
       const std::string& line = lines_[at];
-      const std::string body = vb::Trim(line);
+      const std::string body = Trimmed(line);
       if (line.empty() || (line[0] != ' ' && line[0] != '\t') || body.empty() || body[0] == ';') continue;
       const std::string mnemonic = vb::UCase(FirstAsmToken(body));
       if (In(kDirectives, mnemonic)) continue;
-      std::string operand = vb::Trim(body.substr(std::min(body.size(), mnemonic.size())));
+      std::string operand = Trimmed(body.substr(std::min(body.size(), mnemonic.size())));
       if (const std::size_t cut = operand.find_first_of(",;"); cut != std::string::npos) operand.resize(cut);
       sum += cycles_(vb::LCase(mnemonic));
       if (at == stop) return sum;
@@ -110,7 +122,7 @@ class Walk {
         case Flow::Return:
           return stop == kToReturn ? sum : kNoRun;
         case Flow::Jump:
-          return Then(sum, Jump(at, Label(operand), stop));
+          return Then(sum, Jump(at, operand, stop));
         case Flow::Call: {
           const std::optional<std::size_t> to = Label(operand);
           return Then(sum + (to ? From(*to) : 0), From(at + 1, stop));
@@ -118,7 +130,7 @@ class Walk {
         case Flow::Skip:
           return Then(sum, std::max(From(at + 1, stop), Then(1, From(NextInstruction(NextInstruction(at)), stop))));
         case Flow::Branch:
-          return Then(sum, std::max(From(at + 1, stop), Then(1, Jump(at, Label(operand), stop))));
+          return Then(sum, std::max(From(at + 1, stop), Then(1, Jump(at, operand, stop))));
       }
     }
     return stop == kToReturn ? sum : kNoRun;
@@ -128,6 +140,7 @@ class Walk {
   const std::function<int(std::string_view)>& cycles_;
   const LoopPasses& passes_;
   std::map<std::string, std::size_t> labels_;
+  std::map<std::size_t, std::size_t> loopStarts_;  // a jump back's line: the line it goes back to
   std::map<std::pair<std::size_t, std::size_t>, std::optional<long long>> longest_;
 };
 

@@ -61,6 +61,26 @@ TEST(InterruptService, LoopsCountEveryPass) {
                                            "        decfsz  b,1",
                                            "        goto    LABELFOR1",
                                            "        retfie"};
+  // As FOR ... NEXT builds them: the test at NEXT skips to the end, the
+  // step and the jump back follow it.
+  const std::vector<std::string> forNext = {"mark",
+                                            "LABELFOR1",
+                                            "LABELFOR2",
+                                            "        nop",
+                                            "        btfsc   STATUS,2",
+                                            "        goto    LABELNEXT2",
+                                            "        incf    a,1",
+                                            "        goto    LABELFOR2",
+                                            "LABELNEXT2",
+                                            "        btfsc   STATUS,2",
+                                            "        goto    LABELNEXT1",
+                                            "        incf    b,1",
+                                            "        goto    LABELFOR1",
+                                            "LABELNEXT1",
+                                            "        retfie"};
+  // An inline line's jump: a tab between the word and its operand.
+  const std::vector<std::string> tabbed = {"mark",   "LABEL_again", "        nop", "        decfsz\ta,1",
+                                           "        goto\tLABEL_again", "        retfie"};
   const LoopPasses five = [](std::size_t, std::string_view) { return std::optional<int64_t>(5); };
   const LoopPasses threeByFour = [](std::size_t, std::string_view label) {
     return std::optional<int64_t>(label == "LABELFOR1" ? 3 : 4);
@@ -78,6 +98,9 @@ TEST(InterruptService, LoopsCountEveryPass) {
       {"five passes", one, five, 4 * 4 + 3 + 2 + 4, 5},
       // an outer pass: four inner passes (3 x 4 + 3) and 3 of its own
       {"three passes of four", nested, threeByFour, 3 * 15 + 2 * 3 + 2 + 2 + 4, 3 * 5},
+      // inner loop: three passes of 6 and a last of 4; outer: two of 27, a last of 25
+      {"three passes of four, as FOR builds them", forNext, threeByFour, 2 * 27 + 25 + 2 + 4, 3 * 5},
+      {"five passes, tabs", tabbed, five, 4 * 4 + 3 + 2 + 4, 5},
   };
   for (const Case& k : cases) {
     const auto service = LongestInterruptService(k.lines, "mark", Cycles, k.passes);
@@ -87,6 +110,10 @@ TEST(InterruptService, LoopsCountEveryPass) {
   }
   EXPECT_FALSE(LongestInterruptService(one, "mark", Cycles, unknown).bounded);
   EXPECT_FALSE(LongestInterruptService(nested, "mark", Cycles, unknown).bounded);
+  EXPECT_FALSE(LongestInterruptService(tabbed, "mark", Cycles, unknown).bounded);
+  // A jump back by an offset from its own line, of no label.
+  const std::vector<std::string> relative = {"mark", "        decfsz  a,1", "        goto    $-1", "        retfie"};
+  EXPECT_FALSE(LongestInterruptService(relative, "mark", Cycles, unknown).bounded);
   EXPECT_TRUE(LongestInterruptService(one, "mark", Cycles).bounded);
 }
 

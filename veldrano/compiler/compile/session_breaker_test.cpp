@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "hardware_usart.h"
 #include "pin_waveform.h"
 #include "serial_line.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
@@ -156,6 +157,28 @@ TEST(SessionBreaker, AnAssignmentAfterALabelRunsThere) {
       {"refused value", {"lbl: x = .300", "done:", "GOTO done"}, {{0, 62}}},
       {"refused label", {"LABELa: x = .5", "done:", "GOTO done"}, {{0, 58}}},
       {"another statement", {"lbl: INC x", "done:", "GOTO done"}, {}, 0},
+      {"an array element", {"DIM arr(3) AS BYTE", "GOTO lbl", "x = .9", "lbl: arr(2) = .5", "x = arr(2)", "done:",
+                            "GOTO done"}, {}, 5},
+      {"an element by a name", {"DIM arr(3) AS BYTE", "DIM y AS BYTE", "y = .1", "GOTO lbl", "x = .9",
+                                "\tlbl:\tarr(y) = 0x07 ' set", "x = arr(1)", "done:", "GOTO done"}, {}, 7},
+      {"a WORD", {"DIM wv AS WORD", "GOTO lbl", "wv = .9", "lbl: wv = 0x1234", "IF wv = 0x1234 THEN x = .7", "done:",
+                  "GOTO done"}, {}, 7},
+      {"a WORD from an expression", {"DIM wv AS WORD", "wv = .0", "GOTO lbl", "wv = .9", "lbl: wv = wv + .300",
+                                     "IF wv = .300 THEN x = .7", "done:", "GOTO done"}, {}, 7},
+      {"a LONG", {"DIM lv AS LONG", "GOTO lbl", "lv = .9", "lbl: lv = .100000", "IF lv = .100000 THEN x = .7",
+                  "done:", "GOTO done"}, {}, 7},
+      {"a BIT", {"DIM fb AS BIT", "fb = .0", "GOTO lbl", "fb = .0", "lbl: fb = .1", "IF fb = .1 THEN x = .7",
+                 "done:", "GOTO done"}, {}, 7},
+      {"mixed case", {"GOTO Lbl", "x = .9", "Lbl: X = b'11'", "done:", "GOTO done"}, {}, 3},
+      {"a tab after the colon", {"GOTO lbl", "x = .9", "lbl:\tx = .5", "done:", "GOTO done"}, {}, 5},
+      {"a name not declared", {"lbl: nosuch = .5", "done:", "GOTO done"}, {{0, 6}}},
+      {"a character in an expression", {"GOTO lbl", "x = .9", "lbl: x = 'A' + .1 ' B", "done:", "GOTO done"}, {},
+       0x42},
+      {"in an IF block", {"IF x = .0 THEN", "lbl: x = .5", "END IF", "done:", "GOTO done"}, {}, 5},
+      {"another statement, lower case", {"GOTO lbl", "lbl: inc x", "done:", "GOTO done"}, {}, 0},
+      {"a label too long", {"wait_here_until_the_left_wheel_sensor_has_seen_the_white_line_on_the_floor_again2: x = .5",
+                            "done:", "GOTO done"}, {{0, 43}}},
+      {"a label twice", {"GOTO lbl", "lbl: x = .1", "lbl: x = .2", "done:", "GOTO done"}, {{2, 38}}},
   };
   for (const Case& k : cases) Check(k, kAll);
   const Case inSub[] = {
@@ -215,12 +238,35 @@ TEST(SessionBreaker, FunctionBlocksLeaveTheProgramsLabelsAlone) {
                                   "END FUNCTION"}), {{9, 8}}},
       {"an end of none", program({kF, "END FUNCTION", "\tEND FUNCTION ' again", "lbl:", "x = .5", "GOTO done"}),
        {{5, 8}}},
+      {"first in the program", {kF, "lbl:", "END FUNCTION", "GOTO lbl", "x = .9", "lbl:", "x = .5", "done:",
+                                "GOTO done"}, {}, 5},
+      {"lower case, tabs", program({"\tfunction twice (a as byte) as byte", "\tlbl:", "\tend function", "lbl:",
+                                    "x = .5", "GOTO done"}), {}, 5},
+      {"inside an IF block", program({"IF x = .0 THEN", kF, "lbl:", "END FUNCTION", "END IF", "lbl:", "x = .5",
+                                      "GOTO done"}), {}, 5},
+      {"two of them", program({kF, "lbl:", "END FUNCTION", "FUNCTION thrice (a AS BYTE) AS BYTE", "lbl:",
+                               "END FUNCTION", "lbl:", "x = .5", "GOTO done"}), {}, 5},
+      {"a label with an assignment in it", program({kF, "lbl: x = .9", "END FUNCTION", "lbl: x = .5", "GOTO done"}),
+       {}, 5},
+      {"an end of none, lower case", program({"\tend\tfunction ' x", "lbl:", "x = .5", "GOTO done"}), {{3, 8}}},
+      {"an end of none before one", program({"END FUNCTION", kF, "END FUNCTION", "lbl:", "x = .5", "GOTO done"}),
+       {{3, 8}}},
+      {"left open before a SUB", program({kF, "lbl:", "x = .5", "SUB T0IF", "INC x", "END SUB"}), {{3, 8}}},
+      {"an END SUB in it", program({kF, "END SUB", "END FUNCTION", "lbl:", "x = .5", "GOTO done"}), {}, 5},
+      {"an END SUB in one left open", program({kF, "END SUB", "lbl:", "x = .5", "GOTO done"}), {{3, 8}}},
   };
   for (const Case& k : cases) Check(k, {"16F84A", "18F452"});
   const Case inSub[] = {
       {"inside a SUB", program({"SUB T0IF", kF, "END SUB", "lbl:", "x = .5", "GOTO done", "END FUNCTION"}), {{4, 65}},
        0, true},
       {"inside a SUB, no end", program({"SUB T0IF", kF, "END SUB", "lbl:", "x = .5", "GOTO done"}), {{4, 65}}, 0, true},
+      {"after a SUB", program({"SUB T0IF", "INC x", "END SUB", kF, "lbl:", "END FUNCTION", "lbl:", "x = .5",
+                               "GOTO done"}), {}, 5},
+      {"an end of none in a SUB", program({"SUB T0IF", "\tEND FUNCTION", "END SUB", "lbl:", "x = .5", "GOTO done"}),
+       {{4, 8}}, 0, true},
+      {"ended by END SUB, its end in the next SUB", program({"SUB T0IF", kF, "END SUB", "SUB RBIF", "END FUNCTION",
+                                                           "END SUB", "lbl:", "x = .5", "GOTO done"}), {{4, 65}}, 0,
+       true},
   };
   for (const Case& k : inSub) Check(k, {"16F84A", "16F877A"});
 }
@@ -369,6 +415,298 @@ TEST(SessionBreaker, ReceiveBesideAHandlerLoopOfUnknownCountIsOneError) {
                                     });
       compiler::testing::ExpectOneErrorNamingTheRate(b, "2400");
       EXPECT_EQ(Errors(b), (ErrorList{{6, 18}})) << Dump(b);
+    }
+  }
+}
+
+// The software receive beside timer 0's handler whose body is `handler`,
+// at `baud` on 4 MHz; `routine` follows the main program, for a CALL from
+// the handler. The receive is on line `kReceiveLine` + the handler's lines.
+constexpr long kReceiveLine = 20;
+
+CellBuild BuildReceiveBeside(const Chip& chip, const Lines& handler, const Lines& routine, const char* baud,
+                             const std::string& folder) {
+  Lines program = {"DIM ticks AS BYTE", "DIM i AS BYTE", "DIM j AS BYTE", "DIM wc AS WORD", "DIM lc AS LONG",
+                   "DIM r AS BYTE", "DIM k AS BYTE", "DIM bad AS BYTE", "DIM n AS BYTE", "ticks = .0", "bad = .0",
+                   "k = .0", "n = .3", "GOTO top", "SUB T0IF", "INC ticks"};
+  program.insert(program.end(), handler.begin(), handler.end());
+  const Lines rest = {"END SUB", "top:", "wait:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait", "USART RECEIVE r",
+                      "IF r <> 0x5A THEN INC bad", "INC k", "IF k < .30 THEN GOTO top", "done:", "GOTO done"};
+  program.insert(program.end(), rest.begin(), rest.end());
+  program.insert(program.end(), routine.begin(), routine.end());
+  return BuildCell(program, chip.name, Folder(std::string(chip.name) + folder + baud), [&](ProjectModel& m) {
+    compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1), static_cast<std::size_t>(chip.portIndex));
+    m.Rs232Settings.Cob3 = baud;
+    m.OscillatorHz = "4000000";
+    TickTimer0(m);
+    m.AnyInterruptEnabled = true;
+    m.TimerSettings[0].Enable = 1;
+  });
+}
+
+// 30 frames of 0x5A whose falls sweep the timer's period: each reads right.
+void ExpectEveryByteRead(CellBuild& b, const Chip& chip, const char* baud) {
+  ASSERT_EQ(b.assemblerErrors, "");
+  LoadFactoryCalibration(*b.sim);
+  b.sim->Pins().SetInput(Pin(chip, 2), true);
+  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 200000), qorsim::StopReason::kReached);
+  const double bit = 1e6 / std::stod(baud);
+  const uint64_t gap = static_cast<uint64_t>(12 * bit) + 3037;
+  qorsim::PinWaveform line(Pin(chip, 2), FrameTrain(0x5A, 30, b.sim->Cycles() + 3000, gap, bit));
+  b.sim->Attach(line);
+  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 200000), qorsim::StopReason::kReached)
+      << "k " << b.Value("k");
+  EXPECT_EQ(b.Value("bad"), 0u);
+}
+
+// Handler loops of a count the build knows, written as users write them:
+// the receive beside them reads every byte, or its rate is one error that
+// names it; a loop far longer than a bit is always that error, a short one
+// builds at 2400 baud, whatever form its numbers are written in.
+TEST(SessionBreaker, ReceiveBesideHandlerLoopsOfKnownCountReadsRightOrIsOneError) {
+  enum class Rate { Either, Refused, Builds2400 };
+  struct Form {
+    const char* name;
+    Lines handler;
+    Lines routine;
+    Rate rate = Rate::Either;
+  };
+  const Form forms[] = {
+      {"step of two", {"\tFOR i = .2 TO .40 STEP .2 ' twenty", "\tNEXT"}, {}},
+      {"counting down", {"FOR i = .20 TO .1 STEP .255", "NEXT i"}, {}},
+      {"word counter", {"for wc = .1 to .20", "next"}, {}},
+      {"word counter past a byte", {"FOR wc = .1 TO .257", "NEXT"}, {}, Rate::Refused},
+      {"hexadecimal bounds", {"FOR i = 0x01 TO 0x14", "NEXT"}, {}},
+      {"binary bounds", {"\tFor i = b'1' To b'10100'\t' twenty", "\tNext"}, {}},
+      {"character bounds", {"FOR i = 'A' TO 'T'", "NEXT"}, {}},
+      {"nested", {"FOR i = .1 TO .5", "FOR j = .1 TO .4", "NEXT", "NEXT"}, {}},
+      {"nested, long", {"FOR i = .1 TO .20", "FOR j = .1 TO .20", "NEXT", "NEXT"}, {}, Rate::Refused},
+      {"an IF inside", {"FOR i = .1 TO .20", "IF i = .10 THEN INC ticks", "NEXT"}, {}},
+      {"in a routine it calls", {"CALL spend"}, {"spend:", "FOR i = .1 TO .20", "NEXT", "RETURN"}},
+      {"long, in a routine it calls", {"CALL spend"}, {"spend:", "FOR i = .1 TO .250", "NEXT", "RETURN"},
+       Rate::Refused},
+      {"short, step of two", {"FOR i = .2 TO .6 STEP .2", "NEXT"}, {}, Rate::Builds2400},
+      {"short, counting down", {"FOR i = .3 TO .1 STEP .255", "NEXT"}, {}, Rate::Builds2400},
+      {"short, hexadecimal", {"FOR i = 0x01 TO 0x03", "NEXT"}, {}, Rate::Builds2400},
+      {"short, binary", {"\tfor i = b'1' to b'11' ' three", "\tnext"}, {}, Rate::Builds2400},
+      {"short, characters", {"FOR i = 'A' TO 'C'", "NEXT"}, {}, Rate::Builds2400},
+      {"short, word counter", {"FOR wc = 0x100 TO 0x102", "NEXT"}, {}, Rate::Builds2400},
+      {"short, two characters", {"FOR wc = 'AA' TO 'AC'", "NEXT"}, {}, Rate::Builds2400},
+      {"short, long counter", {"FOR lc = .70000 TO .70002", "NEXT"}, {}, Rate::Builds2400},
+      {"long counter, past a word", {"FOR lc = .1 TO .65537", "NEXT"}, {}, Rate::Refused},
+      {"left by EXIT FOR", {"FOR i = .1 TO .20", "IF i = .2 THEN EXIT FOR", "NEXT"}, {}},
+      {"short, nested", {"FOR i = .1 TO .2", "\tFOR j = 0x1 TO 0x2", "\tNEXT", "NEXT"}, {}, Rate::Builds2400},
+      {"short, in a routine it calls", {"CALL spend"}, {"spend:", "FOR wc = .1 TO .3", "NEXT", "RETURN"},
+       Rate::Builds2400},
+  };
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const Form& form : forms) {
+      for (const char* baud : {"4800", "2400"}) {
+        SCOPED_TRACE(std::string(chip.name) + " " + form.name + " " + baud);
+        CellBuild b = BuildReceiveBeside(chip, form.handler, form.routine, baud, "known");
+        if (form.rate == Rate::Builds2400 && std::string(baud) == "2400") {
+          EXPECT_EQ(b.errors, 0) << Dump(b);
+        }
+        if (b.errors > 0 || form.rate == Rate::Refused) {
+          compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
+          EXPECT_EQ(Errors(b), (ErrorList{{kReceiveLine + static_cast<long>(form.handler.size()), 18}})) << Dump(b);
+          continue;
+        }
+        ExpectEveryByteRead(b, chip, baud);
+      }
+    }
+  }
+}
+
+// Handler loops whose count the build cannot know, however written: the
+// receive beside them is one error at its line that names the rate.
+TEST(SessionBreaker, ReceiveBesideHandlerLoopsOfUnknownCountIsOneError) {
+  struct Form {
+    const char* name;
+    Lines handler;
+    Lines routine;
+  };
+  const Form forms[] = {
+      {"variable start", {"FOR i = n TO .3", "NEXT"}, {}},
+      {"variable step", {"FOR i = .1 TO .3 STEP n", "NEXT"}, {}},
+      {"a step that misses the limit", {"FOR i = .1 TO .4 STEP .2", "NEXT"}, {}},
+      {"known around unknown", {"FOR j = .1 TO .2", "\tFOR i = .1 TO n", "\tNEXT", "NEXT"}, {}},
+      {"loop while", {"i = .0", "Do", "INC i", "Loop While i < n"}, {}},
+      {"exit do", {"i = .0", "DO ' count", "INC i", "IF i = n THEN EXIT DO", "LOOP"}, {}},
+      {"in a routine it calls", {"CALL spend"}, {"spend:", "i = .0", "again:", "INC i", "IF i < n THEN GOTO again",
+                                                  "RETURN"}},
+      {"ASM jump to a label", {"i = .0", "again:", "INC i", "ASM btfss i,2", "asm goto LABEL_again"}, {}},
+      {"ASM jump back by offset", {"i = .0", "ASM decfsz i,1", "ASM goto $-1"}, {}},
+  };
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const Form& form : forms) {
+      SCOPED_TRACE(std::string(chip.name) + " " + form.name);
+      const CellBuild b = BuildReceiveBeside(chip, form.handler, form.routine, "2400", "unknown");
+      compiler::testing::ExpectOneErrorNamingTheRate(b, "2400");
+      EXPECT_EQ(Errors(b), (ErrorList{{kReceiveLine + static_cast<long>(form.handler.size()), 18}})) << Dump(b);
+    }
+  }
+}
+
+// ON TIMER's statement calls a routine with a loop: a loop of unknown count,
+// or one far longer than a bit, refuses the receive beside it once, at its
+// line; a short one builds.
+TEST(SessionBreaker, ReceiveBesideOnTimersCalledLoopBuildsOrIsOneError) {
+  struct Form {
+    const char* name;
+    Lines routine;
+    bool refused;
+  };
+  const Form forms[] = {
+      {"short FOR", {"FOR i = .1 TO .3", "NEXT"}, false},
+      {"long FOR", {"FOR i = .1 TO .250", "NEXT"}, true},
+      {"FOR to a variable", {"FOR i = .1 TO n", "NEXT"}, true},
+      {"DO", {"DO", "INC i", "LOOP UNTIL i = n"}, true},
+      {"jump back", {"again:", "INC i", "IF i < n THEN GOTO again"}, true},
+  };
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const Form& form : forms) {
+      SCOPED_TRACE(std::string(chip.name) + " " + form.name);
+      Lines program = {"DIM i AS BYTE", "DIM r AS BYTE", "DIM n AS BYTE", "n = .3", "\tON TIMER 10 CALL busy ' tick",
+                       "TIMER ON", "wait:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait", "USART RECEIVE r",
+                       "done:", "GOTO done", "busy:", "i = .0"};
+      program.insert(program.end(), form.routine.begin(), form.routine.end());
+      program.push_back("RETURN");
+      const CellBuild b = BuildCell(program, chip.name, Folder(std::string(chip.name) + "on_timer"),
+                                    [&](ProjectModel& m) {
+                                      compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                                   static_cast<std::size_t>(chip.portIndex));
+                                      m.Rs232Settings.Cob3 = "2400";
+                                    });
+      if (!form.refused) {
+        EXPECT_EQ(Errors(b), ErrorList{}) << Dump(b);
+        EXPECT_EQ(b.assemblerErrors, "");
+        continue;
+      }
+      compiler::testing::ExpectOneErrorNamingTheRate(b, "2400");
+      EXPECT_EQ(Errors(b), (ErrorList{{8, 18}})) << Dump(b);
+    }
+  }
+}
+
+// ON TIMER's statement with the letters END inside a word (a routine named
+// spend, a variable named legend): the handler table takes no line with END
+// anywhere in its words, so the ON TIMER line is no handler, the interrupt
+// entry calls nothing, the handler is written without its closing lines,
+// and TIMER ON sets the enables: the program builds with no error and the
+// statement never runs (the interrupt returns at once with its flag set).
+// The table's rule keeps out every line that holds END; the sound build is
+// a handler served, or one error at the line. Off until then.
+TEST(SessionBreaker, DISABLED_OnTimersStatementWithEndInAWordRuns) {
+  const char* const kStatements[] = {"CALL spend", "\tinc legend ' tick", "CALL tick", "INC legend"};
+  for (const Chip& chip : kChips) {
+    for (const char* statement : kStatements) {
+      SCOPED_TRACE(std::string(chip.name) + " " + statement);
+      CellBuild b = BuildCell({"DIM legend AS BYTE", "legend = .0", std::string("ON TIMER 1 ") + statement, "TIMER ON",
+                               "top:", "GOTO top", "spend:", "INC legend", "RETURN", "tick:", "INC legend", "RETURN"},
+                              chip.name, Folder(std::string(chip.name) + "on_timer_end"), nullptr);
+      ASSERT_EQ(b.errors, 0) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      b.sim->RunUntilCycle(20000);
+      // A period of 1 ms: 19 or 20 in 20 ms.
+      EXPECT_GE(b.Value("legend"), 18u);
+      EXPECT_LE(b.Value("legend"), 20u);
+    }
+  }
+}
+
+// The hardware receive, called when a byte waits, beside handlers that hold
+// loops (on the 18F452 a high and a low one, each with its own counter):
+// every byte is read, and both handlers run.
+TEST(SessionBreaker, HardwareReceiveBesideHandlerLoopsReadsEveryByte) {
+  struct Chip {
+    const char* device;
+    const char* rx;
+    const char* tx;
+  };
+  const Chip chips[] = {{"16F628A", "PORTB,1", "PORTB,2"}, {"16F877A", "PORTC,7", "PORTC,6"},
+                        {"18F452", "PORTC,7", "PORTC,6"}};
+  const std::vector<uint8_t> bytes = {0x41, 0x00, 0xFF, 0x5A, 0x07};
+  for (const Chip& chip : chips) {
+    SCOPED_TRACE(chip.device);
+    const bool priorities = std::string(chip.device) == "18F452";
+    const std::string timer0 = priorities ? "TMR0IF" : "T0IF";
+    const CellBuild b = BuildCell(
+        {"DIM ticks AS BYTE", "DIM slow AS BYTE", "DIM i AS BYTE", "DIM j AS BYTE", "DIM wc AS WORD", "DIM r AS BYTE",
+         "DIM k AS BYTE", "DIM sum AS BYTE", "ticks = .0", "slow = .0", "k = .0", "sum = .0", "top:",
+         "IF RCIF = .0 THEN GOTO top", "\tUSART RECEIVE r ' one byte", "sum = sum + r", "INC k", "IF k < .5 THEN GOTO top", "done:", "GOTO done",
+         "SUB " + timer0, "INC ticks", "\tFOR i = 0x14 TO .1 STEP .255", "\tNEXT", "END SUB", "SUB TMR1IF",
+         "INC slow", "FOR j = .1 TO b'11'", "\tFOR wc = 'A' TO 'C'", "\tNEXT", "NEXT", "END SUB"},
+        chip.device, Folder(std::string(chip.device) + "hardware_receive"), [&](ProjectModel& m) {
+          m.Rs232Settings = {true, chip.rx, chip.tx, "9600"};
+          const std::string flags[] = {timer0, "TMR1IF"};
+          for (std::size_t f = 0; f < 2; ++f) {
+            m.InterruptFlagBits[f] = flags[f];
+            m.InterruptEnabled[f] = 1;
+          }
+          if (priorities) {
+            m.InterruptLowPriority[1] = 1;
+            m.AnyLowPriority = true;
+          }
+          m.AnyInterruptEnabled = true;
+          m.TimerSettings[0].Enable = 1;
+          m.TimerSettings[1].Enable = 1;
+        });
+    ASSERT_EQ(b.errors, 0) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    qorsim::HardwareUsart usart;
+    b.sim->Attach(usart);
+    uint8_t sum = 0;
+    for (const uint8_t byte : bytes) {
+      b.sim->RunUntilCycle(b.sim->Cycles() + 3000);
+      usart.Receive(byte);
+      sum = static_cast<uint8_t>(sum + byte);
+    }
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached) << "k " << b.Value("k");
+    EXPECT_EQ(b.Value("sum"), sum) << "r " << b.Value("r") << " k " << b.Value("k");
+    b.sim->RunUntilCycle(b.sim->Cycles() + 200000);
+    EXPECT_GT(b.Value("ticks"), 0u);
+    EXPECT_GT(b.Value("slow"), 0u);
+  }
+}
+
+// A label glued to its assignment (lbl:x = .5) is read as an assignment to
+// the name "lbl:x": the line is refused for the name, and the jump to lbl is
+// refused too, a second error of the one cause and the first at a line that
+// is not its cause. The label scan and the dispatcher take a label only as a
+// word that ends with the colon; the line's one error (or its build) needs
+// the label read up to its colon. Off until then.
+TEST(SessionBreaker, DISABLED_ALabelGluedToItsAssignmentIsOneErrorAtItsLine) {
+  Check({"glued", {"GOTO lbl", "x = .9", "lbl:x = .5", "done:", "GOTO done"}, {{2, 6}}}, {"16F84A", "18F452"});
+}
+
+// A PAUSE, a product or a quotient in the handler runs a loop of the
+// compiler's own (the delay generator's, the arithmetic routines'), which
+// the interrupt's service counts once, as every loop of the compiler's
+// routines: a wait of 500 cycles, or a division's 8 to 32 passes, count as
+// one, and the receive beside them builds at 2400 baud (a bit of 416
+// cycles) and reads 12 to 21 of 30 bytes wrong or loses frames, where the
+// handler holds the call past the start bit. Off until the service counts the passes of the
+// compiler's own loops.
+TEST(SessionBreaker, DISABLED_ReceiveBesideAHandlerThatRunsTheCompilersLoopsReadsRightOrIsOneError) {
+  const Lines kStatements[] = {{"PAUSE 500"}, {"wc = wc * .300"}, {"wc = wc / .7"}, {"i = ticks / .3"},
+                               {"lc = lc / .7"}};
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const Lines& handler : kStatements) {
+      for (const char* baud : {"4800", "2400"}) {
+        SCOPED_TRACE(std::string(chip.name) + " " + handler.front() + " " + baud);
+        CellBuild b = BuildReceiveBeside(chip, handler, {}, baud, "routines");
+        if (b.errors > 0) {
+          compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
+          EXPECT_EQ(Errors(b), (ErrorList{{kReceiveLine + 1, 18}})) << Dump(b);
+          continue;
+        }
+        ExpectEveryByteRead(b, chip, baud);
+      }
     }
   }
 }
