@@ -217,7 +217,8 @@ TEST(CompileProject, TheI2cSlaveAddressIsAByteOrTheProjectsErrorAtTheFirstStatem
       return std::find(program.begin(), program.end(), line) != program.end();
     };
     if (address > 255) {
-      EXPECT_EQ(f.diagnostics.lines, (Lines{"2 - .300" + LoadText(62), "Total errors = 1", "Total messages = 0"}));
+      // The start-up code is written at the first line after the leading comments.
+      EXPECT_EQ(f.diagnostics.lines, (Lines{"1 - .300" + LoadText(62), "Total errors = 1", "Total messages = 0"}));
       EXPECT_FALSE(assigned("        movwf   WREG_I2C_DEVadd"));
     } else {
       EXPECT_EQ(f.diagnostics.lines, (Lines{"Total errors = 0", "Total messages = 0"}));

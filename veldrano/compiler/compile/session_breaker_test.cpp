@@ -24,6 +24,7 @@ namespace {
 using namespace veldrano;
 using namespace veldrano::compiler::testing::matrix;
 using veldrano::compiler::testing::BuildCell;
+using veldrano::compiler::testing::ExpectOneErrorNamingTheRate;
 using veldrano::compiler::testing::FrameTrain;
 using veldrano::compiler::testing::CellBuild;
 using veldrano::compiler::testing::Dump;
@@ -335,6 +336,21 @@ TEST(SessionBreaker, SoftwareLineOnOtherClocksSendsRightOrIsOneError) {
   }
 }
 
+// 30 frames of 0x5A whose falls sweep the timer's period: each reads right.
+void ExpectEveryByteRead(CellBuild& b, const Chip& chip, const char* baud) {
+  ASSERT_EQ(b.assemblerErrors, "");
+  LoadFactoryCalibration(*b.sim);
+  b.sim->Pins().SetInput(Pin(chip, 2), true);
+  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 200000), qorsim::StopReason::kReached);
+  const double bit = 1e6 / std::stod(baud);
+  const uint64_t gap = static_cast<uint64_t>(12 * bit) + 3037;
+  qorsim::PinWaveform line(Pin(chip, 2), FrameTrain(0x5A, 30, b.sim->Cycles() + 3000, gap, bit));
+  b.sim->Attach(line);
+  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 200000), qorsim::StopReason::kReached)
+      << "k " << b.Value("k");
+  EXPECT_EQ(b.Value("bad"), 0u);
+}
+
 // A receive beside timer 0's handler whose FOR loop takes longer than the
 // receive can wait for its call: 30 frames whose falls sweep the timer's
 // period each read right, or the rate is one error that names it. The
@@ -367,22 +383,10 @@ TEST(SessionBreaker, ReceiveBesideAHandlerWithALoopReadsRightOrIsOneError) {
                                 m.TimerSettings[0].Enable = 1;
                               });
       if (b.errors > 0) {
-        EXPECT_EQ(b.errors, 1) << Dump(b);
-        const std::string named = "USART " + std::string(rate.baud) + " - " + LoadText(18);
-        EXPECT_NE(b.diagnostics.front().find(named), std::string::npos) << Dump(b);
+        ExpectOneErrorNamingTheRate(b, rate.baud);
         continue;
       }
-      ASSERT_EQ(b.assemblerErrors, "");
-      LoadFactoryCalibration(*b.sim);
-      b.sim->Pins().SetInput(Pin(chip, 2), true);
-      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 200000), qorsim::StopReason::kReached);
-      const double bit = 1e6 / std::stod(rate.baud);
-      const uint64_t gap = static_cast<uint64_t>(12 * bit) + 3037;
-      qorsim::PinWaveform line(Pin(chip, 2), FrameTrain(0x5A, 30, b.sim->Cycles() + 3000, gap, bit));
-      b.sim->Attach(line);
-      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 200000), qorsim::StopReason::kReached)
-          << "k " << b.Value("k");
-      EXPECT_EQ(b.Value("bad"), 0u);
+      ExpectEveryByteRead(b, chip, rate.baud);
     }
   }
 }
@@ -444,20 +448,6 @@ CellBuild BuildReceiveBeside(const Chip& chip, const Lines& handler, const Lines
   });
 }
 
-// 30 frames of 0x5A whose falls sweep the timer's period: each reads right.
-void ExpectEveryByteRead(CellBuild& b, const Chip& chip, const char* baud) {
-  ASSERT_EQ(b.assemblerErrors, "");
-  LoadFactoryCalibration(*b.sim);
-  b.sim->Pins().SetInput(Pin(chip, 2), true);
-  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 200000), qorsim::StopReason::kReached);
-  const double bit = 1e6 / std::stod(baud);
-  const uint64_t gap = static_cast<uint64_t>(12 * bit) + 3037;
-  qorsim::PinWaveform line(Pin(chip, 2), FrameTrain(0x5A, 30, b.sim->Cycles() + 3000, gap, bit));
-  b.sim->Attach(line);
-  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 200000), qorsim::StopReason::kReached)
-      << "k " << b.Value("k");
-  EXPECT_EQ(b.Value("bad"), 0u);
-}
 
 // Handler loops of a count the build knows, written as users write them:
 // the receive beside them reads every byte, or its rate is one error that

@@ -145,12 +145,15 @@ TEST(LabelClashes, VariablesNamedLikeTheCompilersLabelsAreCountedErrorsAtTheirDi
   EXPECT_TRUE(Has(f.diagnostics.lines, "1 - High_Int Name labels reserved to the compiler"));
 }
 
-TEST(FunctionMacros, EndFunctionClosesTheMacro) {
+// A FUNCTION's lines write nothing, so its END FUNCTION closes the block
+// and writes nothing either.
+TEST(FunctionMacros, EndFunctionClosesTheBlockAndWritesNothing) {
   CompileFixture f;
   Compiler& c = *f.compiler;
   c.InFunctionBlock = true;
+  const std::size_t before = f.Asm().size();
   EmitEndFunction(c);
-  EXPECT_EQ(f.Asm().back(), "        ENDM");
+  EXPECT_EQ(f.Asm().size(), before);
   EXPECT_FALSE(c.InFunctionBlock);
 }
 
