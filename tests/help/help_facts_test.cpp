@@ -479,12 +479,14 @@ TEST(HelpFacts, TheOwnersTableIsTheCompilers) {
 }
 
 // The interrupts page: a SUB is served while its enable bit is set, by the
-// tick or by the program, and not while the program has cleared it.
+// tick or by the program, and not while the program has cleared it; on each
+// chip class with the SUB's timer (the 16F84A has no timer 1).
 TEST(HelpFacts, ASubIsServedWhileItsEnableBitIsSetAsTheInterruptsPageSays) {
   const auto spans = Spans("interrupts.html", "handler-enabled");
   ASSERT_EQ(spans.size(), 2u);
   for (auto s : spans) {
-    for (const char* device : {"16F877A", "16F628A"}) {
+    for (const std::string device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+      if (device == "16F84A" && s["sub"] == "TMR1IF") continue;
       SCOPED_TRACE(std::string(device) + " SUB " + s["sub"] + " after " + s["program"]);
       std::vector<std::string> lines = {"DIM runs AS BYTE", "runs = .0"};
       std::istringstream program(s["program"]);
@@ -493,6 +495,8 @@ TEST(HelpFacts, ASubIsServedWhileItsEnableBitIsSetAsTheInterruptsPageSays) {
       qorsim::BasicProgram p = qorsim::BuildBasicProgram(
           lines, device, Scratch("enabled" + s["sub"] + device),
           With(s["setup"], [](veldrano::ProjectModel& m) { m.TimerSettings[1].Enable = 1; }));
+      // The factory's oscillator calibration in the last word, which start-up calls.
+      if (device == "12F675") p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
       p.sim->RunUntilCycle(300'000);
       const int runs = p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("runs"));
       if (s["called"] == "yes") {
