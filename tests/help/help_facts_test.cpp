@@ -378,7 +378,7 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 // high pulse on a pin.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   const auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 12u);
+  ASSERT_EQ(spans.size(), 14u);
   int n = 0;
   for (const auto& span : spans)
   for (const std::string& device : Words(span.count("devices") ? span.at("devices") : "16F84A")) {
@@ -386,7 +386,8 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     SCOPED_TRACE(device + " " + s["program"]);
     const bool gpio = device == "12F675";
     if (gpio) {
-      s["setup"] += "-gpio";
+      if (HasSetup(s["setup"] + "-gpio")) s["setup"] += "-gpio";
+      s["program"] = std::regex_replace(s["program"], std::regex("\\bRB(\\d)\\b"), "GP$1");
       if (s.count("low")) s["low"].replace(0, 2, "GP");
       if (s.count("high")) s["high"].replace(0, 2, "GP");
     }
@@ -403,6 +404,8 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
                                     m.AnyInterruptEnabled = true;
                                   }));
     ASSERT_TRUE(p.sim);
+    // The factory's oscillator calibration in the last word, which start-up calls.
+    if (gpio) p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
     qorsim::OneWireSensor sensor("RB3", 4e6);
     sensor.SetConversionMicroseconds(20000);
     if (s["setup"] == "onewire") p.sim->Attach(sensor);
