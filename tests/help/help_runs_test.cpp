@@ -589,6 +589,8 @@ TEST(HelpRuns, OnTimerLengthensAPauseAsTheTimerPagesTableSays) {
       if (timed) lines.insert(lines.begin() + 1, {"ON TIMER 10 INC x", "TIMER ON"});
       qorsim::BasicProgram p =
           qorsim::BuildBasicProgram(lines, device, Scratch("cost" + device + (timed ? "on" : "off")));
+      // The factory's oscillator calibration in the last word, which start-up calls.
+      if (device == "12F675") p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
       ASSERT_EQ(p.sim->RunUntilLabel("LABEL_before", 100'000), qorsim::StopReason::kReached);
       const uint64_t from = p.sim->Cycles();
       ASSERT_EQ(p.sim->RunUntilLabel("LABEL_after", 1'000'000), qorsim::StopReason::kReached);
@@ -596,7 +598,7 @@ TEST(HelpRuns, OnTimerLengthensAPauseAsTheTimerPagesTableSays) {
     }
     EXPECT_NEAR((took[true] / took[false] - 1) * 100, std::stod((*it)[2].str()), 2.0);
   }
-  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(rows, 5);
   std::filesystem::remove_all(Scratch(""));
 }
 
