@@ -1570,3 +1570,36 @@ TEST(HelpFacts, PeekAndPokeOfWideVariablesTakeTheLowByteAsThePeekPokePageSays) {
 }
 
 }  // namespace
+
+// The RC5 page: with a time-out timer RC5IN gives up when that timer
+// overflows before a frame begins. Off: with timer 0 as the time-out, whose
+// overflow flag the chip names twice (T0IF and TMR0IF; timer 2's TMR2IF and
+// T2IF likewise), the routine tests the flag with two BTFSC in a row, so a
+// clear flag skips the first test into the return: RC5IN gives up at once,
+// before the timer overflows, and reads no frame.
+TEST(HelpFacts, DISABLED_RC5InWithATimer0TimeOutWaitsForTheOverflow) {
+  int n = 0;
+  for (const std::string& device : kRc5Chips) {
+    for (const int timeOut : {1}) {  // TMR0
+      SCOPED_TRACE(device + " TimeOut " + std::to_string(timeOut));
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          kReceive, device, Scratch("rc5t" + std::to_string(++n)), With("rc5-remote", [timeOut](veldrano::ProjectModel& m) {
+            m.Rc5.TimeOut = static_cast<uint8_t>(timeOut);
+            m.TimerSettings[0].Enable = 1;
+          }));
+      p.sim->Pins().SetInput("RB0", true);
+      ASSERT_EQ(p.sim->RunUntilAddress(p.sim->LabelAddress("LABEL_RC5_Rx"), 100'000), qorsim::StopReason::kReached);
+      const auto flag = [&] { return p.sim->Bit("INTCON", 2); };
+      ASSERT_FALSE(flag()) << "the statement clears the flag before the call";
+      const uint32_t done = p.sim->LabelAddress("LABEL_done");
+      bool rose = false;
+      while (p.sim->Pc() != done && p.sim->Cycles() < 2'000'000) {
+        p.sim->Step();
+        rose = rose || flag();
+      }
+      EXPECT_EQ(p.sim->Pc(), done);
+      EXPECT_TRUE(rose) << "RC5IN gave up at cycle " << p.sim->Cycles() << " before its timer overflowed";
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
