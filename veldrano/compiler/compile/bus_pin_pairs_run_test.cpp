@@ -1,6 +1,7 @@
 // Two pages on one pin: the software line's send pin shared with the 1-Wire
-// bus or a line of the software I2C master. Each pair is built with the two
-// users' lines in both orders and run: each user does what it does alone.
+// bus, a line of the software I2C master, or its own receive pin (one wire
+// both ways, on a pull-up). Each pair is built with the two users' lines in
+// both orders and run: each user does what it does alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "i2c_bus.h"
 #include "i2c_eeprom.h"
 #include "one_wire_sensor.h"
+#include "pin_waveform.h"
 #include "serial_line.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
@@ -31,11 +33,12 @@ constexpr int kShared = 1;                 // the pin both users take
 constexpr int kOtherClock = 4;             // the I2C lines not on it
 constexpr int kOtherData = 5;
 
-enum class User { UsartSend, OneWire, I2cClock, I2cData };
+enum class User { UsartSend, UsartReceive, OneWire, I2cClock, I2cData };
 
 const char* NameOf(User u) {
   switch (u) {
     case User::UsartSend: return "USART SEND";
+    case User::UsartReceive: return "USART RECEIVE";
     case User::OneWire: return "1-Wire";
     case User::I2cClock: return "I2C clock";
     case User::I2cData: return "I2C data";
@@ -46,6 +49,7 @@ const char* NameOf(User u) {
 Lines LinesOf(User u) {
   switch (u) {
     case User::UsartSend: return {"USART SEND x", "USART SEND x"};
+    case User::UsartReceive: return {"USART RECEIVE r"};
     case User::OneWire: return {"OWRESET", "IF OW_IOBit = .1 THEN INC seen", "OWOUT 0xCC", "OWOUT x"};
     case User::I2cClock:
     case User::I2cData:
@@ -57,8 +61,14 @@ Lines LinesOf(User u) {
 
 void Wire(User u, const Chip& chip, ProjectModel& m) {
   switch (u) {
+    // The line's other pin is pin 2 unless the other user takes it.
     case User::UsartSend:
-      compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, kShared),
+      compiler::testing::WireUsart(m, m.Rs232Settings.Cek232 ? m.Rs232Settings.Cob1 : Setting(chip, 2),
+                                   Setting(chip, kShared), static_cast<std::size_t>(chip.portIndex));
+      return;
+    case User::UsartReceive:
+      compiler::testing::WireUsart(m, Setting(chip, kShared),
+                                   m.Rs232Settings.Cek232 ? m.Rs232Settings.Cob2 : Setting(chip, 2),
                                    static_cast<std::size_t>(chip.portIndex));
       return;
     case User::OneWire:
@@ -78,6 +88,7 @@ void Wire(User u, const Chip& chip, ProjectModel& m) {
 // 1-Wire sensor while the 1-Wire lines run, as it stops at the first slot it
 // does not take, which the other user's traffic is to it.
 struct Rig {
+  std::unique_ptr<qorsim::PinWaveform> line;  // a frame into the receive
   std::unique_ptr<qorsim::I2cBus> bus;
   std::unique_ptr<qorsim::I2cEeprom> rom;
   std::unique_ptr<qorsim::OneWireSensor> sensor;
@@ -99,6 +110,23 @@ void AttachBefore(User u, const Chip& chip, Cell& c, Rig& rig) {
   c.sim().Attach(*rig.sensor);
 }
 
+// Runs a user's lines to `label`: a frame of 0xC3 comes to the receive
+// from its call, and the line is left to its pull-up after it.
+bool RunLines(User u, const Chip& chip, Cell& c, Rig& rig, const std::string& label) {
+  if (u != User::UsartReceive) return c.RunTo(label, 2000000);
+  const uint32_t routine = c.sim().LabelAddress("LABEL_USART_Receive");
+  if (c.sim().RunUntilAddress(routine, 2000000) != qorsim::StopReason::kReached) {
+    ADD_FAILURE() << "no call of the receive routine";
+    return false;
+  }
+  rig.line = std::make_unique<qorsim::PinWaveform>(Pin(chip, kShared),
+                                                   qorsim::SerialFrameLevels({0xC3}, c.sim().Cycles() - 2, kBitCycles));
+  c.sim().Attach(*rig.line);
+  const bool reached = c.RunTo(label, 2000000);
+  c.sim().Detach(*rig.line);
+  return reached;
+}
+
 // What the user did, its lines run from cycle `from`.
 void Check(User u, const Chip& chip, Cell& c, Rig& rig, uint64_t from) {
   SCOPED_TRACE(NameOf(u));
@@ -115,6 +143,9 @@ void Check(User u, const Chip& chip, Cell& c, Rig& rig, uint64_t from) {
       EXPECT_EQ(sent, (std::vector<int>{0x5A, 0x5A}));
       return;
     }
+    case User::UsartReceive:
+      EXPECT_EQ(c.Var("r"), 0xC3u);
+      return;
     case User::OneWire:
       c.sim().Detach(*rig.sensor);
       EXPECT_EQ(rig.sensor->Faults(), Lines{});
@@ -143,6 +174,7 @@ TEST(BusPinPairs, EachUserOfASharedPinDoesWhatItDoesAlone) {
       {User::UsartSend, User::OneWire, {"16F84A", "12F675"}},
       {User::UsartSend, User::I2cData, {"16F84A", "12F675"}},
       {User::UsartSend, User::I2cClock, {"16F84A", "12F675"}},
+      {User::UsartSend, User::UsartReceive, {"16F84A", "12F675"}},
   };
   for (const Pair& pair : pairs) {
     for (const bool swapped : {false, true}) {
@@ -170,12 +202,14 @@ TEST(BusPinPairs, EachUserOfASharedPinDoesWhatItDoesAlone) {
         Rig rig;
         AttachAtPowerOn(a, chip, cell, rig);
         AttachAtPowerOn(b, chip, cell, rig);
+        // The line's pull-up: the pin reads high while released.
+        cell.sim().Pins().SetInput(Pin(chip, kShared), true);
         AttachBefore(a, chip, cell, rig);
-        if (!cell.RunTo("a", 2000000)) continue;
+        if (!RunLines(a, chip, cell, rig, "a")) continue;
         Check(a, chip, cell, rig, 0);
         const uint64_t from = cell.sim().Cycles();
         AttachBefore(b, chip, cell, rig);
-        if (!cell.RunTo("done", 2000000)) continue;
+        if (!RunLines(b, chip, cell, rig, "done")) continue;
         Check(b, chip, cell, rig, from);
       }
     }

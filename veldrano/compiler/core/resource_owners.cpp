@@ -91,8 +91,12 @@ std::vector<PinOwner> BusPinOwners(Compiler& c) {
     texts.emplace_back(PinOwnerKind::UsartReceive, m.Rs232Settings.Cob1);
   }
   if (m.OWire.Enable) texts.emplace_back(PinOwnerKind::OneWire, m.OWire.DQpin);
-  // The software I2C master: an I2C mode on a chip without the master module.
-  if (m.SSp.IC2Enable == 1 && m.SSp.SSPmode > 5 && !HasRegister(c, "SSPCON2")) {
+  // The software I2C master: an I2C mode on a chip without the master
+  // module. The look-up leaves the found register as it was.
+  const auto found = c.model.device.FoundRegister;
+  const bool masterModule = HasRegister(c, "SSPCON2");
+  c.model.device.FoundRegister = found;
+  if (m.SSp.IC2Enable == 1 && m.SSp.SSPmode > 5 && !masterModule) {
     texts.emplace_back(PinOwnerKind::I2cClock, m.SSp.IC2scl);
     texts.emplace_back(PinOwnerKind::I2cData, m.SSp.IC2sda);
   }
