@@ -765,18 +765,17 @@ TEST(SessionBreaker, AMotorCountIsAValueNotABit) {
 }
 
 // The 1-Wire bus on the software line's send pin: each 1-Wire routine ends
-// with the pin released (an input), and USART SEND writes only the port, so
-// no frame leaves the pin; on a pin of its own each frame does. Nothing in
-// the project's texts refuses a pin that two pages share, and the pages do
-// not check pins against each other: this stays off until a page or the
-// send takes its pin back.
-TEST(SessionBreaker, DISABLED_SendAfterTheOneWireBusOnItsPinSendsEachFrame) {
+// with the pin released (an input) and its latch low, and the start-up code
+// releases it; each send takes the pin, so each frame leaves it, and gives
+// it back to the bus's pull-up. A receiver on the line finds it idle before
+// each send: the 1-Wire slots between are not frames of the line.
+TEST(SessionBreaker, SendAfterTheOneWireBusOnItsPinSendsEachFrame) {
   for (const Chip& chip : kChips) {
     if (!Is(chip, {"16F84A", "12F675"})) continue;
     for (const int dq : {4, 1}) {
       SCOPED_TRACE(std::string(chip.name) + " 1-Wire on bit " + std::to_string(dq));
-      const CellBuild b = BuildCell({"DIM x AS BYTE", "x = 0x5A", "OWRESET", "USART SEND x", "OWRESET", "USART SEND x",
-                                     "done:", "GOTO done"},
+      const CellBuild b = BuildCell({"DIM x AS BYTE", "x = 0x5A", "OWRESET", "s1:", "USART SEND x", "e1:", "OWRESET",
+                                     "s2:", "USART SEND x", "done:", "GOTO done"},
                                     chip.name, Folder(std::string(chip.name) + "ow_send" + std::to_string(dq)),
                                     [&](ProjectModel& m) {
                                       compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
@@ -787,10 +786,17 @@ TEST(SessionBreaker, DISABLED_SendAfterTheOneWireBusOnItsPinSendsEachFrame) {
       ASSERT_EQ(b.errors, 0) << Dump(b);
       ASSERT_EQ(b.assemblerErrors, "");
       LoadFactoryCalibration(*b.sim);
-      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 400000), qorsim::StopReason::kReached);
+      b.sim->Pins().SetInput(Pin(chip, dq), true);  // the bus's pull-up
       std::vector<int> sent;
-      for (const qorsim::SerialFrame& f : qorsim::DecodeSerialFrames(b.sim->Pins().History(Pin(chip, 1)), 1e6 / 9600))
-        sent.push_back(f.byte);
+      for (const auto& [from, to] : {std::pair{"LABEL_s1", "LABEL_e1"}, std::pair{"LABEL_s2", "LABEL_done"}}) {
+        ASSERT_EQ(b.sim->RunUntilLabel(from, 400000), qorsim::StopReason::kReached);
+        const uint64_t start = b.sim->Cycles();
+        ASSERT_EQ(b.sim->RunUntilLabel(to, 400000), qorsim::StopReason::kReached);
+        qorsim::PinLevels levels = {{start, true}};
+        for (const auto& [at, level] : b.sim->Pins().History(Pin(chip, 1)))
+          if (at > start) levels.emplace_back(at, level);
+        for (const qorsim::SerialFrame& f : qorsim::DecodeSerialFrames(levels, 1e6 / 9600)) sent.push_back(f.byte);
+      }
       EXPECT_EQ(sent, (std::vector<int>{0x5A, 0x5A}));
     }
   }

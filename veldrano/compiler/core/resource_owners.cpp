@@ -2,6 +2,8 @@
 
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/handler_flags.h"
+#include "veldrano/compiler/core/register_init_values.h"
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/project/device/symbol_lookup.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -14,6 +16,16 @@ std::string FlagOf(Compiler& c, OwnerKind kind, int timer = -1) {
   for (const OwnerRule& rule : kOwnerRules)
     if (rule.kind == kind && rule.timer == timer) return RuleFlag(c, rule);
   return {};
+}
+
+// A pin setting, "PORTB,3": the port in upper case and the bit; nullopt for
+// a text of any other form.
+std::optional<PinOwner> PinOf(PinOwnerKind kind, const std::string& text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos || comma + 2 != text.size()) return std::nullopt;
+  const char digit = text.back();
+  if (digit < '0' || digit > '7') return std::nullopt;
+  return PinOwner{kind, vb::UCase(vb::Trim(text.substr(0, comma))), digit - '0'};
 }
 
 }  // namespace
@@ -68,6 +80,40 @@ std::string SecondOwnerText(const ResourceOwner& first, const ResourceOwner& sec
   // Two owners of one name (two ON TIMER lines): the name once.
   if (OwnerName(first) == OwnerName(second)) return OwnerName(second) + LoadText(77);
   return OwnerName(second) + LoadText(77) + " - " + OwnerName(first);
+}
+
+std::vector<PinOwner> BusPinOwners(Compiler& c) {
+  const ProjectModel& m = c.model;
+  std::vector<std::pair<PinOwnerKind, std::string>> texts;
+  // The software USART's routines run where the chip has no module.
+  if (m.Rs232Settings.Cek232 && !m.device.Features.HasUsart) {
+    texts.emplace_back(PinOwnerKind::UsartSend, m.Rs232Settings.Cob2);
+    texts.emplace_back(PinOwnerKind::UsartReceive, m.Rs232Settings.Cob1);
+  }
+  if (m.OWire.Enable) texts.emplace_back(PinOwnerKind::OneWire, m.OWire.DQpin);
+  // The software I2C master: an I2C mode on a chip without the master
+  // module. The look-up leaves the found register as it was.
+  const auto found = c.model.device.FoundRegister;
+  const bool masterModule = HasRegister(c, "SSPCON2");
+  c.model.device.FoundRegister = found;
+  if (m.SSp.IC2Enable == 1 && m.SSp.SSPmode > 5 && !masterModule) {
+    texts.emplace_back(PinOwnerKind::I2cClock, m.SSp.IC2scl);
+    texts.emplace_back(PinOwnerKind::I2cData, m.SSp.IC2sda);
+  }
+  std::vector<PinOwner> owners;
+  for (const auto& [kind, text] : texts)
+    if (const std::optional<PinOwner> pin = PinOf(kind, text)) owners.push_back(*pin);
+  return owners;
+}
+
+std::optional<PinOwner> SharedPin(Compiler& c, PinOwnerKind kind) {
+  const std::vector<PinOwner> owners = BusPinOwners(c);
+  for (const PinOwner& mine : owners) {
+    if (mine.kind != kind) continue;
+    for (const PinOwner& other : owners)
+      if (other.kind != kind && other.port == mine.port && other.bit == mine.bit) return mine;
+  }
+  return std::nullopt;
 }
 
 }  // namespace veldrano::compiler

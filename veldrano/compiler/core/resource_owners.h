@@ -76,4 +76,24 @@ const ResourceOwner* OwnerOf(Compiler& c, const std::vector<ResourceOwner>& owne
 // owner; the first owner's name after it when the two are named apart.
 std::string SecondOwnerText(const ResourceOwner& first, const ResourceOwner& second);
 
+// The pins that the pages' software lines take: the serial line's, the
+// 1-Wire bus's and the I2C master's. A pin may have two owners; then a
+// routine that drives it takes its direction and gives it back.
+enum class PinOwnerKind { UsartSend, UsartReceive, OneWire, I2cClock, I2cData };
+
+// One owner of a pin: the port as the settings name it, in upper case
+// ("PORTB", "GPIO"), and the bit.
+struct PinOwner {
+  PinOwnerKind kind;
+  std::string port;
+  int bit = 0;
+};
+
+// The pins of the pages in use, from the settings.
+std::vector<PinOwner> BusPinOwners(Compiler& c);
+
+// The pin that `kind` takes when another owner takes it too; nullopt when
+// it has none, or `kind` takes no pin.
+std::optional<PinOwner> SharedPin(Compiler& c, PinOwnerKind kind);
+
 }  // namespace veldrano::compiler

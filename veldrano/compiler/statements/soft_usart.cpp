@@ -17,12 +17,14 @@
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/resource_owners.h"
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/timed_code.h"
+#include "veldrano/compiler/statements/pin_statements.h"
 #include "veldrano/compiler/statements/usart_send_items.h"
 #include "veldrano/compiler/statements/usart_statements.h"
 #include "veldrano/project/texts/text_table.h"
@@ -60,11 +62,18 @@ constexpr std::string_view kHold = "<hold>";
 constexpr std::string_view kRestore = "<restore>";
 // The copy of GIE's register during the frame.
 constexpr const char* kHoldCopy = "WREG3";
+// A transmit pin that another page's bus takes too: that bus leaves it an
+// input, maybe with its latch low, and expects it so. The send drives the
+// line high before its start bit and releases it after its stop bit, which
+// the bus's pull-up holds high.
+constexpr std::string_view kDrive = "<drive>";
+constexpr std::string_view kRelease = "<release>";
 
 // Shifts REG232 out through the carry, least significant bit first; both skip
 // pairs take two cycles either way, so every data bit takes the same time.
 constexpr RoutineLine kSendRoutine[] = {
     {"", "LABEL_USART_Send"},
+    {kDrive, ""},
     {kHold, ""},
     {"movlw", ".8"},
     {"movwf", "WREG4"},
@@ -82,6 +91,7 @@ constexpr RoutineLine kSendRoutine[] = {
     {"bsf", kTransmitPin},  // stop bit
     {kRestore, ""},
     {"call", "LABEL_USART_1"},
+    {kRelease, ""},
     {"return", ""},
     {"", "LABEL_USART_2"},
 };
@@ -254,6 +264,14 @@ ProgramLines RoutineLines(Compiler& c, std::span<const RoutineLine> routine, std
       if (!hold) continue;
       const auto write = line.mnemonic == kHold ? EmitHoldInterrupts : EmitRestoreInterrupts;
       for (const std::string& text : LinesWrittenBy(c, [&] { write(c, *hold); })) lines.push_back(text);
+    } else if (line.mnemonic == kDrive || line.mnemonic == kRelease) {
+      const std::optional<PinOwner> pin = SharedPin(c, PinOwnerKind::UsartSend);
+      if (!pin) continue;
+      const bool drive = line.mnemonic == kDrive;
+      if (drive) lines.push_back(LineText(c, {"bsf", kTransmitPin}));
+      const PortDirection direction = drive ? PortDirection::Output : PortDirection::Input;
+      for (const std::string& text : LinesWrittenBy(c, [&] { EmitPinDirection(c, pin->port, pin->bit, direction); }))
+        lines.push_back(text);
     } else if (line.mnemonic == kAlign) {
       nops(fill.align);
     } else if (line.mnemonic == kPollNops) {
