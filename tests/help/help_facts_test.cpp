@@ -1572,24 +1572,27 @@ TEST(HelpFacts, PeekAndPokeOfWideVariablesTakeTheLowByteAsThePeekPokePageSays) {
 }  // namespace
 
 // The RC5 page: with a time-out timer RC5IN gives up when that timer
-// overflows before a frame begins. Off: with timer 0 as the time-out, whose
-// overflow flag the chip names twice (T0IF and TMR0IF; timer 2's TMR2IF and
-// T2IF likewise), the routine tests the flag with two BTFSC in a row, so a
-// clear flag skips the first test into the return: RC5IN gives up at once,
-// before the timer overflows, and reads no frame.
-TEST(HelpFacts, DISABLED_RC5InWithATimer0TimeOutWaitsForTheOverflow) {
+// overflows before a frame begins, and not before. Timer 0's overflow flag
+// has two names on these chips (T0IF and TMR0IF): the wait tests it once.
+TEST(HelpFacts, RC5InWithATimeOutWaitsForTheOverflow) {
+  struct TimeOut {
+    int setting;
+    int timer;
+    const char* flagRegister;
+    int flagBit;
+  };
   int n = 0;
   for (const std::string& device : kRc5Chips) {
-    for (const int timeOut : {1}) {  // TMR0
-      SCOPED_TRACE(device + " TimeOut " + std::to_string(timeOut));
+    for (const TimeOut& t : {TimeOut{1, 0, "INTCON", 2}}) {
+      SCOPED_TRACE(device + " TimeOut " + std::to_string(t.setting));
       qorsim::BasicProgram p = qorsim::BuildBasicProgram(
-          kReceive, device, Scratch("rc5t" + std::to_string(++n)), With("rc5-remote", [timeOut](veldrano::ProjectModel& m) {
-            m.Rc5.TimeOut = static_cast<uint8_t>(timeOut);
-            m.TimerSettings[0].Enable = 1;
+          kReceive, device, Scratch("rc5t" + std::to_string(++n)), With("rc5-remote", [&t](veldrano::ProjectModel& m) {
+            m.Rc5.TimeOut = static_cast<uint8_t>(t.setting);
+            m.TimerSettings[static_cast<std::size_t>(t.timer)].Enable = 1;
           }));
       p.sim->Pins().SetInput("RB0", true);
       ASSERT_EQ(p.sim->RunUntilAddress(p.sim->LabelAddress("LABEL_RC5_Rx"), 100'000), qorsim::StopReason::kReached);
-      const auto flag = [&] { return p.sim->Bit("INTCON", 2); };
+      const auto flag = [&] { return p.sim->Bit(t.flagRegister, t.flagBit); };
       ASSERT_FALSE(flag()) << "the statement clears the flag before the call";
       const uint32_t done = p.sim->LabelAddress("LABEL_done");
       bool rose = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
@@ -42,15 +43,18 @@ std::optional<double> OverflowMicroseconds(ProjectModel& m, int n, const TimerCo
   }
 }
 
-// The overflow flag lines: "TMRnIF", then "TnIF", each where the device has it.
-void FlagLines(Compiler& c, int n, const char* mnemonic) {
+// The overflow flag's bit operands, one for each of its names the device
+// has: "TMRnIF", then "TnIF".
+std::vector<std::string> FlagOperands(Compiler& c, int n) {
+  std::vector<std::string> operands;
   for (const std::string& name : {"TMR" + std::to_string(n) + "IF", "T" + std::to_string(n) + "IF"}) {
     SymbolLookupContext lookup = c.Lookup();
     if (!FindBitSymbol(lookup, name, "")) continue;
     const FoundRegister& f = c.model.device.FoundRegister;
     const std::string& reg = c.model.device.RegisterMap(f.Bank, f.Address, 0).RegisterName;
-    c.out.Line(AsmInstruction(mnemonic, reg + "," + std::to_string(f.Bit)));
+    operands.push_back(reg + "," + std::to_string(f.Bit));
   }
+  return operands;
 }
 
 bool HasRegisterNamed(Compiler& c, const std::string& name) {
@@ -85,10 +89,13 @@ bool EmitRc5TimerLines(Compiler& c, uint8_t timeOut, Rc5TimerLines lines) {
   const int n = timeOut - 1;
   const std::string number = std::to_string(n);
   if (lines == Rc5TimerLines::Test) {
-    FlagLines(c, n, "BTFSC");
+    // One test: where the chip names the flag twice, a second skip would
+    // take a clear flag's skip for itself.
+    const std::vector<std::string> flag = FlagOperands(c, n);
+    if (!flag.empty()) c.out.Line(AsmInstruction("BTFSC", flag.front()));
     return false;
   }
-  FlagLines(c, n, "Bcf");
+  for (const std::string& operand : FlagOperands(c, n)) c.out.Line(AsmInstruction("Bcf", operand));
   if (HasRegisterNamed(c, "tmr" + number)) c.out.Line(AsmInstruction("CLRF", "TMR" + number));
   if (HasRegisterNamed(c, "tmr" + number + "L")) {
     c.out.Line(AsmInstruction("CLRF", "TMR" + number + "H"));

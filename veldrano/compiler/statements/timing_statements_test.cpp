@@ -428,9 +428,10 @@ TEST_F(TimingTest, Rc5TimerResetAndTestLines) {
             (Lines{"        Bcf     PIR1,0", "        CLRF    TMR1H", "        CLRF    TMR1L"}));
   EXPECT_EQ(lines(2, Rc5TimerLines::Test), Lines{"        BTFSC   PIR1,0"});
   EXPECT_EQ(lines(3, Rc5TimerLines::Reset), (Lines{"        Bcf     PIR1,1", "        CLRF    TMR2"}));
-  // Timer 0's flag has both names here: a line for each.
+  // Timer 0's flag has both names here: a clear for each, one test.
   EXPECT_EQ(lines(1, Rc5TimerLines::Reset),
             (Lines{"        Bcf     INTCON,2", "        Bcf     INTCON,2", "        CLRF    TMR0"}));
+  EXPECT_EQ(lines(1, Rc5TimerLines::Test), Lines{"        BTFSC   INTCON,2"});
 }
 
 class Rc5Timer18Test : public TimingTest {
