@@ -679,6 +679,7 @@ TEST(SessionBreaker, ALabelGluedToItsStatementIsReadAsTheLabel) {
       {"twice", {"GOTO lbl", "lbl:x = .1", "lbl:x = .2", "done:", "GOTO done"}, {{2, 38}}},
       {"of the compiler's", {"GOTO label_a", "label_a:x = .1", "done:", "GOTO done"}, {{1, 58}}},
       {"of a character the assembler cannot name", {"GOTO a-b", "a-b:x = .1", "done:", "GOTO done"}, {{1, 43}}},
+      {"after THEN", {"GOTO skip", "IF x = .0 THEN skip:x = .5", "done:", "GOTO done"}, {{1, 8}}},
   };
   for (const Case& k : cases) Check(k, kAll);
   Check({"HIGH left out", {"TRISB = .0", "GOTO lbl", "x = .9", "lbl:HIGH RB0", "x = PORTB", "done:", "GOTO done"}, {}, 0},

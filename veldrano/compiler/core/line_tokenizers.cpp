@@ -136,6 +136,11 @@ std::size_t FirstWordEnd(std::string_view text) {
 
 }  // namespace
 
+std::string_view LabelOfFirstWord(std::string_view word) {
+  const std::size_t end = FirstWordEnd(word);
+  return end > 0 && word[end - 1] == ':' ? word.substr(0, end) : std::string_view();
+}
+
 std::size_t CharacterConstantLength(std::string_view text, std::size_t at) { return ConstantLengthAt(text, at); }
 
 std::size_t StatementCommentStart(std::string_view line) {

@@ -38,6 +38,10 @@ std::string TabsAsBlanks(std::string_view line);
 // like any other).
 void SplitLine(std::string& line, LineTokenList& tokens);
 
+// The label, with its colon, that a statement's first word defines as the
+// tokenizer reads it (lbl: of lbl:x and of lbl:), else empty.
+std::string_view LabelOfFirstWord(std::string_view word);
+
 // The compile driver's tokenizer for a line already trimmed of blanks: like
 // SplitLine, but a tab is an ordinary character. The line is not changed.
 void TokenizeStatementLine(const std::string& line, LineTokenList& tokens);
