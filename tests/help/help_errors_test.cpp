@@ -616,9 +616,7 @@ TEST(HelpErrors, ALabelTheAssemblerCannotNameIsRefusedAtItsLine) {
 // The capture and compare page: a module not set up in a statement's mode is
 // one error, at the first line that wants it so; another module or another
 // mode is a cause of its own.
-// Open: each line of an unset module is its own 84 today; the matrices and
-// form suites that compile several such lines in one program expect that.
-TEST(HelpErrors, DISABLED_ACcpModuleNotSetUpIsOneErrorAtItsFirstLine) {
+TEST(HelpErrors, ACcpModuleNotSetUpIsOneErrorAtItsFirstLine) {
   struct Case {
     std::vector<std::string> lines;
     std::string setup;

@@ -3,6 +3,7 @@
 
 #include "veldrano/compiler/checks/operand_kinds.h"
 #include "veldrano/compiler/checks/statement_checkers.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/expr/comparison_generator.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 
@@ -127,7 +128,8 @@ void CheckIf(StatementCheck& k) {
       // THEN GOTO label: the label is read as GOTO reads it.
       if (k.Upper(i + 1) == "GOTO") ReadOperand(k, LabelAt(i + 2));
       // A label is defined on a line of its own, never after THEN.
-      if (k.Tok(i + 1).ends_with(':')) k.TokenFirst(k.Tok(i + 1), 8);
+      if (const std::string_view label = LabelOfFirstWord(k.Tok(i + 1)); !label.empty())
+        k.TokenFirst(std::string(label), 8);
       // A block of its own opens on a line of its own.
       const std::string after = k.Upper(i + 1);
       if (after == "IF" || after == "FOR") k.TokenFirst(k.Tok(i + 1), 29);

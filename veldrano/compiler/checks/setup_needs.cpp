@@ -67,7 +67,9 @@ void CheckCcpMode(StatementCheck& k) {
   const std::optional<std::size_t> n = CcpModule(k);
   if (!n) return;  // the statement's check refuses the number
   const PwmSettings& s = k.model().PwmSettings;
-  if (CcpModuleCount(k) == 0 || (s.IndCCP[*n] != mode && s.EIndCCP[*n] != mode)) k.TextOnly(kCcpWrong);
+  // A module not set up in the mode is one error, at its first statement.
+  if (CcpModuleCount(k) == 0 || (s.IndCCP[*n] != mode && s.EIndCCP[*n] != mode))
+    k.PostOnce("CCP " + std::to_string(*n) + " mode " + std::to_string(mode), LoadText(kCcpWrong));
 }
 
 bool CheckUsartPage(StatementCheck& k) {

@@ -136,8 +136,12 @@ TEST_P(RefusedForms, FormTakenWithItsPageIsOneErrorWithThePageOff) {
     if (on[i].empty() && NeedsAPage(candidates[i])) forms.push_back(candidates[i]);
   EXPECT_GT(forms.size(), 100u);
   const std::vector<Lines> off = ErrorsOfForms(forms, device, nullptr);
-  for (std::size_t i = 0; i < forms.size(); ++i)
-    EXPECT_EQ(off[i].size(), 1u) << device << " [" << forms[i] << "]" << Listed(off[i]);
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    // A cause an earlier form posted (a CCP module not set up is one error,
+    // at its first line) is the form's one error on a program of its own.
+    const Lines errors = off[i].empty() ? ErrorsOfForms({forms[i]}, device, nullptr).front() : off[i];
+    EXPECT_EQ(errors.size(), 1u) << device << " [" << forms[i] << "]" << Listed(errors);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RefusedForms, ::testing::ValuesIn(kDevices));

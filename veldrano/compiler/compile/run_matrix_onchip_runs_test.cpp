@@ -99,7 +99,8 @@ Variant SoftPwmFullDuty(const Chip& chip) {
 
 Variants Ccp(int mode, Lines program, Run run, const std::function<void(PwmSettings&)>& more = {},
              std::set<std::string> refusedOn = {}) {
-  // Without a module a capture or compare names a module not set up (84), a
+  // Without a module a capture or compare names a module not set up (84) at
+  // the first line of the module in the mode (in an OFF form, before it), a
   // PWM statement a peripheral not set up (19); EPWM on a plain module names
   // no valid module (7).
   return [=](const Chip& chip) {
@@ -168,23 +169,23 @@ std::map<std::string, Variants> OnChipRuns() {
   const Lines capture = {"DIM wd AS WORD", ">CAPTUREON 1", "ready:", "PAUSE 2000", ">CAPTURE 1 wd"};
   const auto rising = [](PwmSettings& s) { s.IndCAPopt[1] = 1; };
   runs["CAPTURE"] = runs["CAPTUREON"] = Ccp(1, capture, CaptureRun(), rising);
-  runs["CAPTUREOFF"] = Ccp(1, {"CAPTUREON 1", ">CAPTUREOFF 1"}, [](Cell& c) {
+  runs["CAPTUREOFF"] = Ccp(1, {">CAPTUREON 1", "CAPTUREOFF 1"}, [](Cell& c) {
     if (c.RunTo("done")) { EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, 0); }
   });
   const Lines compare = {"DIM wd AS WORD", "wd = .3000", ">COMPARE 1 wd", ">COMPAREON 1"};
   const auto setOnMatch = [](PwmSettings& s) { s.IndCOMPopt[1] = 2; };
   runs["COMPARE"] = runs["COMPAREON"] = Ccp(2, compare, CompareRun(), setOnMatch);
-  runs["COMPAREOFF"] = Ccp(2, {"COMPARE 1 .3000", "COMPAREON 1", ">COMPAREOFF 1"}, [](Cell& c) {
+  runs["COMPAREOFF"] = Ccp(2, {">COMPARE 1 .3000", "COMPAREON 1", "COMPAREOFF 1"}, [](Cell& c) {
     if (c.RunTo("done")) { EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, 0); }
   });
   runs["ECAPTURE"] = runs["ECAPTUREON"] =
       Ccp(1, {"DIM wd AS WORD", ">ECAPTUREON 1", "ready:", "PAUSE 2000", ">ECAPTURE 1 wd"}, CaptureRun(), rising);
-  runs["ECAPTUREOFF"] = Ccp(1, {"ECAPTUREON 1", ">ECAPTUREOFF 1"}, [](Cell& c) {
+  runs["ECAPTUREOFF"] = Ccp(1, {">ECAPTUREON 1", "ECAPTUREOFF 1"}, [](Cell& c) {
     if (c.RunTo("done")) { EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, 0); }
   });
   runs["ECOMPARE"] = runs["ECOMPAREON"] =
       Ccp(2, {"DIM wd AS WORD", "wd = .3000", ">ECOMPARE 1 wd", ">ECOMPAREON 1"}, CompareRun(), setOnMatch);
-  runs["ECOMPAREOFF"] = Ccp(2, {"ECOMPARE 1 .3000", "ECOMPAREON 1", ">ECOMPAREOFF 1"}, [](Cell& c) {
+  runs["ECOMPAREOFF"] = Ccp(2, {">ECOMPARE 1 .3000", "ECOMPAREON 1", "ECOMPAREOFF 1"}, [](Cell& c) {
     if (c.RunTo("done")) { EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, 0); }
   });
 

@@ -663,14 +663,30 @@ TEST(SessionBreaker, HardwareReceiveBesideHandlerLoopsReadsEveryByte) {
   }
 }
 
-// A label glued to its assignment (lbl:x = .5) is read as an assignment to
-// the name "lbl:x": the line is refused for the name, and the jump to lbl is
-// refused too, a second error of the one cause and the first at a line that
-// is not its cause. The label scan and the dispatcher take a label only as a
-// word that ends with the colon; the line's one error (or its build) needs
-// the label read up to its colon. Off until then.
-TEST(SessionBreaker, DISABLED_ALabelGluedToItsAssignmentIsOneErrorAtItsLine) {
-  Check({"glued", {"GOTO lbl", "x = .9", "lbl:x = .5", "done:", "GOTO done"}, {{2, 6}}}, {"16F84A", "18F452"});
+// A label glued to what follows it (lbl:x = .5) is the label and its
+// statement, as with a blank between them: the label is reached and its
+// assignment runs; another statement after it is left out, with a message.
+TEST(SessionBreaker, ALabelGluedToItsStatementIsReadAsTheLabel) {
+  const Case cases[] = {
+      {"assignment", {"GOTO lbl", "x = .9", "lbl:x = .5", "done:", "GOTO done"}, {}, 5},
+      {"assignment, then a line", {"GOTO lbl", "x = .9", "lbl:x = .5", "INC x", "done:", "GOTO done"}, {}, 6},
+      {"after a tab", {"GOTO lbl", "x = .9", "\tlbl:x = 'A'", "done:", "GOTO done"}, {}, 0x41},
+      {"tab after the colon", {"GOTO lbl", "x = .9", "lbl:\tx = .5", "done:", "GOTO done"}, {}, 5},
+      {"before a comment", {"GOTO lbl ' go", "x = .9", "lbl:x = .5 ' five", "done:", "GOTO done"}, {}, 5},
+      {"an INC left out", {"GOTO lbl", "x = .9", "lbl:INC x", "INC x", "done:", "GOTO done"}, {}, 1},
+      {"a GOTO left out", {"GOTO lbl", "x = .9", "lbl:GOTO done", "x = .3", "done:", "GOTO done"}, {}, 3},
+      {"called", {"CALL rt", "done:", "GOTO done", "rt:x = x + .7", "RETURN"}, {}, 7},
+      {"twice", {"GOTO lbl", "lbl:x = .1", "lbl:x = .2", "done:", "GOTO done"}, {{2, 38}}},
+      {"of the compiler's", {"GOTO label_a", "label_a:x = .1", "done:", "GOTO done"}, {{1, 58}}},
+      {"of a character the assembler cannot name", {"GOTO a-b", "a-b:x = .1", "done:", "GOTO done"}, {{1, 43}}},
+      {"after THEN", {"GOTO skip", "IF x = .0 THEN skip:x = .5", "done:", "GOTO done"}, {{1, 8}}},
+  };
+  for (const Case& k : cases) Check(k, kAll);
+  Check({"HIGH left out", {"TRISB = .0", "GOTO lbl", "x = .9", "lbl:HIGH RB0", "x = PORTB", "done:", "GOTO done"}, {}, 0},
+        {"16F84A", "16F628A", "16F877A", "18F452"});
+  Check({"in a SUB", {"top:", "IF x = .0 THEN GOTO top", "done:", "GOTO done", "SUB T0IF", "GOTO inner", "x = .9",
+                      "inner:x = .5 ' here", "END SUB"}, {}, 5, true},
+        {"16F84A", "16F628A", "12F675", "16F877A"});
 }
 
 // A PAUSE, a product or a quotient in the handler runs a loop of the

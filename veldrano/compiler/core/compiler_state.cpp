@@ -1,5 +1,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 
+#include <algorithm>
+
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/model/device_project_load.h"
@@ -74,6 +76,11 @@ const Compiler::SourceLabelScan& Compiler::SourceLabels() {
     if (endSub && subDepth > 0) --subDepth;
     if (first.back() == ':') scan.labels.insert(first.substr(0, first.size() - 1));
     else if (upper0 == "SUB" && !tokens[1].empty()) scan.labels.insert(tokens[1]);
+    // A label after THEN is refused at its line; the jumps to it add none.
+    const auto then = std::find_if(tokens.begin(), tokens.end(), [](const std::string& t) { return vb::UCase(t) == "THEN"; });
+    if (upper0 == "IF" && then != tokens.end() && then + 1 != tokens.end())
+      if (const std::string_view label = LabelOfFirstWord(*(then + 1)); !label.empty())
+        scan.labels.emplace(label.substr(0, label.size() - 1));
   }
   scan.labels.insert(functionLabels.begin(), functionLabels.end());
   return scan;

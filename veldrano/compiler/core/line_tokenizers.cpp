@@ -125,7 +125,21 @@ std::size_t WordEnd(std::string_view text, std::size_t at, std::string_view line
   return std::min(at, text.size());
 }
 
+// Where the first word of a statement ends: a label's colon ends it
+// (lbl:x = .5 is the label and its statement), one after a quote, a double
+// quote or an operator belongs to the operand it stands in (x=':').
+std::size_t FirstWordEnd(std::string_view text) {
+  const std::size_t end = WordEnd(text, 0, text);
+  const std::size_t colon = text.substr(0, end).find_first_of(":'\"=");
+  return colon != std::string_view::npos && text[colon] == ':' ? colon + 1 : end;
+}
+
 }  // namespace
+
+std::string_view LabelOfFirstWord(std::string_view word) {
+  const std::size_t end = FirstWordEnd(word);
+  return end > 0 && word[end - 1] == ':' ? word.substr(0, end) : std::string_view();
+}
 
 std::size_t CharacterConstantLength(std::string_view text, std::size_t at) { return ConstantLengthAt(text, at); }
 
@@ -193,7 +207,7 @@ void TokenizeStatementLine(const std::string& line, LineTokenList& tokens) {
   std::string_view text = line;
   text = text.substr(0, StatementCommentStart(text));
   TrimBlanks(text);
-  const std::size_t first = WordEnd(text, 0, text);
+  const std::size_t first = FirstWordEnd(text);
   tokens[0] = text.substr(0, first);
   if (first >= text.size()) return;
 

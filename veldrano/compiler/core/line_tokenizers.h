@@ -31,10 +31,16 @@ std::string TabsAsBlanks(std::string_view line);
 // The compiler's tokenizer: words separated by blanks (tabs count as four
 // blanks), commas after the first word become blanks, a double-quoted text
 // that begins a word stays whole and so does a character constant, operators
-// stay attached to their words. The comment (StatementCommentStart) and the
+// stay attached to their words; a first word's colon ends it, unless a quote,
+// a double quote or "=" stands before it (lbl:x = .5 gives lbl:, x, =, .5;
+// x=':' is one word). The comment (StatementCommentStart) and the
 // words after it give no token (a line that begins with a quote is split
 // like any other).
 void SplitLine(std::string& line, LineTokenList& tokens);
+
+// The label, with its colon, that a statement's first word defines as the
+// tokenizer reads it (lbl: of lbl:x and of lbl:), else empty.
+std::string_view LabelOfFirstWord(std::string_view word);
 
 // The compile driver's tokenizer for a line already trimmed of blanks: like
 // SplitLine, but a tab is an ordinary character. The line is not changed.

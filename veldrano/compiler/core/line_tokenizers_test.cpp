@@ -57,6 +57,15 @@ TEST(SplitLine, Cases) {
       {"DIM n AS BYTE'count, more", {"DIM", "n", "AS", "BYTE"}},
       {"x = B'11'x", {"x", "=", "B'11'x"}},
       {"done:'end", {"done:"}},
+      // A label's colon ends the first word; one in an operand stays in it.
+      {"lbl:x = .5", {"lbl:", "x", "=", ".5"}},
+      {"lbl:INC x ' one", {"lbl:", "INC", "x"}},
+      {"a-b:x", {"a-b:", "x"}},
+      {"lbl::", {"lbl:", ":"}},
+      {"x=':'", {"x=':'"}},
+      {"x=\"a:b\"", {"x=\"a:b\""}},
+      {"x = ':' ' colon", {"x", "=", "':'"}},
+      {"PRINT \"a:b\", ':'", {"PRINT", "\"a:b\"", "':'"}},
       // A blank, comma, quote or ampersand between quotes is one character.
       {"USART SEND \"A\" & ' ' & \"B\"", {"USART", "SEND", "\"A\"", "&", "' '", "&", "\"B\""}},
       {"USART SEND ',' & \"C\"", {"USART", "SEND", "','", "&", "\"C\""}},

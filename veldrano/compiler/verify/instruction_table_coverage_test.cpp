@@ -58,7 +58,14 @@ std::unique_ptr<CompileFixture> CompileAcceptedForms(const std::string& device) 
     if (!refused.contains(i)) forms.push_back(candidates[i]);
   std::set<std::size_t> again;
   auto fixture = compile(forms, again);
-  EXPECT_TRUE(again.empty()) << device << ": forms refused beside the others";
+  // A form refused on a program of its own as well had its cause posted at
+  // an earlier form of the first program (a CCP module not set up is one
+  // error, at its first line).
+  for (std::size_t i : again) {
+    std::set<std::size_t> alone;
+    compile({forms[i]}, alone);
+    EXPECT_TRUE(alone.contains(0)) << device << ": [" << forms[i] << "] refused beside the others";
+  }
   return fixture;
 }
 
