@@ -669,8 +669,8 @@ TEST(SessionBreaker, DISABLED_ALabelGluedToItsAssignmentIsOneErrorAtItsLine) {
   Check({"glued", {"GOTO lbl", "x = .9", "lbl:x = .5", "done:", "GOTO done"}, {{2, 6}}}, {"16F84A", "18F452"});
 }
 
-// A PAUSE, a product or a quotient in the handler runs a loop of the
-// compiler's own (the delay generator's, the arithmetic routines'), whose
+// A PAUSE, a product, a quotient or a conversion in the handler runs a
+// loop of the compiler's own (the delay's, the arithmetic routines'), whose
 // every pass the interrupt's service counts: the receive beside it reads
 // every byte, or its rate is one error that names it; a short wait builds
 // at 2400 baud. Counted once, a wait of 500 cycles or a division's passes
@@ -681,8 +681,8 @@ TEST(SessionBreaker, ReceiveBesideAHandlerThatRunsTheCompilersLoopsReadsRightOrI
     const char* handler;
     bool builds2400 = false;
   };
-  const Form kForms[] = {{"PAUSE 500"},      {"PAUSE 60", true}, {"wc = wc * .300"},
-                         {"wc = wc / .7"},   {"i = ticks / .3"}, {"lc = lc / .7"}};
+  const Form kForms[] = {{"PAUSE 500"},    {"PAUSE 60", true}, {"wc = wc * .300"}, {"wc = wc / .7"},
+                         {"i = ticks / .3"}, {"lc = lc / .7"},   {"DECASC ticks i j n"}};
   for (const Chip& chip : kChips) {
     if (!Is(chip, {"16F84A", "12F675"})) continue;
     for (const Form& form : kForms) {
