@@ -144,11 +144,15 @@ void BuildInterruptTable(Compiler& c) {
       std::vector<std::string> inner = InnerStatement(t);
       if (!inner.empty() && vb::UCase(inner[0]) == "ON" && vb::UCase(inner[1]) == "TIMER") t = std::move(inner);
     }
+    // A line with the word END (END SUB, END IF) heads no handler; END
+    // inside a word (spend, legend) is no such word.
     std::string upper;
-    for (const std::string& word : t) upper += vb::UCase(word) + " ";
-    if ((upper.find("SUB") == std::string::npos && upper.find("TIMER") == std::string::npos) ||
-        upper.find("END") != std::string::npos)
-      continue;
+    bool endWord = false;
+    for (const std::string& word : t) {
+      upper += vb::UCase(word) + " ";
+      endWord = endWord || vb::UCase(word) == "END";
+    }
+    if ((upper.find("SUB") == std::string::npos && upper.find("TIMER") == std::string::npos) || endWord) continue;
     const std::string t0 = vb::UCase(t[0]);
     const bool timer = vb::UCase(t[1]) == "TIMER";
     if (t0 != "SUB" && !(timer && !t[0].empty() && t[0][0] != '\'')) continue;

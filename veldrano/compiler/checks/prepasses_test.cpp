@@ -132,14 +132,16 @@ TEST(BuildInterruptTable, CounterFlagUsbServiceAndWhatIsNoHandler) {
     const char* portChange;
   };
   for (const Case& k : {Case{"16F877A", "RBIF"}, Case{"12F675", "GPIF"}}) {
-    DeviceSource s(k.device, {"END SUB", "SUB send ' END", "'SUB x", "x = 1 ' TIMER", "OFF Timer", "SUB"});
+    // A SUB named send is a SUB as any other: only the word END keeps a line out.
+    DeviceSource s(k.device,
+                   {"END SUB", "end sub ' TIMER", "SUB send ' END", "'SUB x", "x = 1 ' TIMER", "OFF Timer", "SUB"});
     s.f.model->CounterSettings[2].ENABLE = 1;
     s.f.model->UsbSettings.Enabled = true;
     s.f.model->UsbSettings.Interrupt = true;
     BuildInterruptTable(*s.f.compiler);
     EXPECT_TRUE(s.f.diagnostics.lines.empty());
-    EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 4)),
-              (std::vector<std::string>{k.portChange, "USB_Service", "Timer", ""}));
+    EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 5)),
+              (std::vector<std::string>{k.portChange, "USB_Service", "send", "Timer", ""}));
     EXPECT_TRUE(s.f.model->AnyInterruptEnabled);
   }
 }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include "veldrano/base/runtime_text.h"
@@ -27,6 +29,10 @@ bool In(const std::array<const char*, N>& words, const std::string& word) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
+// The jumps back that a run may not take: the loops it is leaving, each
+// after its last pass.
+using Closed = std::set<std::size_t>;
+
 class Walk {
  public:
   // No run from the line reaches the stop.
@@ -37,21 +43,37 @@ class Walk {
   Walk(const std::vector<std::string>& lines, const std::function<int(std::string_view)>& cycles,
        const LoopPasses& passes)
       : lines_(lines), cycles_(cycles), passes_(passes) {
+    std::optional<std::string> macro;  // the macro whose body is being read
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
-      if (!line.empty() && line[0] != ' ' && line[0] != '\t' && line[0] != ';' && line[0] != '#')
-        labels_.emplace(vb::UCase(FirstAsmToken(line)), i);
+      const std::string body = Trimmed(line);
+      if (body.empty() || body[0] == ';') continue;
+      const std::string first = vb::UCase(FirstAsmToken(body));
+      if (line[0] != ' ' && line[0] != '\t' && line[0] != '#') {
+        labels_.emplace(first, i);
+        const std::string rest = Trimmed(body.substr(std::min(body.size(), first.size())));
+        if (vb::UCase(FirstAsmToken(rest)) == "MACRO") macro = first;
+        continue;
+      }
+      if (!macro) continue;
+      if (first == "ENDM") {
+        macro.reset();
+        continue;
+      }
+      // A macro that jumps or calls runs code whose passes the walk cannot see.
+      const std::optional<InstructionKind> kind = KindOf(first);
+      if (kind && kind->flow != Flow::Next && kind->flow != Flow::Skip) unknownMacros_.insert(*macro);
     }
   }
 
   // The longest run from line `at` that reaches `stop` and runs it, or to
-  // the first return or retfie.
-  long long From(std::size_t at, std::size_t stop = kToReturn) {
+  // the first return or retfie, taking none of the jumps in `closed`.
+  long long From(std::size_t at, std::size_t stop = kToReturn, const Closed& closed = {}) {
     if (at >= lines_.size()) return stop == kToReturn ? 0 : kNoRun;
-    const std::pair key(at, stop);
+    const auto key = std::make_tuple(at, stop, closed);
     if (const auto known = longest_.find(key); known != longest_.end()) return known->second.value_or(0);
     longest_[key] = std::nullopt;  // a call back into a run being measured counts nothing
-    const long long cycles = Measure(at, stop);
+    const long long cycles = Measure(at, stop, closed);
     longest_[key] = cycles;
     return cycles;
   }
@@ -78,31 +100,38 @@ class Walk {
   }
 
   // A jump taken from `at` to `operand`: on to a line below, or back into a
-  // loop whose further passes come before the way on below the jump. A
-  // target not found goes on below; one back by an offset ($-n) is a loop
-  // whose passes are asked of its line. While a loop's body is measured
-  // (to `stop`), a way out of it to an enclosing loop does not come back.
-  long long Jump(std::size_t at, const std::string& operand, std::size_t stop) {
+  // loop. A loop's first pass is the run that reached the jump; its further
+  // passes but the last are its body from the label to the jump; the last
+  // runs from the label with the jump closed, out of the loop by its skip,
+  // a jump on or a return. A target not found goes on below; one back by an
+  // offset ($-n) is a loop whose passes are asked of its line. While a
+  // loop's body is measured (to `stop`), a way out of it to an enclosing
+  // loop does not come back. `taken` is what a branch costs over its
+  // cycles when it jumps.
+  long long Jump(std::size_t at, const std::string& operand, std::size_t stop, const Closed& closed, int taken) {
     const std::optional<std::size_t> to = Label(operand);
-    if (to && *to > at) return From(*to, stop);
-    long long more = 0;
+    if (to && *to > at) return From(*to, stop, closed);
     const bool backByOffset = !to && Trimmed(operand).starts_with("$-");
-    if (to || backByOffset) {
-      const std::optional<int64_t> passes =
-          passes_ ? passes_(at, to ? FirstAsmToken(lines_[*to]) : Trimmed(operand)) : 1;
-      if (!passes) bounded = false;
-      if (to && stop != kToReturn && *to < loopStarts_[stop]) return kNoRun;
-      if (to && passes && *passes > 1) {
-        loopStarts_[at] = *to;
-        more = (*passes - 1) * std::max(0LL, From(*to, at));
-      }
-    }
-    return Then(more, From(at + 1, stop));
+    if (!to && !backByOffset) return From(at + 1, stop, closed);
+    const std::optional<int64_t> passes =
+        passes_ ? passes_(at, to ? FirstAsmToken(lines_[*to]) : Trimmed(operand)) : 1;
+    if (!passes) bounded = false;
+    if (!to) return From(at + 1, stop, closed);
+    if (stop != kToReturn && *to < loopStarts_[stop]) return kNoRun;
+    // The loops inside this one run afresh in each of its passes.
+    Closed outside;
+    for (const std::size_t jump : closed)
+      if (jump < *to || jump > at) outside.insert(jump);
+    loopStarts_[at] = *to;
+    long long more = 0;
+    if (passes && *passes > 2) more = (*passes - 2) * (std::max(0LL, From(*to, at, outside)) + taken);
+    outside.insert(at);
+    return Then(more, From(*to, stop, outside));
   }
 
   // Plain instructions are summed in a loop; a jump, call, skip or branch
   // measures the ways on from it.
-  long long Measure(std::size_t at, std::size_t stop) {
+  long long Measure(std::size_t at, std::size_t stop, const Closed& closed) {
     long long sum = 0;
     for (; at < lines_.size(); ++at) {
       reached.insert(at);
@@ -111,26 +140,36 @@ class Walk {
       if (line.empty() || (line[0] != ' ' && line[0] != '\t') || body.empty() || body[0] == ';') continue;
       const std::string mnemonic = vb::UCase(FirstAsmToken(body));
       if (In(kDirectives, mnemonic)) continue;
+      if (unknownMacros_.count(mnemonic)) bounded = false;
       std::string operand = Trimmed(body.substr(std::min(body.size(), mnemonic.size())));
       if (const std::size_t cut = operand.find_first_of(",;"); cut != std::string::npos) operand.resize(cut);
+      const std::optional<InstructionKind> kind = KindOf(mnemonic);
+      const Flow flow = kind ? kind->flow : Flow::Next;
+      // A closed jump is not taken: a branch goes on below, a jump has no way on.
+      if (closed.count(at) && (flow == Flow::Jump || flow == Flow::Branch)) {
+        if (flow == Flow::Jump) return kNoRun;
+        sum += cycles_(vb::LCase(mnemonic));
+        if (at == stop) return sum;
+        continue;
+      }
       sum += cycles_(vb::LCase(mnemonic));
       if (at == stop) return sum;
-      const std::optional<InstructionKind> kind = KindOf(mnemonic);
-      switch (kind ? kind->flow : Flow::Next) {
+      switch (flow) {
         case Flow::Next:
           continue;
         case Flow::Return:
           return stop == kToReturn ? sum : kNoRun;
         case Flow::Jump:
-          return Then(sum, Jump(at, operand, stop));
+          return Then(sum, Jump(at, operand, stop, closed, 0));
         case Flow::Call: {
           const std::optional<std::size_t> to = Label(operand);
-          return Then(sum + (to ? From(*to) : 0), From(at + 1, stop));
+          return Then(sum + (to ? From(*to) : 0), From(at + 1, stop, closed));
         }
         case Flow::Skip:
-          return Then(sum, std::max(From(at + 1, stop), Then(1, From(NextInstruction(NextInstruction(at)), stop))));
+          return Then(sum, std::max(From(at + 1, stop, closed),
+                                    Then(1, From(NextInstruction(NextInstruction(at)), stop, closed))));
         case Flow::Branch:
-          return Then(sum, std::max(From(at + 1, stop), Then(1, Jump(at, operand, stop))));
+          return Then(sum, std::max(From(at + 1, stop, closed), Then(1, Jump(at, operand, stop, closed, 1))));
       }
     }
     return stop == kToReturn ? sum : kNoRun;
@@ -140,8 +179,9 @@ class Walk {
   const std::function<int(std::string_view)>& cycles_;
   const LoopPasses& passes_;
   std::map<std::string, std::size_t> labels_;
+  std::set<std::string> unknownMacros_;             // the macros of the program that jump or call
   std::map<std::size_t, std::size_t> loopStarts_;  // a jump back's line: the line it goes back to
-  std::map<std::pair<std::size_t, std::size_t>, std::optional<long long>> longest_;
+  std::map<std::tuple<std::size_t, std::size_t, Closed>, std::optional<long long>> longest_;
 };
 
 }  // namespace

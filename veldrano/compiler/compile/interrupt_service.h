@@ -19,14 +19,16 @@ struct InterruptService {
   std::set<std::size_t> reached;  // the lines a pass may run
 };
 
-// How many times the loop that the jump on line `jump` closes back to
-// `label` runs its body; nullopt when that is not known.
+// How many passes, at most, the loop that the jump on line `jump` closes
+// back to `label` makes from its label, the last one out of it; nullopt
+// when that is not known.
 using LoopPasses = std::function<std::optional<int64_t>(std::size_t jump, std::string_view label)>;
 
 // The longest pass through the routine that starts below `marker`. A jump
-// back (a loop) counts its body as many times as `passes` says (once
-// without it); a loop of unknown count leaves the pass unbounded. `cycles`
-// gives an instruction's cycles when it does not skip.
+// back (a loop) counts its body as many times as `passes` says (twice
+// without it: the pass that jumps back and the last); a loop of unknown
+// count, or a macro of the program that jumps or calls, leaves the pass
+// unbounded. `cycles` gives an instruction's cycles when it does not skip.
 InterruptService LongestInterruptService(const std::vector<std::string>& lines, std::string_view marker,
                                          const std::function<int(std::string_view)>& cycles,
                                          const LoopPasses& passes = {});

@@ -35,9 +35,10 @@ TEST(InterruptService, LongestPassFromTheMarker) {
        {"mark", "        btfss   INTCON,2", "        goto    LABEL_out", "        nop", "        nop",
         "        nop", "LABEL_out", "        retfie"},
        4 + 1 + 1 + 3 + 2},
-      {"a loop's body counted once",
+      // with no count, the pass that jumps back and the last
+      {"a loop of no count: two passes",
        {"mark", "LABEL_loop", "        decfsz  WREG1,1", "        goto    LABEL_loop", "        retfie"},
-       4 + 1 + 2 + 2},
+       4 + 3 + 2 + 2},
       {"nothing before the marker, comments and labels free",
        {"        nop", "mark", "; saved", "High_Int", "        retfie"}, 4 + 2},
   };
@@ -115,6 +116,72 @@ TEST(InterruptService, LoopsCountEveryPass) {
   const std::vector<std::string> relative = {"mark", "        decfsz  a,1", "        goto    $-1", "        retfie"};
   EXPECT_FALSE(LongestInterruptService(relative, "mark", Cycles, unknown).bounded);
   EXPECT_TRUE(LongestInterruptService(one, "mark", Cycles).bounded);
+}
+
+// The compiler's routines' loops, each with its count: nested countdowns
+// with their counts loaded inside (as a delay writes them), a loop left by a
+// return from its middle (as the division writes it: the lines below its
+// jump back are never run), a branch back (its jump costs one more); a
+// macro of the program that calls is a routine the walk cannot follow.
+TEST(InterruptService, RoutineLoopsCountTheirPasses) {
+  using veldrano::compiler::LoopPasses;
+  const std::vector<std::string> delay = {"mark",
+                                          "        movlw   .3",
+                                          "        movwf   WREG2",
+                                          "LABEL_1",
+                                          "        movlw   .10",
+                                          "        movwf   WREG1",
+                                          "LABEL_2",
+                                          "        clrwdt",
+                                          "        decfsz  WREG1,1",
+                                          "        goto    LABEL_2",
+                                          "        clrwdt",
+                                          "        decfsz  WREG2,1",
+                                          "        goto    LABEL_1",
+                                          "        clrwdt",
+                                          "        retfie"};
+  std::vector<std::string> division = {"mark",        "        call    LABEL_DIV0", "        retfie",
+                                       "LABEL_DIV0",  "LABEL_DIV1",                 "        nop",
+                                       "        btfsc   STATUS,C",                  "        goto    LABEL_DIV2",
+                                       "        return", "LABEL_DIV2",               "        nop",
+                                       "        goto    LABEL_DIV1",                "LABELDIV3"};
+  for (int i = 0; i < 50; ++i) division.push_back("        nop");
+  division.push_back("        return");
+  const std::vector<std::string> branch = {"mark",          "LABEL_b", "        nop", "        decf    a,1",
+                                           "        bnz     LABEL_b", "        retfie"};
+  const LoopPasses counts = [](std::size_t, std::string_view label) {
+    if (label == "LABEL_1") return std::optional<int64_t>(3);
+    if (label == "LABEL_2") return std::optional<int64_t>(10);
+    if (label == "LABEL_DIV1") return std::optional<int64_t>(5);
+    if (label == "LABEL_b") return std::optional<int64_t>(3);
+    return std::optional<int64_t>();
+  };
+  struct Case {
+    const char* what;
+    const std::vector<std::string>& lines;
+    int cycles;
+  };
+  const Case cases[] = {
+      // inner loop 9 x 4 + 3; outer passes of 2 + 39 + 4, the last of 2 + 39 + 3
+      {"delay of 3 by 10", delay, 4 + 2 + 2 * 45 + 44 + 1 + 2},
+      // four passes of 7, the last of 5 to its return
+      {"left by a return", division, 4 + 2 + 4 * 7 + 5 + 2},
+      // two passes of 4 (the branch taken), the last of 3
+      {"branch back", branch, 4 + 2 * 4 + 3 + 2},
+  };
+  for (const Case& k : cases) {
+    const auto service = LongestInterruptService(k.lines, "mark", Cycles, counts);
+    EXPECT_TRUE(service.bounded) << k.what;
+    EXPECT_EQ(service.cycles, k.cycles) << k.what;
+  }
+  const std::vector<std::string> macros = {"Mov@L   macro   Table,OffSet", "        call    LABEL_x", "        ENDM",
+                                           "Rot     MACRO   OffSet", "        rlf     OffSet,1", "        ENDM",
+                                           "mark", "        Rot     a", "        retfie", "LABEL_x",
+                                           "        return"};
+  EXPECT_TRUE(LongestInterruptService(macros, "mark", Cycles, counts).bounded);
+  std::vector<std::string> calling = macros;
+  calling[7] = "        Mov@L   1,a";
+  EXPECT_FALSE(LongestInterruptService(calling, "mark", Cycles, counts).bounded);
 }
 
 }  // namespace

@@ -583,14 +583,10 @@ TEST(SessionBreaker, ReceiveBesideOnTimersCalledLoopBuildsOrIsOneError) {
 }
 
 // ON TIMER's statement with the letters END inside a word (a routine named
-// spend, a variable named legend): the handler table takes no line with END
-// anywhere in its words, so the ON TIMER line is no handler, the interrupt
-// entry calls nothing, the handler is written without its closing lines,
-// and TIMER ON sets the enables: the program builds with no error and the
-// statement never runs (the interrupt returns at once with its flag set).
-// The table's rule keeps out every line that holds END; the sound build is
-// a handler served, or one error at the line. Off until then.
-TEST(SessionBreaker, DISABLED_OnTimersStatementWithEndInAWordRuns) {
+// spend, a variable named legend) is served as any other: only the word END
+// (END SUB, END IF) keeps a line out of the handlers. Once taken for such a
+// line, it built with no error and the statement never ran.
+TEST(SessionBreaker, OnTimersStatementWithEndInAWordRuns) {
   const char* const kStatements[] = {"CALL spend", "\tinc legend ' tick", "CALL tick", "INC legend"};
   for (const Chip& chip : kChips) {
     for (const char* statement : kStatements) {
@@ -689,23 +685,29 @@ TEST(SessionBreaker, ALabelGluedToItsStatementIsReadAsTheLabel) {
         {"16F84A", "16F628A", "12F675", "16F877A"});
 }
 
-// A PAUSE, a product or a quotient in the handler runs a loop of the
-// compiler's own (the delay generator's, the arithmetic routines'), which
-// the interrupt's service counts once, as every loop of the compiler's
-// routines: a wait of 500 cycles, or a division's 8 to 32 passes, count as
-// one, and the receive beside them builds at 2400 baud (a bit of 416
-// cycles) and reads 12 to 21 of 30 bytes wrong or loses frames, where the
-// handler holds the call past the start bit. Off until the service counts the passes of the
-// compiler's own loops.
-TEST(SessionBreaker, DISABLED_ReceiveBesideAHandlerThatRunsTheCompilersLoopsReadsRightOrIsOneError) {
-  const Lines kStatements[] = {{"PAUSE 500"}, {"wc = wc * .300"}, {"wc = wc / .7"}, {"i = ticks / .3"},
-                               {"lc = lc / .7"}};
+// A PAUSE, a product, a quotient or a conversion in the handler runs a
+// loop of the compiler's own (the delay's, the arithmetic routines'), whose
+// every pass the interrupt's service counts: the receive beside it reads
+// every byte, or its rate is one error that names it; a short wait builds
+// at 2400 baud. Counted once, a wait of 500 cycles or a division's passes
+// built at 2400 baud (a bit of 416 cycles) and read 12 to 21 of 30 bytes
+// wrong.
+TEST(SessionBreaker, ReceiveBesideAHandlerThatRunsTheCompilersLoopsReadsRightOrIsOneError) {
+  struct Form {
+    const char* handler;
+    bool builds2400 = false;
+  };
+  const Form kForms[] = {{"PAUSE 500"},    {"PAUSE 60", true}, {"wc = wc * .300"}, {"wc = wc / .7"},
+                         {"i = ticks / .3"}, {"lc = lc / .7"},   {"DECASC ticks i j n"}};
   for (const Chip& chip : kChips) {
     if (!Is(chip, {"16F84A", "12F675"})) continue;
-    for (const Lines& handler : kStatements) {
+    for (const Form& form : kForms) {
       for (const char* baud : {"4800", "2400"}) {
-        SCOPED_TRACE(std::string(chip.name) + " " + handler.front() + " " + baud);
-        CellBuild b = BuildReceiveBeside(chip, handler, {}, baud, "routines");
+        SCOPED_TRACE(std::string(chip.name) + " " + form.handler + " " + baud);
+        CellBuild b = BuildReceiveBeside(chip, {form.handler}, {}, baud, "routines");
+        if (form.builds2400 && std::string(baud) == "2400") {
+          EXPECT_EQ(b.errors, 0) << Dump(b);
+        }
         if (b.errors > 0) {
           compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
           EXPECT_EQ(Errors(b), (ErrorList{{kReceiveLine + 1, 18}})) << Dump(b);

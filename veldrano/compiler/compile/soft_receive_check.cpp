@@ -23,21 +23,16 @@
 namespace veldrano::compiler {
 namespace {
 
-// The passes of a loop of the finished program: a FOR's when its bounds are
-// numbers; unknown for the program's own other loops (a FOR of variable
-// bounds, DO, a jump back to a label or from an ASM line); once for the
-// compiler's routines.
+// The most passes of a loop of the finished program: those the build
+// recorded where it wrote the loop (a FOR of number bounds, a delay, an
+// arithmetic routine); unknown for every other loop, the program's own (a
+// FOR of variable bounds, DO, a jump back to a label or from an ASM line)
+// and any routine's that records none.
 std::optional<int64_t> PassesOf(Compiler& c, std::size_t jump, std::string_view label) {
-  if (label.starts_with("LABELFOR")) {
-    const auto known = c.forPasses.find(std::string(label));
-    if (known == c.forPasses.end()) return std::nullopt;
-    return known->second;
-  }
-  if (label.starts_with("LABELDO") || c.asmOrigins.UserText(jump)) return std::nullopt;
-  constexpr std::string_view kUserLabel = "LABEL_";
-  if (label.starts_with(kUserLabel) && c.SourceDefinesLabel(std::string(label.substr(kUserLabel.size()))))
-    return std::nullopt;
-  return 1;
+  if (c.asmOrigins.UserText(jump)) return std::nullopt;
+  const auto known = c.loopPasses.find(std::string(label));
+  if (known == c.loopPasses.end()) return std::nullopt;
+  return known->second;
 }
 
 }  // namespace

@@ -122,9 +122,10 @@ struct Compiler {
   // The causes a line was refused for that refuse every later line of them
   // too (a rate, a timer owned twice): their one error is at the first.
   std::set<std::string> causesPosted;
-  // The passes of each FOR whose start, limit and step are numbers, by the
-  // label its NEXT jumps back to.
-  std::map<std::string, int64_t> forPasses;
+  // The most passes of each loop whose count the build knows (a FOR whose
+  // start, limit and step are numbers, a delay, an arithmetic routine's), by
+  // the label its jump goes back to.
+  std::map<std::string, int64_t> loopPasses;
   // The InterruptTable slot of ON TIMER's handler; -1 without ON TIMER.
   long onTimerSlot = -1;
   // The DIM lines refused only for want of room, for a pin's bit or for a port the

@@ -73,6 +73,8 @@ void WriteLoops(Compiler& c, const DelayPlan& plan, DelayResync* resync) {
   c.out.Line(Instruction("decfsz", "WREG2,1"));
   c.out.Line(Instruction("goto", outerLabel));
   c.out.Line(Instruction("clrwdt", ""));
+  c.loopPasses[outerLabel] = plan.outer;
+  c.loopPasses[innerLabel] = plan.inner;
   c.records.LabelCounter = first + 3;
 }
 

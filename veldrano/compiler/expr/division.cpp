@@ -55,12 +55,17 @@ constexpr AsmRow kLongBody[] = {
     {"GoTo", "LABEL_DIV_0"},   {"Return", ""},            {"", "LABELDIV3"},
 };
 
+// A pass per unit of the quotient and one more, by subtraction; the long
+// routine's 24 steps.
 void EmitRoutine(Compiler& c, int bytes) {
   if (bytes == 1) {
     EmitRows(c, kByteRoutine);
+    c.loopPasses["LABEL_DIV1"] = 0x100;
   } else if (bytes == 2) {
     EmitRows(c, kWordRoutine);
+    c.loopPasses["LABEL_DIV1"] = 0x10000;
   } else {
+    c.loopPasses["LABEL_DIV_0"] = 24;
     EmitRows(c, kLongHead);
     EmitMove(c, NamedOperand(c, "WREG4"), NamedOperand(c, "WREG1"));
     EmitClear(c, "WREG1");

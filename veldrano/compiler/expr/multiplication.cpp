@@ -71,6 +71,11 @@ void EmitMultiply(Compiler& c, const OperandValue& target, const OperandValue& a
     else if (bytes == 1) EmitRows(c, kByteRoutine);
     else if (bytes == 2) EmitRows(c, kWordRoutine);
     else EmitRows(c, kLongRoutine);
+    // A pass per unit of a byte multiplier, per bit of a word's; the long
+    // loop counts BCount down from 25.
+    if (bytes == 1) c.loopPasses["LABEL_MUL1"] = 255;
+    else if (bytes == 2) c.loopPasses["LABEL_MUL1"] = 16;
+    else c.loopPasses["LABEL_MUL_2"] = 25;
   }
   EmitMove(c, NamedOperand(c, "WREG2"), a);
   if (bytes == 3) {

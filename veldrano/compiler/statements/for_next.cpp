@@ -54,7 +54,7 @@ void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop) {
   EmitMove(c, NamedOperand(c, head.variable.name), head.start);
   if (motorLoop) AppendGoto(c, "LABEL_MOTOR_" + std::to_string(c.records.LabelCounter));
   c.out.Line("LABELFOR" + std::to_string(f));
-  if (const std::optional<int64_t> passes = ForPasses(head)) c.forPasses["LABELFOR" + std::to_string(f)] = *passes;
+  if (const std::optional<int64_t> passes = ForPasses(head)) c.loopPasses["LABELFOR" + std::to_string(f)] = *passes;
   AppendClrwdt(c);
 }
 
