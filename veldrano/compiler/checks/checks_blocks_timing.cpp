@@ -12,6 +12,7 @@
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/checks/operand_kinds.h"
 #include "veldrano/compiler/checks/statement_checkers.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/project/device/device_memory_tables.h"
@@ -172,8 +173,11 @@ void CheckTimer(StatementCheck& k) {
   const long open = k.records().OpenSubIndex;
   const bool ownHandler = k.compiler().onTimerSlot >= 0 && open == k.compiler().onTimerSlot;
   if ((open != kNoOpenSub && !ownHandler) || k.records().RefusedSubsOpen > 0) k.TextOnly(65);
-  // Milliseconds: a plain decimal number above 0, named as written; then the statement it runs.
+  // Milliseconds: a plain decimal number above 0, named as written; then the
+  // statement it runs, which a label is not.
   if (k.PlainDecimal(2).value_or(0) == 0 && !k.Empty(2)) k.TokenFirst(k.Tok(2), 54);
+  else if (const std::string_view label = LabelOfFirstWord(k.Tok(3)); !label.empty())
+    k.TokenFirst(std::string(label), 8);
   else if (k.Empty(2) || k.Empty(3) || k.Empty(4)) k.TextOnly(54);
   if (k.Upper(3) == "GOTO") k.TextOnly(87);
   if (!k.compiler().StatementErrorFlag && !OnTimerReaches(k.compiler(), k.PlainDecimal(2))) k.TextOnly(72);

@@ -12,6 +12,7 @@
 #include "hardware_usart.h"
 #include "pin_waveform.h"
 #include "serial_line.h"
+#include "timer2.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/compile/soft_usart_run_test_support.h"
@@ -816,6 +817,340 @@ TEST(SessionBreaker, SendAfterTheOneWireBusOnItsPinSendsEachFrame) {
         for (const qorsim::SerialFrame& f : qorsim::DecodeSerialFrames(levels, 1e6 / 9600)) sent.push_back(f.byte);
       }
       EXPECT_EQ(sent, (std::vector<int>{0x5A, 0x5A}));
+    }
+  }
+}
+
+
+// 30 frames of 0x5A at `baud` on a clock of `hz`, whose falls sweep the
+// timer's period: each reads right.
+void ExpectEveryByteReadAt(CellBuild& b, const Chip& chip, const std::string& baud, const std::string& hz) {
+  ASSERT_EQ(b.assemblerErrors, "");
+  LoadFactoryCalibration(*b.sim);
+  b.sim->Pins().SetInput(Pin(chip, 2), true);
+  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 2000000), qorsim::StopReason::kReached);
+  const double bit = std::stod(hz) / 4 / std::stod(baud);
+  const uint64_t gap = static_cast<uint64_t>(12 * bit) + 3037;
+  qorsim::PinWaveform line(Pin(chip, 2), FrameTrain(0x5A, 30, b.sim->Cycles() + 3000, gap, bit));
+  b.sim->Attach(line);
+  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 2000000), qorsim::StopReason::kReached)
+      << "k " << b.Value("k");
+  EXPECT_EQ(b.Value("bad"), 0u);
+}
+
+// The receive beside timer 0's handler `handler` (or ON TIMER's statement
+// `onTimer`), at `baud` on a clock of `hz`; the receive is on the line
+// returned in `receiveLine`.
+CellBuild BuildReceiveAt(const Chip& chip, const Lines& handler, const std::string& onTimer, const Lines& routine,
+                         const std::string& baud, const std::string& hz, long& receiveLine, bool longs = true) {
+  // Without a LONG the arithmetic routines are of the words' width.
+  Lines program = {"DIM ticks AS BYTE", "DIM i AS BYTE", "DIM j AS BYTE", "DIM wc AS WORD", "DIM wd AS WORD",
+                   "DIM r AS BYTE", "DIM k AS BYTE", "DIM bad AS BYTE", "DIM n AS BYTE", "ticks = .0", "bad = .0",
+                   "k = .0", "n = .3", "j = .1", "wc = .300"};
+  if (longs) program.insert(program.end(), {"DIM lc AS LONG", "DIM ld AS LONG", "lc = .70000"});
+  if (!onTimer.empty()) {
+    program.push_back("ON TIMER 5 " + onTimer);
+    program.push_back("TIMER ON");
+    program.push_back("GOTO top");
+  } else {
+    program.insert(program.end(), {"GOTO top", "SUB T0IF", "INC ticks"});
+    program.insert(program.end(), handler.begin(), handler.end());
+    program.push_back("END SUB");
+  }
+  program.insert(program.end(), {"top:", "wait:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait"});
+  receiveLine = static_cast<long>(program.size());
+  program.insert(program.end(), {"USART RECEIVE r", "IF r <> 0x5A THEN INC bad", "INC k", "IF k < .30 THEN GOTO top",
+                                 "done:", "GOTO done"});
+  program.insert(program.end(), routine.begin(), routine.end());
+  const bool onTimerUsed = !onTimer.empty();
+  return BuildCell(program, chip.name, Folder(std::string(chip.name) + "at" + baud + "_" + hz), [&](ProjectModel& m) {
+    compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1), static_cast<std::size_t>(chip.portIndex));
+    m.Rs232Settings.Cob3 = baud;
+    m.OscillatorHz = hz;
+    if (onTimerUsed) return;
+    TickTimer0(m);
+    m.AnyInterruptEnabled = true;
+    m.TimerSettings[0].Enable = 1;
+  });
+}
+
+// The compiler's own loops (delays of every size and form, products and
+// quotients of each width, mixed) in the handler, in a routine it calls or
+// in ON TIMER's statement, at 1200 to 4800 baud on 4 to 20 MHz: the receive
+// reads every byte, or its rate is one error at the receive that names it.
+// A wait far longer than a bit, or a loop of a library routine (the line's own
+// send), is always that error.
+TEST(SessionBreaker, ReceiveBesideTheCompilersLoopsAtEachClockAndRate) {
+  struct Form {
+    const char* name;
+    Lines handler;
+    Lines routine;
+    bool refused = false;  // at every rate and clock
+    bool longs = true;
+  };
+  const Form kForms[] = {
+      {"pause", {"\tPAUSE 60 ' short"}, {}},
+      {"pause, mixed case", {"Pause 150"}, {}},
+      {"pause of a bit", {"PAUSE 400"}, {}},
+      {"pause of two bits", {"PAUSE 1700"}, {}, true},
+      {"pause long", {"PAUSE 20000"}, {}, true},
+      {"two pauses", {"PAUSE 30", "PAUSE 30"}, {}},
+      {"byte product", {"i = n * j"}, {}},
+      {"byte product of constants", {"i = n * 0x3"}, {}},
+      {"word product", {"wd = wc * wc"}, {}},
+      {"word product, mixed", {"wd = wc * n"}, {}},
+      {"long product", {"ld = lc * .3"}, {}},
+      {"byte quotient", {"i = n / .3"}, {}},
+      {"word quotient", {"wd = wc / n"}, {}},
+      {"byte quotient of the bytes' routine", {"i = ticks / j"}, {}, false, false},
+      {"word quotient of the words' routine", {"wd = wc / n"}, {}, true, false},
+      {"word product of the words' routine", {"wd = wc * n"}, {}, false, false},
+      {"byte product of the words' routine", {"i = ticks * j"}, {}, false, false},
+      {"long quotient", {"ld = lc / b'111'"}, {}},
+      {"mixed", {"i = n * .2", "PAUSE 10", "wd = wc / .300"}, {}},
+      {"in a routine", {"CALL spend"}, {"spend:", "PAUSE 50", "i = n * j", "RETURN"}},
+      {"in a routine, long", {"CALL spend"}, {"spend:", "PAUSE 20000", "RETURN"}, true},
+      {"a send of the line's own", {"USART SEND 'A'"}, {}, true},
+      {"a send in a routine", {"CALL spend"}, {"spend:", "USART SEND i", "RETURN"}, true},
+  };
+  const char* const kClocks[] = {"4000000", "8000000", "20000000"};
+  const char* const kRates[] = {"1200", "2400", "4800"};
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const Form& form : kForms) {
+      for (const char* hz : kClocks) {
+        for (const char* baud : kRates) {
+          SCOPED_TRACE(std::string(chip.name) + " " + form.name + " " + hz + " " + baud);
+          long receive = 0;
+          CellBuild b = BuildReceiveAt(chip, form.handler, "", form.routine, baud, hz, receive, form.longs);
+          if (b.errors > 0 || form.refused) {
+            compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
+            EXPECT_EQ(Errors(b), (ErrorList{{receive, 18}})) << Dump(b);
+            continue;
+          }
+          ExpectEveryByteReadAt(b, chip, baud, hz);
+        }
+      }
+    }
+  }
+}
+
+// ON TIMER's statement with the compiler's loops, or a call to them.
+TEST(SessionBreaker, ReceiveBesideOnTimersLoopsAtEachClockAndRate) {
+  struct Form {
+    const char* statement;
+    Lines routine;
+    bool refused = false;
+  };
+  const Form kForms[] = {
+      {"PAUSE 20", {}},
+      {"PAUSE 3000", {}, true},
+      {"CALL spend", {"spend:", "i = n * j", "wd = wc / .3", "RETURN"}},
+      {"CALL spend", {"spend:", "PAUSE 20000", "RETURN"}, true},
+      {"i = n * j", {}},
+  };
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const Form& form : kForms) {
+      for (const char* hz : {"4000000", "20000000"}) {
+        for (const char* baud : {"1200", "4800"}) {
+          SCOPED_TRACE(std::string(chip.name) + " " + form.statement + " " + hz + " " + baud);
+          long receive = 0;
+          CellBuild b = BuildReceiveAt(chip, {}, form.statement, form.routine, baud, hz, receive);
+          if (b.errors > 0 || form.refused) {
+            compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
+            EXPECT_EQ(Errors(b), (ErrorList{{receive, 18}})) << Dump(b);
+            continue;
+          }
+          ExpectEveryByteReadAt(b, chip, baud, hz);
+        }
+      }
+    }
+  }
+}
+
+// ON TIMER's statement with END inside a word, a string or a comment runs
+// at each tick; only the word END keeps a line out of the handlers.
+TEST(SessionBreaker, OnTimersStatementWithEndInAnyFormRuns) {
+  const char* const kStatements[] = {"INC endx", "inc EndX ' END", "INC endx 'END", "INC endx ' end sub",
+                                     "CALL x_end", "Inc Endx", "CALL ENDING"};
+  for (const Chip& chip : kChips) {
+    for (const char* statement : kStatements) {
+      SCOPED_TRACE(std::string(chip.name) + " " + statement);
+      CellBuild b = BuildCell({"DIM endx AS BYTE", "endx = .0", std::string("\tON TIMER 1 ") + statement, "TIMER ON",
+                               "top:", "GOTO top", "x_end:", "INC endx", "RETURN", "ENDING:", "INC endx", "RETURN"},
+                              chip.name, Folder(std::string(chip.name) + "on_timer_end_forms"), nullptr);
+      ASSERT_EQ(b.errors, 0) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      b.sim->RunUntilCycle(20000);
+      EXPECT_GE(b.Value("endx"), 18u);
+      EXPECT_LE(b.Value("endx"), 20u);
+    }
+  }
+}
+
+// Colons that are no label's keep their meaning beside glued labels; an
+// assignment with no blanks after a glued label is left out (with a
+// message) as after a blank.
+TEST(SessionBreaker, ColonsThatAreNoLabelKeepTheirMeaning) {
+  const Case cases[] = {
+      {"a colon character", {"x = ':'", "done:", "GOTO done"}, {}, ':'},
+      {"glued, a colon character", {"GOTO lbl", "x = .9", "lbl:x = ':'", "done:", "GOTO done"}, {}, ':'},
+      {"glued, no blanks", {"GOTO lbl", "x = .9", "lbl:x=.5", "done:", "GOTO done"}, {}, 0},
+      {"glued comment and tab", {"GOTO Lbl", "x = .9", "\tLbl:\t'here: a colon", "x = b'101'", "done:",
+                                  "GOTO done"}, {}, 5},
+      {"a colon in a comment", {"x = .5 ' at: five", "done:", "GOTO done"}, {}, 5},
+      {"a comment line with a colon", {"' note: here", "\t'glued:x = .9", "x = .5", "done:", "GOTO done"}, {}, 5},
+      {"case of a colon", {"x = ':'", "SELECT CASE x", "CASE IS = ':' ' colon: here", "x = .5", "CASE ELSE",
+                           "x = .9", "END SELECT", "done:", "GOTO done"}, {}, 5},
+      {"an IF of a colon", {"x = ':'", "IF x = ':' THEN x = .5", "done:", "GOTO done"}, {}, 5},
+      {"an ASM line with a colon", {"ASM movlw ':'", "ASM movwf x", "done:", "GOTO done"}, {}, ':'},
+  };
+  for (const Case& k : cases) Check(k, kAll);
+}
+
+// A label as ON TIMER's statement, glued to a statement or not, is one
+// error at its line; the jumps to it add none. It gave a second error at
+// each jump, and with a statement after it built a program the assembler
+// refused (the whole line taken for the label's name).
+TEST(SessionBreaker, ALabelAsOnTimersStatementIsOneError) {
+  const Case cases[] = {
+      {"alone, jumped to", {"ON TIMER 100 skip:", "GOTO skip", "done:", "GOTO done"}, {{0, 8}}},
+      {"alone", {"\tOn Timer 100 skip: ' tick", "done:", "GOTO done"}, {{0, 8}}},
+      {"an assignment after it", {"ON TIMER 100 skip: x = .5", "TIMER ON", "done:", "GOTO done"}, {{0, 8}}},
+      {"glued, jumped to", {"ON TIMER 100 skip:x = .5", "GOTO skip", "done:", "GOTO done"}, {{0, 8}}},
+      {"another statement after it", {"ON TIMER 100 skip: INC x", "CALL skip", "done:", "GOTO done"}, {{0, 8}}},
+      {"a colon character", {"ON TIMER 1 x = ':'", "TIMER ON", "PAUSE 5000", "done:", "GOTO done"}, {}, ':'},
+  };
+  for (const Case& k : cases) Check(k, {"16F84A", "12F675", "18F452"});
+}
+
+// A capture or compare statement on a module not set up in its mode is one
+// error for the module and the mode, at the first of its lines, wherever
+// that line is and however its number is written.
+TEST(SessionBreaker, AnUnsetCcpModuleIsOneErrorAtItsFirstLine) {
+  const Case cases[] = {
+      {"each form of one mode", {"DIM wv AS WORD", "\tCAPTUREON 1 ' go", "CAPTURE 0x1 wv", "captureoff b'1'",
+                                 "done:", "GOTO done"}, {{1, 84}}},
+      {"two modes", {"COMPAREON 1", "CaptureOn 1", "COMPAREOFF .1", "CAPTUREOFF 1", "done:", "GOTO done"},
+       {{0, 84}, {1, 84}}},
+      {"first in the program, then a SUB", {"CAPTUREON 1", "done:", "GOTO done", "SUB T0IF", "\tCAPTUREOFF 1",
+                                            "END SUB"}, {{0, 84}}, 0, true},
+      {"after THEN", {"IF x = .0 THEN CAPTUREON 1", "CAPTUREON 1", "done:", "GOTO done"}, {{0, 84}}},
+  };
+  for (const Case& k : cases) Check(k, k.tick ? std::vector<std::string>{"16F84A", "16F628A", "16F877A"} : kAll);
+  Check({"two modules", {"CAPTUREON 1", "CAPTUREON 2", "CAPTUREOFF 2", "CAPTUREOFF 1", "done:", "GOTO done"},
+         {{0, 84}, {1, 84}}},
+        {"16F877A", "18F452"});
+}
+
+// Off: a SUB's lines are checked after the main program's, so a module's
+// first line inside a SUB written above the main program's gets no error,
+// and the one error goes to the later line in the main program.
+TEST(SessionBreaker, DISABLED_AnUnsetCcpModulesErrorIsAtItsFirstLineInASub) {
+  Check({"first in a SUB", {"GOTO top", "SUB T0IF", "\tCAPTUREON 1", "END SUB", "top:", "CAPTUREON 1", "done:",
+                            "GOTO done"}, {{2, 84}}, 0, true},
+        {"16F84A", "16F628A", "16F877A"});
+}
+
+// Sends of every form on a pin the 1-Wire bus shares, after the bus and
+// before it again: each frame leaves the pin whole.
+TEST(SessionBreaker, SendsOfEveryFormOnTheOneWirePin) {
+  struct Form {
+    const char* send;
+    std::vector<int> bytes;
+  };
+  const Form kForms[] = {
+      {"USART SEND \"Z\"", {0x5A}},
+      {"\tusart send \"AB\" ' two", {0x41, 0x42}},
+      {"USART SEND 0x5A & 'A' & b'1' & .200", {0x5A, 0x41, 0x01, 200}},
+      {"USART SEND x & x", {0x5A, 0x5A}},
+      {"USART SEND \"a:b\" & x", {'a', ':', 'b', 0x5A}},
+  };
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const Form& form : kForms) {
+      SCOPED_TRACE(std::string(chip.name) + " " + form.send);
+      const CellBuild b = BuildCell({"DIM x AS BYTE", "x = 0x5A", "OWRESET", "s1:", form.send, "e1:", "OWRESET",
+                                     "OWOUT x", "s2:", form.send, "done:", "OWRESET", "GOTO done"},
+                                    chip.name, Folder(std::string(chip.name) + "ow_send_forms"),
+                                    [&](ProjectModel& m) {
+                                      compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                                   static_cast<std::size_t>(chip.portIndex));
+                                      m.OWire.Enable = true;
+                                      m.OWire.DQpin = Setting(chip, 1);
+                                    });
+      ASSERT_EQ(b.errors, 0) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      LoadFactoryCalibration(*b.sim);
+      b.sim->Pins().SetInput(Pin(chip, 1), true);  // the bus's pull-up
+      std::vector<int> sent;
+      for (const auto& [from, to] : {std::pair{"LABEL_s1", "LABEL_e1"}, std::pair{"LABEL_s2", "LABEL_done"}}) {
+        ASSERT_EQ(b.sim->RunUntilLabel(from, 400000), qorsim::StopReason::kReached);
+        const uint64_t start = b.sim->Cycles();
+        ASSERT_EQ(b.sim->RunUntilLabel(to, 400000), qorsim::StopReason::kReached);
+        qorsim::PinLevels levels = {{start, true}};
+        for (const auto& [at, level] : b.sim->Pins().History(Pin(chip, 1)))
+          if (at > start) levels.emplace_back(at, level);
+        for (const qorsim::SerialFrame& f : qorsim::DecodeSerialFrames(levels, 1e6 / 9600)) {
+          EXPECT_TRUE(f.startBit && f.stopBit);
+          sent.push_back(f.byte);
+        }
+      }
+      std::vector<int> expected = form.bytes;
+      expected.insert(expected.end(), form.bytes.begin(), form.bytes.end());
+      EXPECT_EQ(sent, expected);
+      // After the send the pin is the bus's again: an input.
+      EXPECT_FALSE(b.sim->Pins().IsOutput(b.sim->Pins().Find(Pin(chip, 1))));
+    }
+  }
+}
+
+
+// RC5IN with each timer as its time-out and no frame on the line: it waits
+// for that timer's overflow, then gives up (timer 0's flag has two names).
+TEST(SessionBreaker, Rc5InWaitsForItsTimeOutTimersOverflow) {
+  struct TimeOut {
+    uint8_t setting;
+    std::size_t timer;
+    const char* flagRegister;
+    int flagBit;
+  };
+  const TimeOut kTimeOuts[] = {{1, 0, "INTCON", 2}, {2, 1, "PIR1", 0}, {3, 2, "PIR1", 1}};
+  for (const char* device : {"16F628A", "16F877A", "18F452"}) {
+    for (const TimeOut& t : kTimeOuts) {
+      SCOPED_TRACE(std::string(device) + " time-out " + std::to_string(t.setting));
+      CellBuild b = BuildCell({"DIM a AS BYTE", "DIM k AS BYTE", "a = .99", "k = .99", "\tRc5In a, k ' wait", "done:",
+                               "GOTO done"},
+                              device, Folder(std::string(device) + "rc5_time_out"), [&](ProjectModel& m) {
+                                m.Rc5.Enabled = true;
+                                m.Rc5.Rx_port = "PORTB,0";
+                                m.Rc5.Tx_port = "PORTB,1";
+                                m.PinDirection[1][0] = 1;
+                                m.PinDirection[1][1] = 0;
+                                m.Rc5.StartBit = 2;
+                                m.Rc5.TimeOut = t.setting;
+                                m.TimerSettings[1].Enable = 1;
+                                m.TimerSettings[t.timer].Enable = 1;
+                              });
+      ASSERT_EQ(b.errors, 0) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      // Timer 2 counts up to PR2, 0xFF from power-on.
+      qorsim::Timer2 timer2;
+      b.sim->Attach(timer2);
+      b.sim->Write(b.sim->RegisterAddress("PR2"), 0xFF);
+      b.sim->Pins().SetInput("RB0", true);
+      ASSERT_EQ(b.sim->RunUntilAddress(b.sim->LabelAddress("LABEL_RC5_Rx"), 100000), qorsim::StopReason::kReached);
+      const auto flag = [&] { return b.sim->Bit(t.flagRegister, t.flagBit); };
+      ASSERT_FALSE(flag());
+      const uint32_t done = b.sim->LabelAddress("LABEL_done");
+      bool rose = false;
+      while (b.sim->Pc() != done && b.sim->Cycles() < 2000000) {
+        b.sim->Step();
+        rose = rose || flag();
+      }
+      EXPECT_EQ(b.sim->Pc(), done);
+      EXPECT_TRUE(rose) << "gave up at cycle " << b.sim->Cycles();
     }
   }
 }

@@ -81,6 +81,10 @@ const Compiler::SourceLabelScan& Compiler::SourceLabels() {
     if (upper0 == "IF" && then != tokens.end() && then + 1 != tokens.end())
       if (const std::string_view label = LabelOfFirstWord(*(then + 1)); !label.empty())
         scan.labels.emplace(label.substr(0, label.size() - 1));
+    // So is one as ON TIMER's statement.
+    if (upper0 == "ON" && upper1 == "TIMER")
+      if (const std::string_view label = LabelOfFirstWord(tokens[3]); !label.empty())
+        scan.labels.emplace(label.substr(0, label.size() - 1));
   }
   scan.labels.insert(functionLabels.begin(), functionLabels.end());
   return scan;
