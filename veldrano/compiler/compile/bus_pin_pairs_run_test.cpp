@@ -48,7 +48,8 @@ const char* NameOf(User u) {
 
 Lines LinesOf(User u) {
   switch (u) {
-    case User::UsartSend: return {"USART SEND x", "USART SEND x"};
+    // A variable, then a text and a number: 'Z' is 0x5A.
+    case User::UsartSend: return {"USART SEND x", "USART SEND x", "\tusart send \"Z\" & 0x5A ' again"};
     case User::UsartReceive: return {"USART RECEIVE r"};
     case User::OneWire: return {"OWRESET", "IF OW_IOBit = .1 THEN INC seen", "OWOUT 0xCC", "OWOUT x"};
     case User::I2cClock:
@@ -140,7 +141,7 @@ void Check(User u, const Chip& chip, Cell& c, Rig& rig, uint64_t from) {
       std::vector<int> sent;
       for (const qorsim::SerialFrame& f : qorsim::DecodeSerialFrames(levels, kBitCycles))
         if (f.startBit && f.stopBit) sent.push_back(f.byte);
-      EXPECT_EQ(sent, (std::vector<int>{0x5A, 0x5A}));
+      EXPECT_EQ(sent, (std::vector<int>{0x5A, 0x5A, 0x5A, 0x5A}));
       return;
     }
     case User::UsartReceive:
