@@ -1020,6 +1020,8 @@ TEST(SessionBreaker, ALabelAsOnTimersStatementIsOneError) {
       {"an assignment after it", {"ON TIMER 100 skip: x = .5", "TIMER ON", "done:", "GOTO done"}, {{0, 8}}},
       {"glued, jumped to", {"ON TIMER 100 skip:x = .5", "GOTO skip", "done:", "GOTO done"}, {{0, 8}}},
       {"another statement after it", {"ON TIMER 100 skip: INC x", "CALL skip", "done:", "GOTO done"}, {{0, 8}}},
+      {"the label on a line too", {"ON TIMER 100 skip:", "GOTO skip", "x = .9", "skip:", "done:", "GOTO done"},
+       {{0, 8}}},
       {"a colon character", {"ON TIMER 1 x = ':'", "TIMER ON", "PAUSE 5000", "done:", "GOTO done"}, {}, ':'},
   };
   for (const Case& k : cases) Check(k, {"16F84A", "12F675", "18F452"});
