@@ -935,6 +935,39 @@ TEST(SessionBreaker, ReceiveBesideTheCompilersLoopsAtEachClockAndRate) {
   }
 }
 
+// A wait in the handler or ON TIMER's statement, of each size around what
+// the receive can take: the last that builds still reads every byte, the
+// first refused is one error.
+TEST(SessionBreaker, ReceiveBesideAHandlersWaitOfEachSizeReadsRightOrIsOneError) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const bool onTimer : {false, true}) {
+      for (const char* baud : {"2400", "4800"}) {
+        int built = 0;
+        int refused = 0;
+        for (int us = 20; us <= 400; us += 10) {
+          const std::string wait = "PAUSE " + std::to_string(us);
+          SCOPED_TRACE(std::string(chip.name) + " " + wait + " " + baud + (onTimer ? " ON TIMER" : ""));
+          long receive = 0;
+          CellBuild b = onTimer ? BuildReceiveAt(chip, {}, wait, {}, baud, "4000000", receive)
+                                : BuildReceiveAt(chip, {wait}, "", {}, baud, "4000000", receive);
+          if (b.errors > 0) {
+            ++refused;
+            compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
+            EXPECT_EQ(Errors(b), (ErrorList{{receive, 18}})) << Dump(b);
+            continue;
+          }
+          ++built;
+          ExpectEveryByteReadAt(b, chip, baud, "4000000");
+        }
+        // The sizes span the limit.
+        EXPECT_GT(built, 0);
+        EXPECT_GT(refused, 0) << built;
+      }
+    }
+  }
+}
+
 // ON TIMER's statement with the compiler's loops, or a call to them.
 TEST(SessionBreaker, ReceiveBesideOnTimersLoopsAtEachClockAndRate) {
   struct Form {
