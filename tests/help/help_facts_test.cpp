@@ -1606,3 +1606,131 @@ TEST(HelpFacts, RC5InWithATimeOutWaitsForTheOverflow) {
   }
   std::filesystem::remove_all(Scratch(""));
 }
+
+namespace {
+
+// The USART page: beside an interrupt at 2400 baud on 4 MHz, a handler's
+// statements count by their longest run: a PAUSE by its wait, a quotient by
+// its routine's passes, DECASC's routine as longer than any wait; the rate
+// error is at the USART RECEIVE line, the one error of the compile.
+TEST(HelpFacts, AHandlersStatementsCountAgainstTheReceiveAsTheUsartPageSays) {
+  const std::string page = ReadFile(kHelp / "st_usart.html");
+  ASSERT_NE(page.find("a PAUSE by its wait"), std::string::npos);
+  ASSERT_NE(page.find("such as DECASC&#x27;s"), std::string::npos);
+  struct Case {
+    const char* body;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"i = .1", false},         {"PAUSE 10", false},          {"PAUSE 1000", true},
+      {"i = i / .3", true},      {"DECASC i d1 d2 d3", true},  {"DECBCD i d1 d2 d3", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.body);
+    const Compiled c = CompileLines({"DIM r AS BYTE", "DIM i AS BYTE", "DIM d1 AS BYTE", "DIM d2 AS BYTE", "DIM d3 AS BYTE",
+                                     "wait:", "IF RB1 = .1 THEN GOTO wait", "USART RECEIVE r", "SUB T0IF", k.body, "END SUB"},
+                                    "16F84A", "usart-soft-2400-timer0");
+    if (!k.refused) {
+      EXPECT_TRUE(c.Clean()) << c.Report();
+      continue;
+    }
+    ASSERT_EQ(c.lines.size(), 3u) << c.Report();
+    EXPECT_EQ(c.lines[0], 7L) << c.Report();
+    EXPECT_EQ(c.texts[0], "7 - USART 2400 - Not possible TX RX with the planned frequency");
+    EXPECT_NE(c.Report().find("Total errors = 1"), std::string::npos) << c.Report();
+  }
+}
+
+// The USART page: a send pin that is also the receive pin (one wire both
+// ways) is an input before the send and after it, driven only while the
+// frame goes out, and the frame on it is the byte's.
+TEST(HelpFacts, ASendPinSharedWithTheReceiveIsGivenBackAsTheUsartPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_usart.html").find("given back after the stop bit"), std::string::npos);
+  qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+      {"USART SEND 0x55", "done:", "GOTO done"}, "16F84A", Scratch("shared"),
+      With("usart-soft", [](veldrano::ProjectModel& m) { m.Rs232Settings.Cob2 = "PORTB,1"; }));
+  qorsim::Simulator& sim = *p.sim;
+  sim.Pins().SetInput("RB1", true);  // the pull-up
+  ASSERT_EQ(sim.RunUntilAddress(sim.LabelAddress("LABEL_USART_Send"), 100'000), qorsim::StopReason::kReached);
+  EXPECT_TRUE(sim.Bit("TRISB", 1)) << "an input before the send";
+  const uint64_t from = sim.Cycles();
+  const uint32_t done = sim.LabelAddress("LABEL_done");
+  uint64_t driven = 0, lowWhileInput = 0;
+  while (sim.Pc() != done && sim.Cycles() < 100'000) {
+    sim.Step();
+    if (!sim.Bit("TRISB", 1)) ++driven;
+    else if (!sim.Bit("PORTB", 1)) ++lowWhileInput;
+  }
+  ASSERT_EQ(sim.Pc(), done);
+  EXPECT_TRUE(sim.Bit("TRISB", 1)) << "given back after the stop bit";
+  EXPECT_GT(driven, 0u);
+  EXPECT_EQ(lowWhileInput, 0u);
+  // Start bit, 0x55 least significant bit first, stop bit: ten edges a bit apart.
+  std::vector<bool> levels;
+  std::vector<uint64_t> at;
+  for (const auto& [cycle, level] : sim.Pins().History("RB1"))
+    if (cycle >= from) at.push_back(cycle), levels.push_back(level);
+  ASSERT_EQ(levels.size(), 10u);
+  for (std::size_t k = 0; k < levels.size(); ++k) EXPECT_EQ(levels[k], k % 2 == 1) << k;
+  // Each edge within an eighth of a bit of its place: 4 MHz, 9600 baud.
+  for (std::size_t k = 1; k < at.size(); ++k)
+    EXPECT_NEAR(static_cast<double>(at[k] - at[0]), static_cast<double>(k) * 1e6 / 9600, 1e6 / 9600 / 8) << k;
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The interrupts page: PULSEOUT holds interrupts for a step's cycles, within
+// the range the page gives by chip, times the count, and an overhead within
+// its range: measured at two counts on each chip it names.
+TEST(HelpFacts, PulseoutsHoldIsAStepTimesTheCountAndAnOverheadAsTheInterruptsPageSays) {
+  const std::string page = ReadFile(kHelp / "interrupts.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(page, m, std::regex("at 4&nbsp;MHz ([0-9,]+) to ([0-9,]+) instruction cycles a step, by chip, and (\\d+) to (\\d+) more")));
+  const auto number = [](std::string t) { t.erase(std::remove(t.begin(), t.end(), ','), t.end()); return std::stoull(t); };
+  const uint64_t stepLow = number(m[1]), stepHigh = number(m[2]), moreLow = number(m[3]), moreHigh = number(m[4]);
+  std::set<uint64_t> steps, mores;
+  for (const std::string device : {"16F84A", "12F675", "18F452", "16F628A", "16F877A"}) {
+    std::map<uint64_t, uint64_t> hold;  // by count
+    for (const uint64_t count : {10u, 40u}) {
+      SCOPED_TRACE(device + " PULSEOUT " + std::to_string(count));
+      const bool gpio = device == "12F675";
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          {std::string(gpio ? "PULSEOUT GP0 0 ." : "PULSEOUT RB0 0 .") + std::to_string(count), "done:", "GOTO done",
+           "SUB EEIF", "END SUB"},
+          device, Scratch("pulse" + device + std::to_string(count)), With("pwm-soft", [](veldrano::ProjectModel& s) {
+            s.InterruptFlagBits[0] = "EEIF";
+            s.InterruptEnabled[0] = 1;
+            s.AnyInterruptEnabled = true;
+          }));
+      // The factory's oscillator calibration in the last word, which start-up calls.
+      if (gpio) p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
+      const uint32_t done = p.sim->LabelAddress("LABEL_done");
+      bool started = false, clear = false;
+      uint64_t clearedAt = 0;
+      while (p.sim->Pc() != done && p.sim->Cycles() < 200'000) {
+        p.sim->Step();
+        const bool gie = p.sim->Bit("INTCON", 7);
+        started = started || gie;
+        if (started && !gie && !clear) clearedAt = p.sim->Cycles();
+        if (started && gie && clear) hold[count] = std::max(hold[count], p.sim->Cycles() - clearedAt);
+        clear = started && !gie;
+      }
+      ASSERT_EQ(p.sim->Pc(), done);
+    }
+    SCOPED_TRACE(device);
+    ASSERT_EQ((hold[40] - hold[10]) % 30, 0u);
+    const uint64_t step = (hold[40] - hold[10]) / 30, more = hold[10] - 10 * step;
+    EXPECT_GE(step, stepLow);
+    EXPECT_LE(step, stepHigh);
+    EXPECT_GE(more, moreLow);
+    EXPECT_LE(more, moreHigh);
+    steps.insert(step);
+    mores.insert(more);
+  }
+  EXPECT_EQ(*steps.begin(), stepLow);
+  EXPECT_EQ(*steps.rbegin(), stepHigh);
+  EXPECT_EQ(*mores.begin(), moreLow);
+  EXPECT_EQ(*mores.rbegin(), moreHigh);
+  std::filesystem::remove_all(Scratch(""));
+}
+
+}  // namespace
