@@ -1733,4 +1733,46 @@ TEST(HelpFacts, PulseoutsHoldIsAStepTimesTheCountAndAnOverheadAsTheInterruptsPag
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The interrupts page: the build measures a handler's whole service against
+// the software receive's room. The longest PAUSE it lets into timer 0's
+// handler at 2400 baud on 4 MHz, served the moment the start bit falls,
+// still lets the byte be read right.
+TEST(HelpFacts, TheLongestHandlerTheBuildLetsBesideTheReceiveStillReadsItsByte) {
+  const auto lines = [](int pause) {
+    return std::vector<std::string>{"DIM r AS BYTE", "top:", "IF RB1 = .1 THEN GOTO top", "USART RECEIVE r", "got:",
+                                    "GOTO top", "SUB T0IF", "PAUSE " + std::to_string(pause), "END SUB"};
+  };
+  int longest = -1;
+  for (int pause = 10; pause <= 400; pause += 5)
+    if (CompileLines(lines(pause), "16F84A", "usart-soft-2400-timer0").Clean()) longest = pause;
+  ASSERT_GT(longest, 0);
+  ASSERT_LT(longest, 400) << "a PAUSE by its wait";
+  SCOPED_TRACE("PAUSE " + std::to_string(longest));
+  qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines(longest), "16F84A", Scratch("longest"),
+                                                     SetupNamed("usart-soft-2400-timer0"));
+  qorsim::Simulator& sim = *p.sim;
+  const double bit = 1e6 / 2400;
+  const uint32_t got = sim.LabelAddress("LABEL_got"), r = qorsim::CblockAddresses(p.asmLines).at("r");
+  sim.Pins().SetInput("RB1", true);
+  for (const uint8_t byte : {0x00, 0x5A, 0x81, 0xFF}) {
+    SCOPED_TRACE("byte " + std::to_string(byte));
+    sim.RunUntilCycle(sim.Cycles() + 3000);
+    const double fall = static_cast<double>(sim.Cycles());
+    sim.WriteRegister("INTCON", static_cast<uint8_t>(sim.ReadRegister("INTCON") | 0x04));  // T0IF
+    bool served = false;
+    while (sim.Pc() != got && sim.Cycles() < static_cast<uint64_t>(fall + 12 * bit)) {
+      const int k = static_cast<int>(std::floor((static_cast<double>(sim.Cycles()) - fall) / bit));
+      sim.Pins().SetInput("RB1", k >= 9 || (k >= 1 && ((byte >> (k - 1)) & 1)));
+      sim.Step();
+      served = served || sim.Pc() == 4;
+    }
+    ASSERT_EQ(sim.Pc(), got);
+    EXPECT_TRUE(served) << "the handler ran after the fall";
+    EXPECT_EQ(sim.Read(r), byte);
+    sim.Pins().SetInput("RB1", true);
+    sim.RunUntilCycle(sim.Cycles() + static_cast<uint64_t>(2 * bit));
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 }  // namespace
