@@ -1569,8 +1569,6 @@ TEST(HelpFacts, PeekAndPokeOfWideVariablesTakeTheLowByteAsThePeekPokePageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-}  // namespace
-
 // The RC5 page: with a time-out timer RC5IN gives up when that timer
 // overflows before a frame begins, and not before. Timer 0's overflow flag
 // has two names on these chips (T0IF and TMR0IF): the wait tests it once.
@@ -1606,8 +1604,6 @@ TEST(HelpFacts, RC5InWithATimeOutWaitsForTheOverflow) {
   }
   std::filesystem::remove_all(Scratch(""));
 }
-
-namespace {
 
 // The USART page: beside an interrupt at 2400 baud on 4 MHz, a handler's
 // statements count by their longest run: a PAUSE by its wait, a quotient by

@@ -33,8 +33,11 @@ using ErrorList = std::vector<std::pair<long, int>>;
 
 const std::vector<std::string> kAll = {"16F84A", "16F628A", "12F675", "16F877A", "18F452"};
 
+// Below the running test's name: tests run side by side, each in a process
+// of its own, and share helpers that name their cells alike.
 std::filesystem::path Folder(const std::string& name) {
-  return veldrano::compiler::testing::CellFolder("session_breaker", name);
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return veldrano::compiler::testing::CellFolder("session_breaker", std::string(test ? test->name() : "") + "_" + name);
 }
 
 void TickTimer0(ProjectModel& m) {
