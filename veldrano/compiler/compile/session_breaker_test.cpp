@@ -587,23 +587,33 @@ TEST(SessionBreaker, ReceiveBesideOnTimersCalledLoopBuildsOrIsOneError) {
 }
 
 // ON TIMER's statement with the letters END inside a word (a routine named
-// spend, a variable named legend) is served as any other: only the word END
+// spend or ENDING, a variable named legend) or in its comment is served as
+// any other, in any case: only the word END
 // (END SUB, END IF) keeps a line out of the handlers. Once taken for such a
 // line, it built with no error and the statement never ran.
 TEST(SessionBreaker, OnTimersStatementWithEndInAWordRuns) {
-  const char* const kStatements[] = {"CALL spend", "\tinc legend ' tick", "CALL tick", "INC legend"};
+  struct Form {
+    const char* statement;
+    const char* counter;  // the variable its tick counts in
+  };
+  const Form kForms[] = {{"CALL spend", "legend"},       {"\tinc legend ' tick", "legend"}, {"CALL tick", "legend"},
+                         {"INC legend", "legend"},       {"INC endx", "endx"},              {"inc EndX ' END", "endx"},
+                         {"INC endx 'END", "endx"},      {"INC endx ' end sub", "endx"},    {"CALL x_end", "endx"},
+                         {"Inc Endx", "endx"},           {"CALL ENDING", "endx"}};
   for (const Chip& chip : kChips) {
-    for (const char* statement : kStatements) {
-      SCOPED_TRACE(std::string(chip.name) + " " + statement);
-      CellBuild b = BuildCell({"DIM legend AS BYTE", "legend = .0", std::string("ON TIMER 1 ") + statement, "TIMER ON",
-                               "top:", "GOTO top", "spend:", "INC legend", "RETURN", "tick:", "INC legend", "RETURN"},
+    for (const Form& form : kForms) {
+      SCOPED_TRACE(std::string(chip.name) + " " + form.statement);
+      CellBuild b = BuildCell({"DIM legend AS BYTE", "DIM endx AS BYTE", "legend = .0", "endx = .0",
+                               std::string("\tON TIMER 1 ") + form.statement, "TIMER ON", "top:", "GOTO top", "spend:",
+                               "INC legend", "RETURN", "tick:", "INC legend", "RETURN", "x_end:", "INC endx", "RETURN",
+                               "ENDING:", "INC endx", "RETURN"},
                               chip.name, Folder(std::string(chip.name) + "on_timer_end"), nullptr);
       ASSERT_EQ(b.errors, 0) << Dump(b);
       ASSERT_EQ(b.assemblerErrors, "");
       b.sim->RunUntilCycle(20000);
       // A period of 1 ms: 19 or 20 in 20 ms.
-      EXPECT_GE(b.Value("legend"), 18u);
-      EXPECT_LE(b.Value("legend"), 20u);
+      EXPECT_GE(b.Value(form.counter), 18u);
+      EXPECT_LE(b.Value(form.counter), 20u);
     }
   }
 }
@@ -1001,26 +1011,6 @@ TEST(SessionBreaker, ReceiveBesideOnTimersLoopsAtEachClockAndRate) {
           ExpectEveryByteReadAt(b, chip, baud, hz);
         }
       }
-    }
-  }
-}
-
-// ON TIMER's statement with END inside a word, a string or a comment runs
-// at each tick; only the word END keeps a line out of the handlers.
-TEST(SessionBreaker, OnTimersStatementWithEndInAnyFormRuns) {
-  const char* const kStatements[] = {"INC endx", "inc EndX ' END", "INC endx 'END", "INC endx ' end sub",
-                                     "CALL x_end", "Inc Endx", "CALL ENDING"};
-  for (const Chip& chip : kChips) {
-    for (const char* statement : kStatements) {
-      SCOPED_TRACE(std::string(chip.name) + " " + statement);
-      CellBuild b = BuildCell({"DIM endx AS BYTE", "endx = .0", std::string("\tON TIMER 1 ") + statement, "TIMER ON",
-                               "top:", "GOTO top", "x_end:", "INC endx", "RETURN", "ENDING:", "INC endx", "RETURN"},
-                              chip.name, Folder(std::string(chip.name) + "on_timer_end_forms"), nullptr);
-      ASSERT_EQ(b.errors, 0) << Dump(b);
-      ASSERT_EQ(b.assemblerErrors, "");
-      b.sim->RunUntilCycle(20000);
-      EXPECT_GE(b.Value("endx"), 18u);
-      EXPECT_LE(b.Value("endx"), 20u);
     }
   }
 }
