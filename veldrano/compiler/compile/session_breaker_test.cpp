@@ -851,6 +851,20 @@ void ExpectEveryByteReadAt(CellBuild& b, const Chip& chip, const std::string& ba
   EXPECT_EQ(b.Value("bad"), 0u);
 }
 
+// The receive on line `receive` reads every byte, or, where the build
+// refuses it (or `refused` says it must), is the one error naming the rate
+// at its line. True when it was refused.
+bool ExpectReadRightOrOneError(CellBuild& b, const Chip& chip, const std::string& baud, const std::string& hz,
+                               long receive, bool refused = false) {
+  if (b.errors > 0 || refused) {
+    compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
+    EXPECT_EQ(Errors(b), (ErrorList{{receive, 18}})) << Dump(b);
+    return true;
+  }
+  ExpectEveryByteReadAt(b, chip, baud, hz);
+  return false;
+}
+
 // The receive beside timer 0's handler `handler` (or ON TIMER's statement
 // `onTimer`), at `baud` on a clock of `hz`; the receive is on the line
 // returned in `receiveLine`.
@@ -936,12 +950,7 @@ TEST(SessionBreaker, ReceiveBesideTheCompilersLoopsAtEachClockAndRate) {
           SCOPED_TRACE(std::string(chip.name) + " " + form.name + " " + hz + " " + baud);
           long receive = 0;
           CellBuild b = BuildReceiveAt(chip, form.handler, "", form.routine, baud, hz, receive, form.longs);
-          if (b.errors > 0 || form.refused) {
-            compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
-            EXPECT_EQ(Errors(b), (ErrorList{{receive, 18}})) << Dump(b);
-            continue;
-          }
-          ExpectEveryByteReadAt(b, chip, baud, hz);
+          ExpectReadRightOrOneError(b, chip, baud, hz, receive, form.refused);
         }
       }
     }
@@ -964,14 +973,7 @@ TEST(SessionBreaker, ReceiveBesideAHandlersWaitOfEachSizeReadsRightOrIsOneError)
           long receive = 0;
           CellBuild b = onTimer ? BuildReceiveAt(chip, {}, wait, {}, baud, "4000000", receive)
                                 : BuildReceiveAt(chip, {wait}, "", {}, baud, "4000000", receive);
-          if (b.errors > 0) {
-            ++refused;
-            compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
-            EXPECT_EQ(Errors(b), (ErrorList{{receive, 18}})) << Dump(b);
-            continue;
-          }
-          ++built;
-          ExpectEveryByteReadAt(b, chip, baud, "4000000");
+          ++(ExpectReadRightOrOneError(b, chip, baud, "4000000", receive) ? refused : built);
         }
         // The sizes span the limit.
         EXPECT_GT(built, 0);
@@ -1003,12 +1005,7 @@ TEST(SessionBreaker, ReceiveBesideOnTimersLoopsAtEachClockAndRate) {
           SCOPED_TRACE(std::string(chip.name) + " " + form.statement + " " + hz + " " + baud);
           long receive = 0;
           CellBuild b = BuildReceiveAt(chip, {}, form.statement, form.routine, baud, hz, receive);
-          if (b.errors > 0 || form.refused) {
-            compiler::testing::ExpectOneErrorNamingTheRate(b, baud);
-            EXPECT_EQ(Errors(b), (ErrorList{{receive, 18}})) << Dump(b);
-            continue;
-          }
-          ExpectEveryByteReadAt(b, chip, baud, hz);
+          ExpectReadRightOrOneError(b, chip, baud, hz, receive, form.refused);
         }
       }
     }
