@@ -796,6 +796,27 @@ TEST(SessionBreaker, AMotorCountIsAValueNotABit) {
   }
 }
 
+// The bytes of the frames on `pin` while each send runs (from LABEL_s1 to
+// LABEL_e1, from LABEL_s2 to LABEL_done), each with its start and stop bits,
+// at 9600 baud on 4 MHz: a receiver on a shared line also sees the bus's own
+// pulses between them.
+std::vector<int> BytesSentWhileSending(const CellBuild& b, const std::string& pin) {
+  std::vector<int> sent;
+  for (const auto& [from, to] : {std::pair{"LABEL_s1", "LABEL_e1"}, std::pair{"LABEL_s2", "LABEL_done"}}) {
+    EXPECT_EQ(b.sim->RunUntilLabel(from, 400000), qorsim::StopReason::kReached);
+    const uint64_t start = b.sim->Cycles();
+    EXPECT_EQ(b.sim->RunUntilLabel(to, 400000), qorsim::StopReason::kReached);
+    qorsim::PinLevels levels = {{start, true}};
+    for (const auto& [at, level] : b.sim->Pins().History(pin))
+      if (at > start) levels.emplace_back(at, level);
+    for (const qorsim::SerialFrame& f : qorsim::DecodeSerialFrames(levels, 1e6 / 9600)) {
+      EXPECT_TRUE(f.startBit && f.stopBit);
+      sent.push_back(f.byte);
+    }
+  }
+  return sent;
+}
+
 // The 1-Wire bus on the software line's send pin: each 1-Wire routine ends
 // with the pin released (an input) and its latch low, and the start-up code
 // releases it; each send takes the pin, so each frame leaves it, and gives
@@ -819,17 +840,7 @@ TEST(SessionBreaker, SendAfterTheOneWireBusOnItsPinSendsEachFrame) {
       ASSERT_EQ(b.assemblerErrors, "");
       LoadFactoryCalibration(*b.sim);
       b.sim->Pins().SetInput(Pin(chip, dq), true);  // the bus's pull-up
-      std::vector<int> sent;
-      for (const auto& [from, to] : {std::pair{"LABEL_s1", "LABEL_e1"}, std::pair{"LABEL_s2", "LABEL_done"}}) {
-        ASSERT_EQ(b.sim->RunUntilLabel(from, 400000), qorsim::StopReason::kReached);
-        const uint64_t start = b.sim->Cycles();
-        ASSERT_EQ(b.sim->RunUntilLabel(to, 400000), qorsim::StopReason::kReached);
-        qorsim::PinLevels levels = {{start, true}};
-        for (const auto& [at, level] : b.sim->Pins().History(Pin(chip, 1)))
-          if (at > start) levels.emplace_back(at, level);
-        for (const qorsim::SerialFrame& f : qorsim::DecodeSerialFrames(levels, 1e6 / 9600)) sent.push_back(f.byte);
-      }
-      EXPECT_EQ(sent, (std::vector<int>{0x5A, 0x5A}));
+      EXPECT_EQ(BytesSentWhileSending(b, Pin(chip, 1)), (std::vector<int>{0x5A, 0x5A}));
     }
   }
 }
@@ -1109,22 +1120,9 @@ TEST(SessionBreaker, SendsOfEveryFormOnTheOneWirePin) {
       ASSERT_EQ(b.assemblerErrors, "");
       LoadFactoryCalibration(*b.sim);
       b.sim->Pins().SetInput(Pin(chip, 1), true);  // the bus's pull-up
-      std::vector<int> sent;
-      for (const auto& [from, to] : {std::pair{"LABEL_s1", "LABEL_e1"}, std::pair{"LABEL_s2", "LABEL_done"}}) {
-        ASSERT_EQ(b.sim->RunUntilLabel(from, 400000), qorsim::StopReason::kReached);
-        const uint64_t start = b.sim->Cycles();
-        ASSERT_EQ(b.sim->RunUntilLabel(to, 400000), qorsim::StopReason::kReached);
-        qorsim::PinLevels levels = {{start, true}};
-        for (const auto& [at, level] : b.sim->Pins().History(Pin(chip, 1)))
-          if (at > start) levels.emplace_back(at, level);
-        for (const qorsim::SerialFrame& f : qorsim::DecodeSerialFrames(levels, 1e6 / 9600)) {
-          EXPECT_TRUE(f.startBit && f.stopBit);
-          sent.push_back(f.byte);
-        }
-      }
       std::vector<int> expected = form.bytes;
       expected.insert(expected.end(), form.bytes.begin(), form.bytes.end());
-      EXPECT_EQ(sent, expected);
+      EXPECT_EQ(BytesSentWhileSending(b, Pin(chip, 1)), expected);
       // After the send the pin is the bus's again: an input.
       EXPECT_FALSE(b.sim->Pins().IsOutput(b.sim->Pins().Find(Pin(chip, 1))));
     }
