@@ -340,17 +340,18 @@ TEST(SessionBreaker, SoftwareLineOnOtherClocksSendsRightOrIsOneError) {
   }
 }
 
-// 30 frames of 0x5A whose falls sweep the timer's period: each reads right.
-void ExpectEveryByteRead(CellBuild& b, const Chip& chip, const char* baud) {
+// 30 frames of 0x5A at `baud` on a clock of `hz`, whose falls sweep the
+// timer's period: each reads right.
+void ExpectEveryByteReadAt(CellBuild& b, const Chip& chip, const std::string& baud, const std::string& hz) {
   ASSERT_EQ(b.assemblerErrors, "");
   LoadFactoryCalibration(*b.sim);
   b.sim->Pins().SetInput(Pin(chip, 2), true);
-  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 200000), qorsim::StopReason::kReached);
-  const double bit = 1e6 / std::stod(baud);
+  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 2000000), qorsim::StopReason::kReached);
+  const double bit = std::stod(hz) / 4 / std::stod(baud);
   const uint64_t gap = static_cast<uint64_t>(12 * bit) + 3037;
   qorsim::PinWaveform line(Pin(chip, 2), FrameTrain(0x5A, 30, b.sim->Cycles() + 3000, gap, bit));
   b.sim->Attach(line);
-  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 200000), qorsim::StopReason::kReached)
+  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 2000000), qorsim::StopReason::kReached)
       << "k " << b.Value("k");
   EXPECT_EQ(b.Value("bad"), 0u);
 }
@@ -390,7 +391,7 @@ TEST(SessionBreaker, ReceiveBesideAHandlerWithALoopReadsRightOrIsOneError) {
         ExpectOneErrorNamingTheRate(b, rate.baud);
         continue;
       }
-      ExpectEveryByteRead(b, chip, rate.baud);
+      ExpectEveryByteReadAt(b, chip, rate.baud, "4000000");
     }
   }
 }
@@ -507,7 +508,7 @@ TEST(SessionBreaker, ReceiveBesideHandlerLoopsOfKnownCountReadsRightOrIsOneError
           EXPECT_EQ(Errors(b), (ErrorList{{kReceiveLine + static_cast<long>(form.handler.size()), 18}})) << Dump(b);
           continue;
         }
-        ExpectEveryByteRead(b, chip, baud);
+        ExpectEveryByteReadAt(b, chip, baud, "4000000");
       }
     }
   }
@@ -727,7 +728,7 @@ TEST(SessionBreaker, ReceiveBesideAHandlerThatRunsTheCompilersLoopsReadsRightOrI
           EXPECT_EQ(Errors(b), (ErrorList{{kReceiveLine + 1, 18}})) << Dump(b);
           continue;
         }
-        ExpectEveryByteRead(b, chip, baud);
+        ExpectEveryByteReadAt(b, chip, baud, "4000000");
       }
     }
   }
@@ -845,22 +846,6 @@ TEST(SessionBreaker, SendAfterTheOneWireBusOnItsPinSendsEachFrame) {
   }
 }
 
-
-// 30 frames of 0x5A at `baud` on a clock of `hz`, whose falls sweep the
-// timer's period: each reads right.
-void ExpectEveryByteReadAt(CellBuild& b, const Chip& chip, const std::string& baud, const std::string& hz) {
-  ASSERT_EQ(b.assemblerErrors, "");
-  LoadFactoryCalibration(*b.sim);
-  b.sim->Pins().SetInput(Pin(chip, 2), true);
-  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 2000000), qorsim::StopReason::kReached);
-  const double bit = std::stod(hz) / 4 / std::stod(baud);
-  const uint64_t gap = static_cast<uint64_t>(12 * bit) + 3037;
-  qorsim::PinWaveform line(Pin(chip, 2), FrameTrain(0x5A, 30, b.sim->Cycles() + 3000, gap, bit));
-  b.sim->Attach(line);
-  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 2000000), qorsim::StopReason::kReached)
-      << "k " << b.Value("k");
-  EXPECT_EQ(b.Value("bad"), 0u);
-}
 
 // The receive on line `receive` reads every byte, or, where the build
 // refuses it (or `refused` says it must), is the one error naming the rate
