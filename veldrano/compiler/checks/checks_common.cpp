@@ -4,7 +4,7 @@
 
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/token_literals.h"
-#include "veldrano/compiler/peripherals/port_pin.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
 

@@ -2,6 +2,7 @@
 
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/handler_flags.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/device/symbol_lookup.h"
@@ -18,14 +19,12 @@ std::string FlagOf(Compiler& c, OwnerKind kind, int timer = -1) {
   return {};
 }
 
-// A pin setting, "PORTB,3": the port in upper case and the bit; nullopt for
-// a text of any other form.
-std::optional<PinOwner> PinOf(PinOwnerKind kind, const std::string& text) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string::npos || comma + 2 != text.size()) return std::nullopt;
-  const char digit = text.back();
-  if (digit < '0' || digit > '7') return std::nullopt;
-  return PinOwner{kind, vb::UCase(vb::Trim(text.substr(0, comma))), digit - '0'};
+// A pin setting, "PORTB,3", with its port in upper case; nullopt for a text
+// of any other form.
+std::optional<PinOwner> PinOf(Compiler& c, PinOwnerKind kind, const std::string& text) {
+  const std::optional<PortPin> pin = ReadPortPin(c, text);
+  if (!pin) return std::nullopt;
+  return PinOwner{kind, vb::UCase(vb::Trim(pin->port)), pin->bit};
 }
 
 }  // namespace
@@ -92,17 +91,17 @@ std::vector<PinOwner> BusPinOwners(Compiler& c) {
   }
   if (m.OWire.Enable) texts.emplace_back(PinOwnerKind::OneWire, m.OWire.DQpin);
   // The software I2C master: an I2C mode on a chip without the master
-  // module. The look-up leaves the found register as it was.
+  // module. The look-ups leave the found register as it was.
   const auto found = c.model.device.FoundRegister;
   const bool masterModule = HasRegister(c, "SSPCON2");
-  c.model.device.FoundRegister = found;
   if (m.SSp.IC2Enable == 1 && m.SSp.SSPmode > 5 && !masterModule) {
     texts.emplace_back(PinOwnerKind::I2cClock, m.SSp.IC2scl);
     texts.emplace_back(PinOwnerKind::I2cData, m.SSp.IC2sda);
   }
   std::vector<PinOwner> owners;
   for (const auto& [kind, text] : texts)
-    if (const std::optional<PinOwner> pin = PinOf(kind, text)) owners.push_back(*pin);
+    if (const std::optional<PinOwner> pin = PinOf(c, kind, text)) owners.push_back(*pin);
+  c.model.device.FoundRegister = found;
   return owners;
 }
 

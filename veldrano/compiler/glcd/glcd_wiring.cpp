@@ -2,7 +2,7 @@
 
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/cycle_time.h"
-#include "veldrano/compiler/peripherals/port_pin.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/project/model/settings_records.h"
 

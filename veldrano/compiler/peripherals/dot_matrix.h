@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "veldrano/compiler/peripherals/port_pin.h"
+#include "veldrano/compiler/core/port_pin.h"
 
 namespace veldrano::compiler {
 

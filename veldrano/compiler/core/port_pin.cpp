@@ -1,4 +1,4 @@
-#include "veldrano/compiler/peripherals/port_pin.h"
+#include "veldrano/compiler/core/port_pin.h"
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/register_init_values.h"
