@@ -202,6 +202,8 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   std::vector<std::string> refusalsTold_;
 
   // Conditional assembly and WHILE (conditional_directives.cpp).
+  // True when the IF is past the deepest level (refused, its level skipped).
+  bool RefusedTooDeep();
   void OpenIfLevel(bool active);
   void DirectiveIf(const std::string& operand);
   void DirectiveIfdef(const std::string& operand, bool negate);
