@@ -13,8 +13,8 @@ constexpr std::string_view kMoreNotShown = "more at this line are not shown";
 }  // namespace
 
 Diagnostics::Diagnostics(AssemblerState& state, SourceFileList& files, MessageBoxes& boxes,
-                         OutputStreamer& streams)
-    : state_(state), files_(files), boxes_(boxes), streams_(streams) {}
+                         OutputStreamer& streams, OutputBudget& budget)
+    : state_(state), files_(files), boxes_(boxes), streams_(streams), budget_(budget) {}
 
 Diagnostics::~Diagnostics() {
   if (errorFile_) std::fclose(errorFile_);
@@ -67,7 +67,8 @@ void Diagnostics::Emit(int number, std::string_view text, bool gated) {
     std::string line = ErrorFileLine(kind, index, files_.FileName(state_.CurrentFileNumber),
                                      state_.ListingLineNumber, lastShown_);
     line += "\r\n";
-    if (std::fwrite(line.data(), 1, line.size(), errorFile_) != line.size()) throw IoError(101);
+    if (budget_.Charge(line.size()) && std::fwrite(line.data(), 1, line.size(), errorFile_) != line.size())
+      throw IoError(101);
   }
   streams_.DiagnosticLine(listingText);
 }

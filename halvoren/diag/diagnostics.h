@@ -13,6 +13,7 @@
 #include "halvoren/run/message_boxes.h"
 #include "halvoren/diag/diagnostic_reporter.h"
 #include "halvoren/diag/message_table.h"
+#include "halvoren/output/output_budget.h"
 #include "halvoren/output/output_streamer.h"
 #include "halvoren/source/source_files.h"
 
@@ -20,8 +21,10 @@ namespace halvoren {
 
 class Diagnostics : public DiagnosticReporter {
  public:
-  // Each shown diagnostic goes to `streams` as a listing line.
-  Diagnostics(AssemblerState& state, SourceFileList& files, MessageBoxes& boxes, OutputStreamer& streams);
+  // Each shown diagnostic goes to `streams` as a listing line; the error
+  // file's lines are charged to `budget`, and those it refuses left out.
+  Diagnostics(AssemblerState& state, SourceFileList& files, MessageBoxes& boxes, OutputStreamer& streams,
+              OutputBudget& budget);
   ~Diagnostics();
 
   // By full number: 1xx errors, 2xx warnings, 3xx messages (Error[131] is
@@ -61,6 +64,7 @@ class Diagnostics : public DiagnosticReporter {
   SourceFileList& files_;
   MessageBoxes& boxes_;
   OutputStreamer& streams_;
+  OutputBudget& budget_;
   MessageSwitches switches_;
   void Emit(int number, std::string_view text, bool gated);
 

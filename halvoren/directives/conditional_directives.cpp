@@ -22,6 +22,17 @@ bool FirstWordIs(std::string_view line, std::string_view upperWord) {
 
 }  // namespace
 
+// An IF past the deepest level is refused with Error[142] (an IF inside a
+// refused one adds none) and still opens a level, skipped as a whole, so
+// that its ELSE and ENDIF close it and nothing else.
+bool Assembler::RefusedTooDeep() {
+  if (state.IfDepth < kMaxIfDepth) return false;
+  if (state.IfDepth == kMaxIfDepth) diag.Report(142);
+  ++state.IfDepth;
+  state.LevelKinds.push_back(LevelKind::If);
+  return true;
+}
+
 void Assembler::OpenIfLevel(bool active) {
   ++state.IfDepth;
   state.LevelKinds.push_back(LevelKind::If);
@@ -30,10 +41,7 @@ void Assembler::OpenIfLevel(bool active) {
 }
 
 void Assembler::DirectiveIf(const std::string& operand) {
-  if (state.IfDepth >= kMaxIfDepth) {
-    diag.Report(142);
-    return;
-  }
+  if (RefusedTooDeep()) return;
   const std::int32_t value = GateOpen(state) ? Evaluate(operand) : 0;
   OpenIfLevel(value != 0);
 }
@@ -44,10 +52,7 @@ void Assembler::DirectiveIfdef(const std::string& operand, bool negate) {
     diag.Report(121, name);
     return;
   }
-  if (state.IfDepth >= kMaxIfDepth) {
-    diag.Report(142);
-    return;
-  }
+  if (RefusedTooDeep()) return;
   bool condition = false;
   if (GateOpen(state)) condition = symbols.SymbolDefined(name) != negate;
   OpenIfLevel(condition);
@@ -56,6 +61,7 @@ void Assembler::DirectiveIfdef(const std::string& operand, bool negate) {
 void Assembler::DirectiveElse(const std::string& operand) {
   if (!operand.empty()) diag.Report(127, operand);
   const int d = state.IfDepth;
+  if (d > kMaxIfDepth) return;
   if (d == 0 || !state.ElseAllowed[d]) {
     diag.Report(125);
     return;

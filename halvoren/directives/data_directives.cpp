@@ -383,6 +383,7 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
 
 bool Assembler::StopsAtAddressEnd(std::string_view directive, std::uint32_t start, std::int64_t count,
                                   std::string_view unit) {
+  if (state.AddressEndPassed) return true;  // a word of it already met the end
   if (state.LocationCounter < ProgramAddressEnd(state.CoreCode)) return false;
   ReportRanPastEnd(directive, (state.LocationCounter - start) / CountStep(state.CoreCode), count, unit);
   return true;
@@ -390,6 +391,7 @@ bool Assembler::StopsAtAddressEnd(std::string_view directive, std::uint32_t star
 
 void Assembler::ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count,
                                  std::string_view unit) {
+  if (!state.PassOne) state.AddressEndPassed = true;
   diag.Report(117, std::string(directive) + " stopped at the last address after " + std::to_string(done) + " of " +
                        std::to_string(count) + " " + std::string(unit));
 }

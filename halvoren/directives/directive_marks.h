@@ -14,6 +14,9 @@ struct SectionCursor {
   int CurrentSection = 0;
   int SectionFlags = 0;        // type bits of the open object section, 0 none
   bool SectionPacked = false;  // the open code section was opened by CODE_PACK
+  // Pass 2 met Error[117]: code or a FILL or RES ran past the core's last
+  // address, and the pass ends at this line.
+  bool AddressEndPassed = false;
 };
 
 // Marks of the statement directives.

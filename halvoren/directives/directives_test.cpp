@@ -127,11 +127,11 @@ TEST(AsmDirectivesTest, DirectiveDiagnostics) {
   EXPECT_EQ(f.lines.at(2), "Warning[212]: Expected (ENDIF)");
 }
 
-TEST(AsmDirectivesTest, CodePastTheCoresAddressesWrapsWithAnError) {
+TEST(AsmDirectivesTest, CodePastTheCoresAddressesIsAnError) {
   const struct {
     const char* device;
     const char* body;  // default radix hexadecimal
-    bool wraps;
+    bool past;
   } rows[] = {
       {"16F877A", " org 1099511627776\n nop\n", true},
       {"18F452", " org 1099511627776\n nop\n", true},
@@ -146,9 +146,9 @@ TEST(AsmDirectivesTest, CodePastTheCoresAddressesWrapsWithAnError) {
   for (const auto& row : rows) {
     const std::string what = std::string(row.device) + ":" + row.body;
     testing::SourceRun r(std::string(" processor ") + row.device + "\n" + row.body + " end\n");
-    EXPECT_EQ(r.HasError("Error[117] Address wrapped around 0"), row.wraps) << what;
-    EXPECT_EQ(r.result.exitCode, row.wraps ? 1 : 0) << what;
-    if (row.wraps) {
+    EXPECT_EQ(r.HasError("Error[117] Address wrapped around 0"), row.past) << what;
+    EXPECT_EQ(r.result.exitCode, row.past ? 1 : 0) << what;
+    if (row.past) {
       EXPECT_TRUE(r.words.empty()) << what;
     }
   }

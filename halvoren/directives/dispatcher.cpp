@@ -214,17 +214,20 @@ StoreContext Assembler::MakeStoreContext() {
                       state.ObjectMode, state.PassOne, state.ConfigEmission};
 }
 
+// After Error[117] nothing more is placed: the pass ends at this line.
 void Assembler::StoreWord(std::uint16_t word) {
   ++placedUnits_;
+  if (state.AddressEndPassed) return;
   StoreContext context = MakeStoreContext();
-  image.StoreWord(context, word);
+  if (!image.StoreWord(context, word)) state.AddressEndPassed = true;
 }
 
 void Assembler::StoreByte(std::uint8_t byte) {
   ++placedUnits_;
+  if (state.AddressEndPassed) return;
   if (state.ObjectMode && !state.PassOne) objectFile.WriteLineRecord();
   StoreContext context = MakeStoreContext();
-  image.StoreByte(context, byte);
+  if (!image.StoreByte(context, byte)) state.AddressEndPassed = true;
 }
 
 }  // namespace halvoren

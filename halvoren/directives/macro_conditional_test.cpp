@@ -24,13 +24,49 @@ TEST(AsmConditionalTest, IfElseAndIfdef) {
 }
 
 TEST(AsmConditionalTest, ErrorsAndSkippedBlocks) {
-  std::string deep;
-  for (int i = 0; i < 17; ++i) deep += " if 0\n";
-  for (int i = 0; i < 16; ++i) deep += " endif\n";
-  SourceRun r(Program(" if 0\n else\n else\n endif\n if 0\n movlw undefined_name\n endif\n ifdef 123\n endif\n" + deep));
+  SourceRun r(Program(" if 0\n else\n else\n endif\n if 0\n movlw undefined_name\n endif\n ifdef 123\n endif\n"));
   EXPECT_EQ(r.errors, (std::vector<std::string>{"Error[125] Illegal condition", "Error[121] Illegal label (123)",
-                                                 "Error[125] Illegal condition (ENDIF)",
-                                                 "Error[142] IFs nested too deep"}));
+                                                 "Error[125] Illegal condition (ENDIF)"}));
+}
+
+// IFs nest 16 deep. An IF past that is one Error[142]: its block, with its
+// ELSE and the IFs inside it, is skipped up to its own ENDIF, and the levels
+// around it go on as written.
+TEST(AsmConditionalTest, AnIfPastTheDepthIsOneErrorAndItsBlockIsSkipped) {
+  const std::string deep = "Error[142] IFs nested too deep";
+  const struct {
+    int depth;  // IF 1 levels around the inner lines
+    std::string inner;
+    std::vector<std::string> errors;
+    bool innerPlaced;  // the inner lines' "dw 0"
+  } cases[] = {
+      {16, " dw 0\n", {}, true},
+      {17, " dw 0\n", {deep}, false},
+      {15, " ifdef NONE\n dw 0\n endif\n", {}, false},
+      {16, " ifdef NONE\n dw 0\n else\n dw 0\n endif\n", {deep}, false},
+      {16, " if 0\n dw 0\n else\n if 1\n if 1\n dw 0\n endif\n endif\n else\n endif\n", {deep}, false},
+      {20, " dw 0\n", {deep}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    // After its k-th ENDIF, "dw k": placed once at most 16 levels stay open.
+    std::string text;
+    for (int i = 0; i < c.depth; ++i) text += " if 1\n";
+    text += c.inner;
+    std::vector<int> placed;
+    if (c.innerPlaced) placed.push_back(0);
+    for (int k = 1; k <= c.depth; ++k) {
+      text += " endif\n dw " + std::to_string(k) + "\n";
+      if (c.depth - k <= 16) placed.push_back(k);
+    }
+    SourceRun r(Program(text), "/q /rdec");
+    EXPECT_EQ(r.errors, c.errors);
+    std::vector<int> listed;  // the words the listing shows placed
+    for (const std::string& line : common::SplitLines(*common::ReadFileBytes(r.dir.path / "T.LST")))
+      if (line.size() > 12 && line.find(" dw ") != std::string::npos && line[0] != ' ')
+        listed.push_back(std::stoi(line.substr(7, 4), nullptr, 16));
+    EXPECT_EQ(listed, placed);
+  }
 }
 
 TEST(AsmWhileTest, LoopsRunTheirBodyAndEnd) {

@@ -210,33 +210,44 @@ class ExpressionEvaluator::Parser {
     return ParseOperand();
   }
 
-  // One primary: an optional leading "-", then a parenthesised group, a quoted
-  // constant, or one character and the identifier characters after it (with a
-  // directly following quoted part, as in H'1F'); parsed as an expression of its own.
+  // Whether a unary operator stands at pos_: a sign, "~", "!" or an
+  // operator word.
+  bool AtUnaryOperator() {
+    const unsigned char c = static_cast<unsigned char>(t_[pos_]);
+    if (c == '-' || c == '+' || c == '~' || c == '!') return true;
+    if (!IsIdentStart(c) || IsLiteralStart()) return false;
+    const std::size_t save = pos_;
+    const bool word = FindWordOp(ScanWordAt()) != nullptr;
+    pos_ = save;
+    return word;
+  }
+
+  // One primary: a unary operator with its own primary, a parenthesised
+  // group, a quoted constant, or one character and the identifier characters
+  // after it (with a directly following quoted part, as in H'1F'); parsed as
+  // an expression of its own.
   int ParsePrimary() {
     SkipBlanks();
     if (pos_ >= t_.size()) {
       Fail(128);
       return -1;
     }
+    if (AtUnaryOperator()) return ParseUnary();
     const std::size_t start = pos_;
     std::size_t p = start;
-    if (t_[p] == '-') ++p;
     auto pastQuote = [&](std::size_t open) {
       std::size_t close = ClosingQuote(t_, open);
       return close >= t_.size() ? t_.size() : close + 1;
     };
-    if (p < t_.size()) {
-      if (t_[p] == '(') {
-        std::size_t close = MatchingParen(t_, p);
-        p = close >= t_.size() ? t_.size() : close + 1;
-      } else if (t_[p] == '"' || t_[p] == '\'') {
-        p = pastQuote(p);
-      } else {
-        ++p;
-        while (p < t_.size() && IsIdentChar(static_cast<unsigned char>(t_[p]))) ++p;
-        if (p < t_.size() && t_[p] == '\'') p = pastQuote(p);
-      }
+    if (t_[p] == '(') {
+      std::size_t close = MatchingParen(t_, p);
+      p = close >= t_.size() ? t_.size() : close + 1;
+    } else if (t_[p] == '"' || t_[p] == '\'') {
+      p = pastQuote(p);
+    } else {
+      ++p;
+      while (p < t_.size() && IsIdentChar(static_cast<unsigned char>(t_[p]))) ++p;
+      if (p < t_.size() && t_[p] == '\'') p = pastQuote(p);
     }
     pos_ = p;
     Parser sub(ev_, t_.substr(start, p - start));

@@ -117,10 +117,9 @@ TEST(AsmExpressionTest, StrayOperandsAndOperatorsWithoutTheirOnePrimary) {
       {"3 ()", {"Error[124]  : Illegal argument"}},
       {"3 (4)", {missingOperator}},
       // a unary operator, or the right operand of a tighter operator, takes one primary
-      {"-HIGH 0x1234", {missingArgument}},
-      {"LOW HIGH 0x1234", {missingArgument}},
-      {"1 + 2 * HIGH 0x1234", {missingArgument}},
-      {"~LOW 0x12F0", {missingArgument}},
+      {"1 + 2 * HIGH", {missingArgument}},
+      {"2 * - 3", {missingArgument}},
+      {"LOW ~", {missingArgument}},
   };
   for (const auto& c : cases) {
     AssemblerFixture f;
@@ -132,6 +131,42 @@ TEST(AsmExpressionTest, StrayOperandsAndOperatorsWithoutTheirOnePrimary) {
                        {"2 * HIGH 0x1234", 0x24}, {"-A'A'", -65}, {"LOW (HIGH 0x1234)", 0x12}};
   for (const auto& c : fine) {
     AssemblerFixture f;
+    EXPECT_EQ(f.Eval(c.text), c.value) << c.text;
+    EXPECT_TRUE(f.lines.empty()) << c.text << ": " << (f.lines.empty() ? "" : f.lines[0]);
+  }
+}
+
+// HIGH, LOW and UPPER bind first wherever a value may stand: after every
+// binary operator, also as the right operand of one that binds tighter than
+// the operator before it, and after another unary operator.
+TEST(AsmExpressionTest, ByteOperatorsBindFirstAfterEveryOperator) {
+  const Case cases[] = {
+      {"1 + 2 * HIGH 0x1234", 37},          {"1 + 2 * LOW 0x1234", 105},          {"1 + 2 * UPPER 0x123456", 37},
+      {"1 + 100 / HIGH 0x1234", 6},         {"1 + 100 / LOW 0x1234", 2},          {"1 + 100 / UPPER 0x123456", 6},
+      {"1 + 100 % HIGH 0x1234", 11},        {"1 + 100 % LOW 0x1234", 49},         {"1 + 100 % UPPER 0x123456", 11},
+      {"0xFF & 2 + HIGH 0x1234", 20},       {"0xFF & 2 + LOW 0x1234", 54},        {"0xFF & 2 + UPPER 0x123456", 20},
+      {"0xFF & 100 - HIGH 0x1234", 82},     {"0xFF & 100 - LOW 0x1234", 48},      {"0xFF & 100 - UPPER 0x123456", 82},
+      {"0xF000 | 1 << HIGH 0x0304", 61448}, {"0xF000 | 1 << LOW 0x0304", 61456}, {"0xF000 | 1 << UPPER 0x050000", 61472},
+      {"0xF000 | 0x80 >> HIGH 0x0304", 61456}, {"0xF000 | 0x80 >> LOW 0x0304", 61448},
+      {"0xF000 | 0x80 >> UPPER 0x050000", 61444},
+      {"6 | 18 >= HIGH 0x1234", 7},         {"6 | 18 >= LOW 0x1234", 6},          {"6 | 18 >= UPPER 0x123456", 7},
+      {"6 | 19 > HIGH 0x1234", 7},          {"6 | 19 > LOW 0x1234", 6},           {"6 | 19 > UPPER 0x123456", 7},
+      {"6 | 18 < HIGH 0x1234", 6},          {"6 | 18 < LOW 0x1234", 7},           {"6 | 18 < UPPER 0x123456", 6},
+      {"6 | 20 <= HIGH 0x1234", 6},         {"6 | 20 <= LOW 0x1234", 7},          {"6 | 20 <= UPPER 0x123456", 6},
+      {"6 | 18 == HIGH 0x1234", 7},         {"6 | 18 == LOW 0x1234", 6},          {"6 | 18 == UPPER 0x123456", 7},
+      {"6 | 18 != HIGH 0x1234", 6},         {"6 | 18 != LOW 0x1234", 7},          {"6 | 18 != UPPER 0x123456", 6},
+      {"0x100 | 0xFF & HIGH 0x1234", 274},  {"0x100 | 0xFF & LOW 0x1234", 308},   {"0x100 | 0xFF & UPPER 0x123456", 274},
+      {"1 && 0x12 ^ HIGH 0x1234", 0},       {"1 && 0x12 ^ LOW 0x1234", 1},        {"1 && 0x12 ^ UPPER 0x123456", 0},
+      {"1 && 0 | HIGH 0x1234", 1},          {"1 && 0 | LOW 0x1200", 0},           {"1 && 0 | UPPER 0x123456", 1},
+      {"0 || 1 && HIGH 0x1234", 1},         {"0 || 1 && LOW 0x1200", 0},          {"0 || 1 && UPPER 0x123456", 1},
+      {"0 || HIGH 0x1234", 1},              {"0 || LOW 0x1200", 0},               {"0 || UPPER 0x3456", 0},
+      {"-HIGH 0x1234", -18},                {"+LOW 0x1234", 52},                  {"~UPPER 0x123456", -19},
+      {"!HIGH 0x0034", 1},                  {"LOW HIGH 0x1234", 18},              {"UPPER -HIGH 0x1234", 255},
+      {"1 + 2 * -HIGH 0x1234", -35},        {"1 + 2 * ~LOW 0x1234", -105},        {"3 * HIGH UPPER 0x120000", 0},
+  };
+  for (const auto& c : cases) {
+    AssemblerFixture f;
+    f.a.state.CurrentRadix = 0;
     EXPECT_EQ(f.Eval(c.text), c.value) << c.text;
     EXPECT_TRUE(f.lines.empty()) << c.text << ": " << (f.lines.empty() ? "" : f.lines[0]);
   }

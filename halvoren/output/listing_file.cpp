@@ -51,7 +51,7 @@ void AppendLocationText(std::string& text, const AssemblerState& state) {
 
 ListingFile::ListingFile(AssemblerState& state, SourceFileList& files, Diagnostics& diag, MessageBoxes& boxes,
                          ProgramImage& image, const MemoryMaps& maps, DebugTables& debugTables,
-                         SymbolListing& symbolListing, const RunTime& runTime)
+                         SymbolListing& symbolListing, const RunTime& runTime, OutputBudget& budget)
     : stamp(runTime),
       state_(state),
       files_(files),
@@ -60,7 +60,8 @@ ListingFile::ListingFile(AssemblerState& state, SourceFileList& files, Diagnosti
       image_(image),
       maps_(maps),
       debugTables_(debugTables),
-      symbolListing_(symbolListing) {}
+      symbolListing_(symbolListing),
+      budget_(budget) {}
 
 ListingFile::~ListingFile() {
   if (!file_) return;
@@ -118,6 +119,7 @@ void ListingFile::PassStarted(bool /*passOne*/) {
 bool ListingFile::Writable() const { return !state_.PassOne && state_.ListFileWanted && file_ != nullptr; }
 
 void ListingFile::WriteText(std::string_view text) {
+  if (!budget_.Charge(text.size())) return;
   pending_.append(text);
   if (pending_.size() >= kPendingLimit && !WritePending()) throw IoError(101);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "halvoren/output/output_budget.h"
 #include "halvoren/output/output_streamer.h"
 #include "halvoren/run/run_clock.h"
 
@@ -28,8 +29,10 @@ void AppendLocationText(std::string& text, const AssemblerState& state);
 
 class ListingFile : public OutputStreamer {
  public:
+  // The text written is charged to `budget`; what it refuses is left out.
   ListingFile(AssemblerState& state, SourceFileList& files, Diagnostics& diag, MessageBoxes& boxes, ProgramImage& image,
-              const MemoryMaps& maps, DebugTables& debugTables, SymbolListing& symbolListing, const RunTime& runTime);
+              const MemoryMaps& maps, DebugTables& debugTables, SymbolListing& symbolListing, const RunTime& runTime,
+              OutputBudget& budget);
   ~ListingFile() override;
   ListingFile(const ListingFile&) = delete;
   ListingFile& operator=(const ListingFile&) = delete;
@@ -104,6 +107,7 @@ class ListingFile : public OutputStreamer {
   const MemoryMaps& maps_;
   DebugTables& debugTables_;
   SymbolListing& symbolListing_;
+  OutputBudget& budget_;
   std::FILE* file_ = nullptr;
   std::string pending_;  // written text not yet in the file
   std::string line_;     // the source line being formatted

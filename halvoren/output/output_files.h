@@ -4,11 +4,13 @@
 // the target only when the run commits, so a run that ends early (an error
 // that stops it, a signal) leaves no cut file under an output's name. A
 // target that the run read, or that is not a regular file, is never
-// replaced. What one run may write is bounded.
+// replaced. What one run may write is bounded: the error file and the
+// listing, which grow with the lines read, charge their budget as they write.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "halvoren/output/output_budget.h"
 #include "halvoren/output/temporaries.h"
 
 namespace halvoren {
@@ -33,9 +35,12 @@ class OutputFiles {
 
   // Bytes in the temporary files so far.
   std::uint64_t BytesWritten() const;
-  bool OverLimit() const { return BytesWritten() > limit_; }
-  std::uint64_t Limit() const { return limit_; }
-  void SetLimit(std::uint64_t bytes) { limit_ = bytes; }
+  // A writer was refused a charge, or the files on disk pass the limit.
+  bool OverLimit() const { return budget.Exceeded() || BytesWritten() > budget.Limit(); }
+  std::uint64_t Limit() const { return budget.Limit(); }
+  void SetLimit(std::uint64_t bytes) { budget.SetLimit(bytes); }
+  // What the writers of the outputs charge as they write.
+  OutputBudget budget{kOutputByteLimit};
 
   // Why a target kept its old contents.
   struct Refusal {
@@ -68,7 +73,6 @@ class OutputFiles {
   void Release(Entry& e);
 
   std::vector<Entry> entries_;
-  std::uint64_t limit_ = kOutputByteLimit;
 };
 
 }  // namespace halvoren

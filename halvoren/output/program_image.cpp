@@ -41,12 +41,15 @@ uint32_t CheckedAddress(const StoreContext& c) {
 
 }  // namespace
 
-// Past the end the address wraps to 0 (configuration words lie beyond the
-// end on some cores and are not moved).
-void ProgramImage::WrapAddress(StoreContext& c) {
-  if (c.locationCounter < ProgramAddressEnd(c.coreCode) || c.configEmission) return;
+// Configuration words lie beyond the end on some cores and are stored.
+bool ProgramImage::PastAddressEnd(StoreContext& c) {
+  if (c.locationCounter < ProgramAddressEnd(c.coreCode) || c.configEmission) return false;
+  if (c.passOne) {
+    c.locationCounter = 0;
+    return false;
+  }
   reporter_.Report(kErrorWrapped, "");
-  c.locationCounter = 0;
+  return true;
 }
 
 void ProgramImage::InitCodeFile(const CodTimestamp& stamp, std::string_view version) {
@@ -83,7 +86,7 @@ void ProgramImage::SetProcessorName(std::string_view name) {
   PutCountedString(directory_, cod::kProcessor, cod::kProcessorSize, name.substr(0, 8));
 }
 
-void ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
+bool ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
   uint32_t& lc = c.locationCounter;
   bool withinLimit = static_cast<int64_t>(CheckedAddress(c)) <= c.maxProgramAddress;
   if (!c.objectMode && withinLimit) {
@@ -95,12 +98,12 @@ void ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
     }
   }
   if (!withinLimit && !InDataEeprom(c) && !c.configEmission) reporter_.Report(kWarningBeyondMaximum, "");
+  if (PastAddressEnd(c)) return false;
   if (!c.objectMode && ((lc >= 0x10000 && !FormatReaches64K(c.hexFormat)) ||
                         (lc >= 0x20000 && !FormatReaches128K(c.hexFormat)))) {
     reporter_.Report(kErrorNeedsInhx32, "");
-    return;
+    return true;
   }
-  WrapAddress(c);
   if (!c.passOne && c.objectMode && objectStreams_) objectStreams_->Word(lc, word);
 
   uint8_t low = static_cast<uint8_t>(word & 0xFF);
@@ -123,10 +126,11 @@ void ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
     }
     ++lc;
   }
+  return true;
 }
 
-void ProgramImage::StoreByte(StoreContext& c, uint8_t value) {
-  WrapAddress(c);
+bool ProgramImage::StoreByte(StoreContext& c, uint8_t value) {
+  if (PastAddressEnd(c)) return false;
   if (!c.objectMode && static_cast<int64_t>(CheckedAddress(c)) <= c.maxProgramAddress)
     maps_.CheckRomAddress(CheckedAddress(c));
   if (!c.passOne) {
@@ -138,6 +142,7 @@ void ProgramImage::StoreByte(StoreContext& c, uint8_t value) {
   }
   // Advanced in both passes, so labels after data bytes agree between them.
   ++c.locationCounter;
+  return true;
 }
 
 void ProgramImage::StoreCodeByte(StoreContext& c, int value) {

@@ -65,8 +65,9 @@ class ProgramImage {
   void SetObjectStreams(OutputStreamer* streams) { objectStreams_ = streams; }
   void SetProcessorName(std::string_view name);  // first 8 characters
 
-  void StoreWord(StoreContext& context, uint16_t word);
-  void StoreByte(StoreContext& context, uint8_t value);
+  // False for a store past the core's addresses (see PastAddressEnd).
+  bool StoreWord(StoreContext& context, uint16_t word);
+  bool StoreByte(StoreContext& context, uint8_t value);
   void StoreCodeByte(StoreContext& context, int value);
 
   // Closing steps, in this order, then ChainRangeDirectories.
@@ -94,8 +95,10 @@ class ProgramImage {
   static constexpr std::size_t kMaxRanges = 64;
   struct CacheEntry { int index; int buffer; };
 
-  // Error[117] and address 0 for a store past the core's addresses.
-  void WrapAddress(StoreContext& context);
+  // True for a store past the core's addresses, which is not made: Error[117]
+  // in pass 2, where the caller ends the pass; pass 1 goes on from address 0,
+  // so that the labels after it keep addresses in range.
+  bool PastAddressEnd(StoreContext& context);
   bool SwitchRange(uint16_t highWord);
   uint16_t DirectoryBlockOf(uint16_t highWord) const;
 

@@ -112,13 +112,20 @@ TEST_F(ProgramImageTest, AddressChecksOfStoreWord) {
   hexFormat = 5;  // INHX16 reaches 128K
   Word(6);
   EXPECT_EQ(lc, 0x10002u);
-  lc = 0x20000;
-  Word(7);
-  hexFormat = 1;
-  lc = 0x20000;  // 14-bit core wraps
-  Word(8);
+  // Past the 14-bit core's addresses, whatever the format: refused in pass
+  // 2, where the caller ends the pass; pass 1 goes on from address 0.
+  for (const int format : {5, 1}) {
+    hexFormat = format;
+    lc = 0x20000;
+    StoreContext past = Context();
+    EXPECT_FALSE(image.StoreWord(past, 7));
+    EXPECT_EQ(lc, 0x20000u);
+  }
+  passOne = true;
+  StoreContext first = Context();
+  EXPECT_TRUE(image.StoreWord(first, 8));
   EXPECT_EQ(lc, 2u);
-  EXPECT_EQ(reporter.seen, (Seen{"E133", "E133", "E117"}));
+  EXPECT_EQ(reporter.seen, (Seen{"E133", "E117", "E117"}));
 }
 
 TEST_F(ProgramImageTest, RomChecksRunForStoredWordsWithinTheLimit) {

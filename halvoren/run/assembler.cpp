@@ -9,7 +9,7 @@ namespace halvoren {
 Assembler::Assembler(MessageBoxes& boxesIn, const RunTime& runTimeIn)
     : boxes(boxesIn),
       runTime(runTimeIn),
-      diag(state, files, boxes, streams),
+      diag(state, files, boxes, streams, outputs.budget),
       symbols(state, diag, *this, streams),
       eval(state, symbols, diag, *this, streams),
       reader(state, files, diag, *this, streams),

@@ -160,7 +160,7 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
 
   // Statement of the current line, for the listing writer.
   Statement current;
-  ListingFile listing{state, files, diag, boxes, image, maps, debugTables, symbolListing, runTime};
+  ListingFile listing{state, files, diag, boxes, image, maps, debugTables, symbolListing, runTime, outputs.budget};
   ListingDirectives listingDirectives{state, diag, *this, listing, objectFile, config, streams};
   ConfigDirectives config{state, diag, *this, sections, listing, maps, objectFile};
   // Object file, sections, symbol listings and debug tables.
@@ -202,6 +202,8 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   std::vector<std::string> refusalsTold_;
 
   // Conditional assembly and WHILE (conditional_directives.cpp).
+  // True when the IF is past the deepest level (refused, its level skipped).
+  bool RefusedTooDeep();
   void OpenIfLevel(bool active);
   void DirectiveIf(const std::string& operand);
   void DirectiveIfdef(const std::string& operand, bool negate);
@@ -231,7 +233,8 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   void DirectiveRes(const std::string& label, const std::string& operand);
   // Before each word of a repeating directive begun at `start`: at the end
   // of the core's addresses it stops, with one Error[117] saying how far it
-  // ran (done and count in the directive's unit, "bytes" or "words").
+  // ran (done and count in the directive's unit, "bytes" or "words"), which
+  // ends the pass as every Error[117] does.
   bool StopsAtAddressEnd(std::string_view directive, std::uint32_t start, std::int64_t count, std::string_view unit);
   void ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count, std::string_view unit);
   MacroEntry* recording_ = nullptr;  // the macro whose body is being recorded

@@ -12,8 +12,6 @@ namespace {
 
 // Lines that macro expansions and WHILE loops may hand out in one pass.
 constexpr std::int64_t kExpansionLimit = 1000000;
-// Lines between two looks at the size of the outputs.
-constexpr std::int64_t kOutputCheckLines = 4096;
 
 }  // namespace
 
@@ -72,7 +70,7 @@ void Assembler::RunPassTwo() {
     includesKnown_ = true;
     RemoveHexOutput();
   }
-  if (state.EndSeen) return;
+  if (state.EndSeen || state.AddressEndPassed) return;
   if (state.MacroRecording) diag.Report(129, "ENDM");
   diag.Report(129, "END");
 }
@@ -85,13 +83,15 @@ void Assembler::AssembleLines() {
   } else {
     reader.ReadSourceLine(listLine_, statement_);
   }
+  // Error[117] ends the pass at its line, as END would.
   while (!state.FatalStop && !state.SourceEnded && !state.EndSeen) {
     ++state.LineSerial;
     ProcessLine(listLine_, statement_);
     if (observer) observer->LineDone();
-    if (state.FatalStop || state.EndSeen) break;
+    if (state.FatalStop || state.EndSeen || state.AddressEndPassed) break;
     reader.ReadSourceLine(listLine_, statement_);
-    if (state.LineSerial % kOutputCheckLines == 0 && outputs.OverLimit()) {
+    // The line's output went past the limit and was left out.
+    if (outputs.budget.Exceeded()) {
       ShowOutputLimitBox();
       state.FatalStop = true;
     }

@@ -589,19 +589,36 @@ TEST(RunFailures, RunawayWorkIsBounded) {
   EXPECT_NE(fill.Text("T.LST").find("Messages :  3000 reported"), std::string::npos);
   EXPECT_NE(fill.Text("T.LST").find("Warnings :  1976 reported"), std::string::npos);
 
-  // Output: a long source of lines past the device's memory, each with its
-  // diagnostics, stops at the limit with what it wrote so far.
+}
+
+// The error file and the listing stop at the output limit as they are
+// written, whatever a line expands to: a long source of lines past the
+// device's memory, each with its diagnostics, and a macro that calls itself
+// twice at each level. What was written before stays.
+TEST(RunFailures, OutputsStopAtTheLimitAsTheyAreWritten) {
   std::string nops = " processor 16F84A\n";
   for (int i = 0; i < 100000; ++i) nops += " nop\n";
-  Trial lines(nops + " end\n");
-  Assembler a(lines.boxes);
-  a.outputs.SetLimit(100000);
-  EXPECT_LT(GuardedAssembly(a, "halvoren /q " + lines.src, ""), 0);
-  EXPECT_EQ(lines.boxes.errors,
-            std::vector<std::string>{"Output limit exceeded: the output files would grow beyond 100000 bytes."});
-  EXPECT_LT(lines.Text("T.ERR").size() + lines.Text("T.LST").size(), 2000000u);  // 30 MB unbounded
-  EXPECT_FALSE(lines.Exists("T.HEX"));
-  EXPECT_FALSE(lines.Exists("T.COD"));
+  const struct {
+    std::string source;
+    std::uint64_t limit;
+  } cases[] = {
+      {nops + " end\n", 100000},
+      {" processor 16F84A\nm macro\n nop\n m\n m\n endm\n m\n end\n", 30000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    Trial trial(c.source);
+    Assembler a(trial.boxes);
+    a.outputs.SetLimit(c.limit);
+    EXPECT_LT(GuardedAssembly(a, "halvoren /q " + trial.src, ""), 0);
+    EXPECT_EQ(trial.boxes.errors, std::vector<std::string>{"Output limit exceeded: the output files would grow beyond " +
+                                                           std::to_string(c.limit) + " bytes."});
+    const std::size_t written = trial.Text("T.ERR").size() + trial.Text("T.LST").size();
+    EXPECT_LE(written, c.limit);
+    EXPECT_GT(written, c.limit - 1000);
+    EXPECT_FALSE(trial.Exists("T.HEX"));
+    EXPECT_FALSE(trial.Exists("T.COD"));
+  }
 }
 
 // A directive that runs past the last address stops there with one error
@@ -614,8 +631,7 @@ TEST(RunFailures, DirectivesPastTheLastAddressAndLoopsOfErrorsWriteBoundedErrorF
     std::vector<std::string> stopped;  // the Error[117] lines, from " : " on
   } cases[] = {
       {" fill 0xFFFF, 0x7FFFFFFF\n res 0x7FFFFFFF\n end\n", "",
-       {"Address wrapped around 0 (FILL stopped at the last address after 65536 of 2147483647 words)",
-        "Address wrapped around 0 (RES stopped at the last address after 0 of 2147483647 words)"}},
+       {"Address wrapped around 0 (FILL stopped at the last address after 65536 of 2147483647 words)"}},
       {" fill (nop), 0x20001\n end\n", "",
        {"Address wrapped around 0 (FILL stopped at the last address after 65536 of 131073 words)"}},
       {" org 0xFFFE\n res 3\n end\n", "",
@@ -638,6 +654,47 @@ TEST(RunFailures, DirectivesPastTheLastAddressAndLoopsOfErrorsWriteBoundedErrorF
     for (const std::string& line : common::SplitLines(err))
       if (line.starts_with("Error[117]")) stopped.push_back(line.substr(line.find(" : ") + 3));
     EXPECT_EQ(stopped, c.stopped);
+  }
+}
+
+// Code that passes the core's last address ends the run at that line with
+// one Error[117]: nothing goes on from address 0 over what is there, the
+// lines after it are not read, and a label after it used before it gives no
+// error of its own. So does a FILL that meets the end, however often a
+// macro repeats it.
+TEST(RunFailures, CodePastTheLastAddressEndsTheRunWithOneError) {
+  std::string nops;
+  for (int i = 0; i < 300; ++i) nops += " nop\n";
+  const struct {
+    const char* device;
+    std::string body;
+    int errorLine;  // of the one error, in the source
+  } cases[] = {
+      {"16F84A", " org 0\n fill 0, 0x10000\n" + nops, 4},
+      {"16F84A", " org 0xFFFE\n goto far\n nop\n nop\nfar nop\n", 5},
+      {"16F84A", " org 0xFFFE\n dw 1, 2, 3, 4\n" + nops, 3},
+      {"16F84A", " org 0xFFFE\nm macro\n nop\n endm\n m\n m\n m\n" + nops, 4},
+      {"16F84A", " org 0\nm macro\n m\n fill 0, 0x10000\n m\n endm\n m\n", 5},
+      {"18F452", " org 0\n nop\n org 0xFFFFFE\n nop\n nop\n" + nops, 6},
+      {"18F452", " org 0xFFFFFE\n goto 0\n" + nops, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 60));
+    Trial trial(std::string(" processor ") + c.device + "\n" + c.body + " ; the rest\n end\n");
+    const RunResult result = trial.Go("");
+    EXPECT_EQ(result.resultText, "Errors Found.");
+    EXPECT_EQ(result.exitCode, 1);
+    std::vector<std::string> errors;
+    for (const std::string& line : common::SplitLines(trial.Text("T.ERR")))
+      if (line.starts_with("Error[") && !line.starts_with("Error[137]")) errors.push_back(line);
+    ASSERT_EQ(errors.size(), 1u) << trial.Text("T.ERR");
+    EXPECT_TRUE(errors[0].starts_with("Error[117]   " + trial.src + " " + std::to_string(c.errorLine) + " : "))
+        << errors[0];
+    const std::string listing = trial.Text("T.LST");
+    EXPECT_EQ(listing.find("; the rest"), std::string::npos);
+    EXPECT_NE(listing.find("Errors   :"), std::string::npos);
+    EXPECT_FALSE(trial.Exists("T.HEX"));
+    EXPECT_LT(trial.Text("T.ERR").size() + listing.size(), 1000000u);
   }
 }
 

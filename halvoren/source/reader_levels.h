@@ -61,7 +61,7 @@ struct ReaderLevels {
   int IncludeCounter = 0;
   int MacroDepth = 0;
   int WhileDepth = 0;
-  int IfDepth = 0;
+  int IfDepth = 0;  // past kMaxIfDepth inside IFs refused for their depth
   bool MacroRecording = false;
   bool EndmSeen = false;  // the recorder met the ENDM line
   bool WhileRecording = false;

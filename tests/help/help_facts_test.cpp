@@ -1138,6 +1138,37 @@ TEST(HelpFacts, TheAssemblersOperatorsBindAsTheAssemblerPageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The assembler page's IF depth: IFs nested that deep assemble; one more
+// inside them is the run's one error, Error[142], and its lines are skipped.
+TEST(HelpFacts, IfsNestAsDeepAsTheAssemblerPageSays) {
+  static const std::regex kDepth(R"re(<span class="if-depth">(\d+)</span>)re");
+  std::smatch m;
+  const std::string html = ReadFile(kHelp / "assembler.html");
+  ASSERT_TRUE(std::regex_search(html, m, kDepth));
+  const int depth = std::stoi(m[1].str());
+  for (const int levels : {depth, depth + 1}) {
+    SCOPED_TRACE(levels);
+    const auto folder = Scratch("ifs" + std::to_string(levels));
+    std::filesystem::create_directories(folder);
+    {
+      std::ofstream source(folder / "ifs.asm");
+      source << "\tprocessor 16F84A\n";
+      for (int i = 0; i < levels; ++i) source << "\tif 1\n";
+      source << "\tmovlw undefined_inside\n";
+      for (int i = 0; i < levels; ++i) source << "\tendif\n";
+      source << "\tend\n";
+    }
+    const qorsim::Assembly run = qorsim::RunHalvoren(folder / "ifs.asm", {"/q"});
+    std::vector<std::string> errors;
+    std::istringstream lines(qorsim::ReadOutputText(run.errorFile));
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("Error[", 0) == 0) errors.push_back(line.substr(0, line.find(' ')));
+    // Within the depth the inner line is assembled, and its name is unknown.
+    EXPECT_EQ(errors, std::vector<std::string>{levels == depth ? "Error[113]" : "Error[142]"});
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 }  // namespace
 
 namespace {

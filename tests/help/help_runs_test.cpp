@@ -729,6 +729,7 @@ TEST(HelpRuns, TheAssemblerPagesCommandWritesTheFilesItNames) {
 // that source stops with exit code 1, its error file holds data-says and it
 // prints data-prints (when given) and "Errors Found." (data-result, when
 // given); with data-only the error file holds one diagnostic, data-says';
+// data-errors is the number of errors it holds;
 // data-beside names a file of one assembler line the source reads,
 // data-folder an empty folder beside it that stays.
 TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
@@ -766,6 +767,12 @@ TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
       int count = 0;
       for (std::string line; std::getline(lines, line);) count += line.rfind(kind, 0) == 0;
       EXPECT_EQ(count, std::stoi(shown.substr(shown.find('=') + 1))) << errors;
+    }
+    if (data.count("errors")) {
+      std::istringstream lines(errors);
+      int count = 0;
+      for (std::string line; std::getline(lines, line);) count += line.rfind("Error[", 0) == 0;
+      EXPECT_EQ(count, std::stoi(data["errors"])) << errors;
     }
     if (data.count("only")) {
       std::istringstream lines(errors);
