@@ -37,6 +37,10 @@
 #include "spi_scripted_slave.h"
 #include "help_pages.h"
 #include "veldrano/compiler/core/resource_owners.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/plans/page_resources.h"
 #include "one_wire_sensor.h"
 #include "pin_waveform.h"
 #include "pins.h"
@@ -475,9 +479,31 @@ TEST(HelpFacts, TheOwnersTableIsTheCompilers) {
     EXPECT_TRUE(listed.insert(row.attributes.at("owner")).second) << row.attributes.at("owner");
     EXPECT_EQ(row.cells.at(0), row.attributes.at("owner"));
   }
-  // A CCP timer's owner is named by its statement, not by the table.
-  for (const veldrano::compiler::OwnerRule& rule : veldrano::compiler::kOwnerRules)
-    if (!rule.owner.empty()) owners.insert(std::string(rule.owner));
+  // The owners that take or serve what they declare, over the statement
+  // table and the pages, on a chip with every page on; a SUB by its word.
+  veldrano::compiler::testing::CompileFixture f({}, -1, "16F877A");
+  veldrano::compiler::CompileProject(*f.compiler);
+  veldrano::compiler::Compiler& c = *f.compiler;
+  c.model.CounterSettings[1].ENABLE = 1;
+  c.model.Rc5.Enabled = true;
+  c.model.Rc5.TimeOut = 2;
+  c.model.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+  const auto holds = [](const veldrano::compiler::ResourceOwner& owner) {
+    return std::any_of(owner.claims.begin(), owner.claims.end(), [](const veldrano::compiler::ResourceClaim& claim) {
+      return claim.claim == veldrano::compiler::Claim::Takes || claim.claim == veldrano::compiler::Claim::Handles;
+    });
+  };
+  const auto add = [&](const veldrano::compiler::ResourceOwner& owner) {
+    if (holds(owner)) owners.insert(owner.name.starts_with("SUB ") ? "SUB" : owner.name);
+  };
+  for (const veldrano::compiler::ResourceOwner& owner : veldrano::compiler::PageOwners(c)) add(owner);
+  for (const veldrano::compiler::StatementRow& row : veldrano::compiler::StatementTable())
+    for (const veldrano::compiler::StatementCase& sub : row.cases) {
+      std::vector<std::string> t(veldrano::kLineTokenCount, ".1");
+      t[0] = std::string(row.keywords.front());
+      if (!sub.token1.empty()) t[1] = std::string(sub.token1);
+      if (const auto owner = veldrano::compiler::StatementOwner(c, t)) add(*owner);
+    }
   EXPECT_EQ(listed, owners);
 }
 

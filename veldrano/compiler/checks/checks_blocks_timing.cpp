@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "veldrano/compiler/core/handler_flags.h"
-#include "veldrano/compiler/core/resource_owners.h"
+#include "veldrano/compiler/plans/page_resources.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/checks/operand_kinds.h"
@@ -127,7 +127,7 @@ void CheckSub(StatementCheck& k) {
     known = known || (!entry.empty() && SameHandlerFlag(k.compiler(), entry, k.Tok(1)));
   // A flag that a page owns was refused once as the SUB's second owner: the
   // SUB stays refused down to its END SUB, with no further error.
-  const bool pageOwned = OwnerOf(k.compiler(), PageOwners(k.compiler()), k.Tok(1)) != nullptr;
+  const bool pageOwned = PageOwnsFlag(k.compiler(), k.Tok(1));
   known = known && !pageOwned;
   if (!known && !pageOwned) k.TokenFirst(k.Tok(1), 67);
   // A bit that is no interrupt flag (a pin, a BIT variable) is never called.

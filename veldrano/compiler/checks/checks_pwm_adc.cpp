@@ -7,7 +7,6 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/resource_owners.h"
 #include "veldrano/compiler/checks/operand_kinds.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/checks/statement_checkers.h"
@@ -33,19 +32,6 @@ std::size_t ModuleIndex(StatementCheck& k) {
   const std::optional<int64_t> module = k.Number(1);
   if (!module) throw CheckFailure("no module number: " + k.Tok(1));
   return StatementCheck::TableIndex(static_cast<double>(*module), kCcpModules);
-}
-
-// A statement that starts its module's timer takes that timer: when a page
-// owns it already (the RC5 time-out), the first such line is refused, once.
-void CheckTimerOwner(StatementCheck& k, bool enhanced, CcpTimerUse use) {
-  Compiler& c = k.compiler();
-  if (c.StatementErrorFlag || !IsModuleNumber(k)) return;
-  const int timer = CcpTimer(c, static_cast<int>(*k.Number(1)), enhanced, use);
-  if (timer == 0) return;
-  const std::optional<ResourceOwner> first = TimerOwner(c, timer);
-  if (!first) return;
-  k.PostOnce("timer " + std::to_string(timer),
-             SecondOwnerText(*first, {OwnerKind::CcpTimer, "", c.CurrentLine, k.Tok(0)}));
 }
 
 }  // namespace
@@ -82,10 +68,7 @@ void CheckHardwarePwm(StatementCheck& k) {
     }
     // EPWM with a frequency sets up the enhanced module of that number.
     if (word == "EPWM" && !k.IsDeviceReg("ECCP" + std::to_string(*k.Number(1)) + "CON")) k.TokenFirst(k.Tok(1), 7);
-    CheckTimerOwner(k, word == "EPWM", CcpTimerUse::Pwm);
   }
-  if (word == "PWMON" || word == "EPWMON")
-    CheckTimerOwner(k, k.IsDeviceReg("ECCP" + std::to_string(*k.Number(1)) + "CON"), CcpTimerUse::Pwm);
 }
 
 void CheckSoftwarePwm(StatementCheck& k) {
@@ -192,7 +175,6 @@ void CheckCaptureCompare(StatementCheck& k) {
   if (word.ends_with("CAPTURE") && k.Literal(2).IsConstant()) k.TokenFirst(k.Tok(2), 21);
   if (word.ends_with("CAPTURE") || word.ends_with("COMPARE")) return;
   if (!IsModuleNumber(k)) k.TokenFirst(k.Tok(1), 7);
-  CheckTimerOwner(k, word.starts_with("E"), word.ends_with("CAPTUREON") ? CcpTimerUse::Capture : CcpTimerUse::Compare);
 }
 
 // The chip has an A/D converter with a start bit to set.

@@ -10,7 +10,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/handler_flags.h"
-#include "veldrano/compiler/core/resource_owners.h"
+#include "veldrano/compiler/checks/owners_check.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/dim_statement.h"
@@ -97,7 +97,7 @@ LineTokenList SplitCurrentLine(Compiler& c) {
   return t;
 }
 
-void BuildInterruptTable(Compiler& c) {
+void BuildInterruptTable(Compiler& c, LineOwner declare) {
   auto& table = c.records.InterruptTable;
   c.onTimerSlot = -1;
   std::size_t next = 1;
@@ -108,14 +108,15 @@ void BuildInterruptTable(Compiler& c) {
     c.model.AnyInterruptEnabled = true;
   }
   if (c.model.UsbSettings.Interrupt && c.model.UsbSettings.Enabled) table[next++] = "USB_Service";
-  // The flags taken so far: the pages' first, then each handler's.
-  std::vector<ResourceOwner> owners = PageOwners(c);
+  // What the pages take, then each line in source order.
+  OwnersCheck owners(c);
 
   // The lines of a FUNCTION block are left out of the compile: a SUB or ON
   // TIMER there handles nothing. A FUNCTION inside a SUB ends at END SUB.
   bool inFunction = false;
   bool functionInSub = false;
   int subDepth = 0;
+  std::string inSub;
   for (c.CurrentLine = 0; c.CurrentLine < c.EditorLineCount(); ++c.CurrentLine) {
     // The words of the statement, without a comment after it.
     LineTokenList t = SplitCurrentLine(c);
@@ -139,11 +140,26 @@ void BuildInterruptTable(Compiler& c) {
     }
     if (w0 == "SUB") ++subDepth;
     if (endSub && subDepth > 0) --subDepth;
-    // ON TIMER after THEN is a handler as on a line of its own.
+    // The lines of a SUB run for it.
+    if (w0 == "SUB" && subDepth == 1) inSub = "SUB " + t[1];
+    if (subDepth == 0) inSub.clear();
+    // A statement after THEN takes what it takes on a line of its own; ON
+    // TIMER there is a handler.
+    LineTokenList statement = t;
     if (vb::UCase(t[0]) == "IF") {
       std::vector<std::string> inner = InnerStatement(t);
+      if (!inner.empty()) statement.assign(inner.begin(), inner.end());
+      statement.resize(std::max(statement.size(), t.size()));
       if (!inner.empty() && vb::UCase(inner[0]) == "ON" && vb::UCase(inner[1]) == "TIMER") t = std::move(inner);
     }
+    // ON TIMER inside a SUB is refused by its check: it handles nothing.
+    const bool timerInSub = subDepth > 0 && vb::UCase(statement[0]) == "ON" && vb::UCase(statement[1]) == "TIMER";
+    std::optional<ResourceOwner> owner = timerInSub ? std::nullopt : declare(c, statement);
+    if (owner) {
+      owner->line = c.CurrentLine;
+      if (w0 != "SUB") owner->runsFor = inSub;
+    }
+    const bool taken = !owner || owners.Take(*owner);
     // A line with the word END (END SUB, END IF) heads no handler; END
     // inside a word (spend, legend) is no such word.
     std::string upper;
@@ -170,14 +186,9 @@ void BuildInterruptTable(Compiler& c) {
       }
     }
     if (handler.empty()) continue;
-    // A second owner of one flag is refused; the scan goes on, so the
+    // A second handler of one flag is refused; the scan goes on, so the
     // handlers below it stay known.
-    const ResourceOwner second{onTimer ? OwnerKind::OnTimer : OwnerKind::Sub, handler, c.CurrentLine};
-    if (const ResourceOwner* first = OwnerOf(c, owners, handler)) {
-      AddError(c, c.CurrentLine, SecondOwnerText(*first, second));
-      continue;
-    }
-    owners.push_back(second);
+    if (!taken) continue;
     if (onTimer) c.onTimerSlot = static_cast<long>(next);
     // Handlers past the table's fixed size are kept, not dropped.
     if (next < table.size()) {

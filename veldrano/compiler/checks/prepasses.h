@@ -2,9 +2,11 @@
 // Scans over the whole source before the skeleton is written; the driver
 // then gives the declarations they found their RAM.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "veldrano/compiler/core/line_tokenizers.h"
+#include "veldrano/compiler/core/resource_owners.h"
 
 namespace veldrano::compiler {
 
@@ -14,10 +16,14 @@ struct Compiler;
 // find it, and a copy for the caller to read.
 LineTokenList SplitCurrentLine(Compiler& c);
 
+// The owner a statement line declares, by its row of the statement table.
+using LineOwner = std::optional<ResourceOwner> (*)(Compiler&, const LineTokenList&);
+
 // Fills InterruptTable: the port-change flag of the COUNT counters (entry 0),
 // USB_Service, every SUB name and the timer flag of ON TIMER (its slot in
-// onTimerSlot). A second handler of the same flag is an error and takes no slot.
-void BuildInterruptTable(Compiler& c);
+// onTimerSlot). Each line's declared owner goes through the owners' check:
+// a second handler of the same flag is an error and takes no slot.
+void BuildInterruptTable(Compiler& c, LineOwner declare);
 
 // A line of the source as a declaration: a DIM line, or a FUNCTION heading,
 // which declares its name as DIM name AS type would.

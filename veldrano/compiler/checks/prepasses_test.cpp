@@ -9,7 +9,10 @@
 #include "veldrano/compiler/compile/declaration_allocation.h"
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/editor_lines.h"
-#include "veldrano/compiler/core/resource_owners.h"
+#include "veldrano/compiler/core/register_init_values.h"
+#include "veldrano/compiler/core/timer0_names.h"
+#include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/plans/page_resources.h"
 #include "veldrano/compiler/core/variable_test_support.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -108,7 +111,7 @@ TEST(AllocateVariablesByWidth, FullRamGivesOneOverflowAtEachDimPastIt) {
 // ON TIMER after THEN is a handler as much as on a line of its own.
 TEST(BuildInterruptTable, OnTimerAfterThenIsAHandler) {
   DeviceSource s("16F877A", {"IF a = b AND c = d THEN ON TIMER 5 INC t", "SUB RCIF"});
-  BuildInterruptTable(*s.f.compiler);
+  BuildInterruptTable(*s.f.compiler, StatementOwner);
   EXPECT_TRUE(s.f.diagnostics.lines.empty());
   EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 3)),
             (std::vector<std::string>{"", "TMR0IF", "RCIF"}));
@@ -117,7 +120,7 @@ TEST(BuildInterruptTable, OnTimerAfterThenIsAHandler) {
 // The second handler of a flag takes no entry; the handlers below it do.
 TEST(BuildInterruptTable, OnTimerAndASubOfItsFlagAreOneHandlerTwice) {
   DeviceSource s("16F877A", {"ON TIMER 5 GOSUB tick", "SUB RCIF", "SUB TMR0IF", "SUB later"});
-  BuildInterruptTable(*s.f.compiler);
+  BuildInterruptTable(*s.f.compiler, StatementOwner);
   ASSERT_EQ(s.f.diagnostics.lines.size(), 1u);
   EXPECT_EQ(s.f.diagnostics.lines[0], "2 - SUB TMR0IF Error SUB already used - ON TIMER");
   EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 5)),
@@ -138,7 +141,7 @@ TEST(BuildInterruptTable, CounterFlagUsbServiceAndWhatIsNoHandler) {
     s.f.model->CounterSettings[2].ENABLE = 1;
     s.f.model->UsbSettings.Enabled = true;
     s.f.model->UsbSettings.Interrupt = true;
-    BuildInterruptTable(*s.f.compiler);
+    BuildInterruptTable(*s.f.compiler, StatementOwner);
     EXPECT_TRUE(s.f.diagnostics.lines.empty());
     EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 5)),
               (std::vector<std::string>{k.portChange, "USB_Service", "send", "Timer", ""}));
@@ -149,7 +152,7 @@ TEST(BuildInterruptTable, CounterFlagUsbServiceAndWhatIsNoHandler) {
 // A comment after the heading is no part of it, whatever words it holds.
 TEST(BuildInterruptTable, ACommentAfterAHeadingIsNotRead) {
   DeviceSource s("16F877A", {"SUB TMR0IF ' the END of a count", "SUB RBIF 'ENDS here"});
-  BuildInterruptTable(*s.f.compiler);
+  BuildInterruptTable(*s.f.compiler, StatementOwner);
   EXPECT_TRUE(s.f.diagnostics.lines.empty());
   EXPECT_EQ((std::vector<std::string>(s.Table().begin() + 1, s.Table().begin() + 4)),
             (std::vector<std::string>{"TMR0IF", "RBIF", ""}));
@@ -160,7 +163,7 @@ TEST(BuildInterruptTable, HandlersPastTheHundredthEntryAreKept) {
   for (int i = 0; i < 120; ++i) source.push_back("SUB s" + std::to_string(i));
   source.push_back("SUB s110");
   DeviceSource s("16F877A", source);
-  BuildInterruptTable(*s.f.compiler);
+  BuildInterruptTable(*s.f.compiler, StatementOwner);
   ASSERT_GE(s.Table().size(), 121u);
   EXPECT_EQ(s.Table()[120], "s119");
   ASSERT_EQ(s.f.diagnostics.lines.size(), 1u);
@@ -231,18 +234,29 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
       {"18F452", {"DIM t AS BYTE", "ON TIMER 5 INC t", "t = .1", "ON TIMER 9 DEC t"}, nullptr,
        "3 - ON TIMER Error SUB already used"},
   };
-  for (const OwnerRule& rule : kOwnerRules) {
+  // The pages and ON TIMER beside a SUB of the flag they take, unticked and
+  // ticked in the Interrupt window.
+  enum class PageOwner { Counters, OnTimer, Rc5TimeOut };
+  struct Owner {
+    PageOwner kind;
+    std::string name;
+    int timer;  // the RC5 time-out's
+  };
+  std::vector<Owner> owners = {{PageOwner::Counters, "COUNT", -1}, {PageOwner::OnTimer, "ON TIMER", 0}};
+  for (int timer = 0; timer < 5; ++timer) owners.push_back({PageOwner::Rc5TimeOut, "RC5IN", timer});
+  for (const Owner& owner : owners) {
     for (const char* device : {"16F877A", "12F675", "18F452"}) {
       DeviceSource probe(device, {});
-      const std::string flag = RuleFlag(*probe.f.compiler, rule);
-      if (flag.empty() || rule.kind == OwnerKind::Sub) continue;
-      // The SUB unticked and ticked in the Interrupt window.
+      Compiler& pc = *probe.f.compiler;
+      const std::string flag = owner.kind == PageOwner::Counters ? (HasBit(pc, "GPIF") ? "GPIF" : HasBit(pc, "RBIF") ? "RBIF" : "")
+                                                                 : TimerFlag(pc, owner.timer);
+      if (flag.empty()) continue;
       for (const bool ticked : {false, true}) {
         std::function<void(ProjectModel&)> set;
         std::vector<std::string> source = {"DIM t AS BYTE", "SUB " + flag, "INC t", "END SUB"};
-        if (rule.kind == OwnerKind::Counters) set = [](ProjectModel& m) { m.CounterSettings[1].ENABLE = 1; };
-        if (rule.kind == OwnerKind::Rc5TimeOut)
-          set = [timer = rule.timer, gpio = std::string(device) == "12F675"](ProjectModel& m) {
+        if (owner.kind == PageOwner::Counters) set = [](ProjectModel& m) { m.CounterSettings[1].ENABLE = 1; };
+        if (owner.kind == PageOwner::Rc5TimeOut)
+          set = [timer = owner.timer, gpio = std::string(device) == "12F675"](ProjectModel& m) {
             m.Rc5.Enabled = true;
             m.Rc5.TimeOut = static_cast<uint8_t>(timer + 1);
             m.Rc5.Rx_port = gpio ? "GPIO,0" : "PORTB,0";
@@ -258,9 +272,9 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
             m.InterruptEnabled[0] = 1;
             m.AnyInterruptEnabled = true;
           };
-        if (rule.kind == OwnerKind::OnTimer) source.insert(source.begin() + 1, "ON TIMER 5 INC t");
-        const std::string line = rule.kind == OwnerKind::OnTimer ? "2" : "1";
-        cases.push_back({device, source, set, line + " - SUB " + flag + LoadText(77) + " - " + std::string(rule.owner)});
+        if (owner.kind == PageOwner::OnTimer) source.insert(source.begin() + 1, "ON TIMER 5 INC t");
+        const std::string line = owner.kind == PageOwner::OnTimer ? "2" : "1";
+        cases.push_back({device, source, set, line + " - SUB " + flag + LoadText(77) + " - " + owner.name});
       }
     }
   }
@@ -289,6 +303,33 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
   // ON TIMER beside the time-out on timer 0.
   cases.push_back({"16F877A", {"DIM t AS BYTE", "ON TIMER 5 INC t"}, rc5On(0, {0, 0, 0}),
                    "1 - ON TIMER" + LoadText(77) + " - RC5IN"});
+  // SLEEP reloads timer 0 and waits for it: beside ON TIMER or a timer-0
+  // SUB, in either order, one refusal at the later line; the SLEEPs after it
+  // add none. A ticked receive handler reads the byte USART RECEIVE waits for.
+  for (const char* device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+    const bool portB = std::string(device) == "16F628A";
+    const auto usart = [portB](ProjectModel& m) {
+      m.Rs232Settings = {true, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6", "9600"};
+    };
+    DeviceSource probe(device, {});
+    const std::string t0if = Timer0FlagName(*probe.f.compiler);
+    const std::string reload = Timer0Register(*probe.f.compiler) + " = .100";
+    cases.push_back({device, {"DIM t AS BYTE", "ON TIMER 5 INC t", "SLEEP 20000", "SLEEP 100"}, nullptr,
+                     "2 - SLEEP" + LoadText(77) + " - ON TIMER"});
+    cases.push_back({device, {"DIM t AS BYTE", "SLEEP 20000", "ON TIMER 5 INC t"}, nullptr,
+                     "2 - ON TIMER" + LoadText(77) + " - SLEEP"});
+    cases.push_back({device, {"DIM t AS BYTE", "SUB " + t0if, reload, "END SUB", "SLEEP 20000"}, nullptr,
+                     "4 - SLEEP" + LoadText(77) + " - SUB " + t0if});
+    // A SLEEP in another handler takes timer 0 from ON TIMER all the same.
+    const std::string change = std::string(device) == "12F675" ? "GPIF" : "RBIF";
+    cases.push_back({device, {"DIM t AS BYTE", "ON TIMER 5 INC t", "SUB " + change, "SLEEP 100", "END SUB"}, nullptr,
+                     "3 - SLEEP" + LoadText(77) + " - ON TIMER"});
+    if (std::string(device) == "16F84A" || std::string(device) == "12F675") continue;
+    cases.push_back({device, {"DIM ch AS BYTE", "SUB RCIF", "END SUB", "USART RECEIVE ch", "USART RECEIVE ch"}, usart,
+                     "3 - USART RECEIVE" + LoadText(77) + " - SUB RCIF"});
+    cases.push_back({device, {"DIM ch AS BYTE", "USART RECEIVE ch", "SUB RCIF", "END SUB"}, usart,
+                     "2 - SUB RCIF" + LoadText(77) + " - USART RECEIVE"});
+  }
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.device) + ": " + k.expected);
     CompileFixture f(k.source, -1, k.device);
@@ -307,6 +348,14 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
   const std::vector<std::pair<std::vector<std::string>, std::function<void(ProjectModel&)>>> apart = {
       {{"PWM 1 .1000 .512", "PWMON 1"}, rc5On(1, {0, kPwm, 0})},
       {{"CAPTUREON 1", "COMPAREON 2"}, rc5On(1, {0, kCapture, kCompare}, 2)},
+      // Beside a receive handler the program may still send; beside timer 2's
+      // handler PWM runs on timer 2.
+      {{"DIM ch AS BYTE", "SUB RCIF", "END SUB", "USART SEND ch"},
+       [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; }},
+      // The receive handler reads its byte with USART RECEIVE.
+      {{"DIM ch AS BYTE", "SUB RCIF", "USART RECEIVE ch", "END SUB"},
+       [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; }},
+      {{"SUB TMR2IF", "END SUB", "PWM 1 .1000 .512", "PWMON 1"}, [](ProjectModel& m) { m.PwmSettings.IndCCP[1] = 3; }},
   };
   for (const auto& [source, set] : apart) {
     SCOPED_TRACE(source.front());

@@ -1,4 +1,5 @@
 #include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/skeleton/runtime_registers.h"
 #include "veldrano/compiler/statements/labels_jumps.h"
 
@@ -191,7 +192,7 @@ SourceDeclarations PlaceRuntimeRegisters(Compiler& c) {
   NoteDeclarations(c, declarations);
   LookAtStop(c);
   const int64_t errorsBeforeTable = c.records.ErrorCount;
-  BuildInterruptTable(c);
+  BuildInterruptTable(c, StatementOwner);
   // A duplicate SUB ends the table early: its later handlers are not in it.
   if (c.records.ErrorCount == errorsBeforeTable) CheckInterruptHandlers(c);
   LookAtStop(c);

@@ -60,6 +60,28 @@ inline std::string Join(const Lines& words) {
   return line;
 }
 
+// The words of a case with a fitting operand in each place the row reads;
+// none for a case that names a label.
+inline Lines FittingWords(std::string_view keyword, const StatementCase& sub) {
+  Lines words = {vb::UCase(std::string(keyword))};
+  if (!sub.token1.empty()) words.push_back(std::string(sub.token1));
+  std::vector<Operand> places;
+  // A word place is read by the row's check: written as any other such place.
+  for (const OperandForm& form : sub.operands)
+    for (const Operand& o : form.operands)
+      if (o.kind != OperandKind::Word) places.push_back(o);
+  if (std::any_of(places.begin(), places.end(), [](const Operand& o) { return o.kind == OperandKind::Label; }))
+    return {};
+  const int first = static_cast<int>(words.size());
+  int last = first - 1;
+  for (const Operand& o : places) last = std::max(last, o.token);
+  // Places that no row names (a check reads them) get a literal.
+  words.resize(static_cast<std::size_t>(std::max(last + 1, first + 1)), ".1");
+  if (places.empty()) words.resize(static_cast<std::size_t>(first));
+  for (const Operand& o : places) words[static_cast<std::size_t>(o.token)] = FittingOperand(o);
+  return words;
+}
+
 // Every form of every acting statement of the table.
 inline Lines StatementForms() {
   std::set<std::string> seen;
@@ -71,22 +93,9 @@ inline Lines StatementForms() {
     for (const std::string_view keyword : row.keywords) {
       if (kNotActing.contains(std::string(keyword))) continue;
       for (const StatementCase& sub : row.cases) {
-        Lines words = {vb::UCase(std::string(keyword))};
-        if (!sub.token1.empty()) words.push_back(std::string(sub.token1));
-        std::vector<Operand> places;
-        // A word place is read by the row's check: written as any other such place.
-        for (const OperandForm& form : sub.operands)
-          for (const Operand& o : form.operands)
-            if (o.kind != OperandKind::Word) places.push_back(o);
-        if (std::any_of(places.begin(), places.end(), [](const Operand& o) { return o.kind == OperandKind::Label; }))
-          continue;
-        const int first = static_cast<int>(words.size());
-        int last = first - 1;
-        for (const Operand& o : places) last = std::max(last, o.token);
-        // Places that no row names (a check reads them) get a literal.
-        words.resize(static_cast<std::size_t>(std::max(last + 1, first + 1)), ".1");
-        if (places.empty()) words.resize(static_cast<std::size_t>(first));
-        for (const Operand& o : places) words[static_cast<std::size_t>(o.token)] = FittingOperand(o);
+        const Lines words = FittingWords(keyword, sub);
+        if (words.empty()) continue;
+        const int first = sub.token1.empty() ? 1 : 2;
         add(Join(words));
         Lines extra = words;
         extra.push_back("y");

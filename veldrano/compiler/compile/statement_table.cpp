@@ -13,6 +13,10 @@
 #include "veldrano/compiler/compile/inner_statements.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/timer0_names.h"
+#include "veldrano/base/token_literal.h"
+#include "veldrano/project/device/register_names.h"
+#include "veldrano/compiler/peripherals/ccp_timers.h"
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/assignment.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -635,10 +639,198 @@ std::vector<StatementRow> WithSetUpNeeds(std::vector<StatementRow> table) {
   return table;
 }
 
+// What a statement takes of the chip, where its tokens, the device or the
+// pages decide.
+constexpr ResourceKind kTimer = ResourceKind::TimerCount;
+
+// A module number in any number form; nullopt for anything else.
+std::optional<int> ModuleOf(const LineTokenList& t) {
+  const std::optional<int64_t> n = ReadLiteral(t[1]).Number();
+  if (!n || *n < 1 || *n > 9) return std::nullopt;
+  return static_cast<int>(*n);
+}
+bool HasModule(Compiler& c, int module) {
+  const std::string n = std::to_string(module);
+  return NamesRegister(c.model.device, "CCPR" + n + "L") || NamesRegister(c.model.device, "ECCPR" + n + "L");
+}
+// A CCP statement: its module, and the timer its mode counts on.
+void CcpClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& claims, bool enhanced,
+               std::optional<CcpTimerUse> use) {
+  const std::optional<int> module = ModuleOf(t);
+  if (!module || !HasModule(c, *module)) return;
+  claims.push_back(Shares(ResourceKind::Ccp, *module));
+  if (!use) return;
+  if (const int timer = CcpTimer(c, *module, enhanced, *use); timer > 0) claims.push_back(Shares(kTimer, timer));
+}
+bool EnhancedWord(const LineTokenList& t) { return vb::UCase(t[0]).starts_with("E"); }
+bool EnhancedModule(Compiler& c, const LineTokenList& t) {
+  const std::optional<int> module = ModuleOf(t);
+  return module && NamesRegister(c.model.device, "ECCP" + std::to_string(*module) + "CON");
+}
+// PWM module frequency duty starts the PWM timer; FWD and RW, and PWM on a
+// pin of a chip without CCP, take no timer.
+void PwmClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+  const std::string direction = vb::LCase(t[2]);
+  if (!c.model.device.Features.HasCcp1 && !EnhancedWord(t)) return;
+  const bool setUp = direction != "fwd" && direction != "rw";
+  CcpClaims(c, t, claims, EnhancedWord(t), setUp ? std::optional(CcpTimerUse::Pwm) : std::nullopt);
+}
+void PwmOnClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+  CcpClaims(c, t, claims, EnhancedModule(c, t), CcpTimerUse::Pwm);
+}
+void CaptureClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+  CcpClaims(c, t, claims, EnhancedWord(t), CcpTimerUse::CaptureClear);
+}
+void CaptureOnClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+  CcpClaims(c, t, claims, EnhancedWord(t), CcpTimerUse::Capture);
+}
+void CompareOnClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+  CcpClaims(c, t, claims, EnhancedWord(t), CcpTimerUse::Compare);
+}
+void ModuleClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+  CcpClaims(c, t, claims, false, std::nullopt);
+}
+
+// ON TIMER serves timer 0's flag and sets the timer's count and prescaler.
+void OnTimerClaims(Compiler& c, const LineTokenList&, std::vector<ResourceClaim>& claims) {
+  const std::string flag = Timer0FlagName(c);
+  if (flag.empty()) return;
+  claims.push_back(HandlesFlag(flag));
+  claims.push_back(Takes(kTimer, 0));
+}
+
+// A SUB serves the flag it names, and uses the peripheral the flag belongs
+// to: a timer's handler ticks with its count, a receive handler reads the
+// received byte itself.
+struct FlagPeripheral {
+  std::string_view flag;
+  ResourceKind kind;
+  int unit;
+  Claim claim;
+};
+constexpr FlagPeripheral kFlagPeripherals[] = {
+    {"T0IF", kTimer, 0, Claim::Shares},     {"TMR0IF", kTimer, 0, Claim::Shares},
+    {"TMRIF", kTimer, 0, Claim::Shares},    {"TMR1IF", kTimer, 1, Claim::Shares},
+    {"TMR2IF", kTimer, 2, Claim::Shares},   {"TMR3IF", kTimer, 3, Claim::Shares},
+    {"RCIF", ResourceKind::UsartReceiver, 0, Claim::Takes},
+    {"RC1IF", ResourceKind::UsartReceiver, 0, Claim::Takes},
+};
+void SubClaims(Compiler&, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+  if (t[1].empty()) return;
+  claims.push_back(HandlesFlag(t[1]));
+  for (const FlagPeripheral& p : kFlagPeripherals)
+    if (vb::UCase(t[1]) == p.flag) claims.push_back({{p.kind, p.unit, {}}, p.claim});
+}
+
+// The RC5 page's time-out timer, reloaded by RC5IN.
+void Rc5InClaims(Compiler& c, const LineTokenList&, std::vector<ResourceClaim>& claims) {
+  if (c.model.Rc5.Enabled && c.model.Rc5.TimeOut > 0) claims.push_back(Takes(kTimer, c.model.Rc5.TimeOut - 1));
+}
+
+// The USART statements: the module where the chip has one, else the
+// software line's pins.
+void UsartClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+  if (!c.model.device.Features.HasUsart) {
+    claims.push_back(Shares(ResourceKind::BusPins, static_cast<int>(SoftBus::Usart)));
+    return;
+  }
+  const bool receive = vb::UCase(t[1]) == "RECEIVE";
+  claims.push_back(Shares(receive ? ResourceKind::UsartReceiver : ResourceKind::UsartSender));
+}
+
+// GET and PUT drive the software I2C line's pins where the chip has no
+// master module.
+void MsspClaims(Compiler&, const LineTokenList&, std::vector<ResourceClaim>& claims) {
+  claims.push_back(Shares(ResourceKind::BusPins, static_cast<int>(SoftBus::I2c)));
+}
+
+const ResourceClaim kOneWirePins = Shares(ResourceKind::BusPins, static_cast<int>(SoftBus::OneWire));
+const ResourceClaim kTableRead = Shares(ResourceKind::TablePointer);
+
+// What each statement takes, by keyword and token 1 ("" for every case of
+// the row).
+struct StatementResources {
+  std::string_view keyword;
+  std::string_view token1;
+  ResourceDeclaration resources;
+};
+std::vector<StatementResources> ResourceNeeds() {
+  return {
+      {"on", "TIMER", {{}, OnTimerClaims, "ON TIMER"}},
+      {"timer", "", {{Shares(kTimer, 0)}, nullptr, "ON TIMER"}},
+      {"sub", "", {{}, SubClaims}},
+      // SLEEP reloads timer 0 and waits for it at the Timer page's prescaler.
+      {"sleep", "", {{Takes(kTimer, 0)}}},
+      // RND seeds from timer 0's count, which it starts where it stands still.
+      {"rnd", "", {{Reads(kTimer, 0)}}},
+      {"peek", "", {{Shares(ResourceKind::Eeprom)}}},
+      {"poke", "", {{Shares(ResourceKind::Eeprom)}}},
+      {"read", "", {{Shares(ResourceKind::Adc)}}},
+      {"gp2in", "", {{Shares(ResourceKind::Adc)}}},
+      {"usart", "SEND", {{kTableRead}, UsartClaims}},
+      {"usart", "RECEIVE", {{}, UsartClaims}},
+      {"rc5in", "", {{}, Rc5InClaims}},
+      {"owreset", "", {{kOneWirePins}}},
+      {"owin", "", {{kOneWirePins}}},
+      {"owout", "", {{kOneWirePins}}},
+      {"ds1820in", "", {{kOneWirePins}}},
+      {"get", "", {{}, MsspClaims}},
+      {"put", "", {{}, MsspClaims}},
+      {"pwm", "", {{}, PwmClaims}},
+      {"epwm", "", {{}, PwmClaims}},
+      {"pwmon", "", {{}, PwmOnClaims}},
+      {"pwmoff", "", {{}, ModuleClaims}},
+      {"pwmduty", "", {{}, ModuleClaims}},
+      {"capture", "", {{}, CaptureClaims}},
+      {"compare", "", {{}, ModuleClaims}},
+      {"captureon", "", {{}, CaptureOnClaims}},
+      {"compareon", "", {{}, CompareOnClaims}},
+      {"captureoff", "", {{}, ModuleClaims}},
+      {"print", "", {{kTableRead}}},
+      {"decasc", "", {{kTableRead}}},
+      {"displayex", "", {{kTableRead}}},
+      {"displaybcd", "", {{kTableRead}}},
+      {"motorstep", "", {{kTableRead}}},
+      {"glcd", "", {{kTableRead}}},
+      {"input", "", {{kTableRead}}},
+      {"matrix", "", {{kTableRead}}},
+  };
+}
+
+// The table with the need and the resources of each case.
+std::vector<StatementRow> WithResources(std::vector<StatementRow> table) {
+  for (StatementRow& row : table)
+    for (const StatementResources& n : ResourceNeeds()) {
+      if (row.keywords.front() != n.keyword) continue;
+      for (StatementCase& sub : row.cases)
+        if (n.token1.empty() || sub.token1 == n.token1) sub.resources = n.resources;
+    }
+  return table;
+}
+
 }  // namespace
 
+std::optional<ResourceOwner> StatementOwner(Compiler& c, const LineTokenList& t) {
+  if (t.size() < static_cast<std::size_t>(kLineTokenCount)) return std::nullopt;
+  const StatementRow* row = FindStatementRow(vb::LCase(t[0]));
+  if (!row) return std::nullopt;
+  const StatementCase& sub = FindStatementCase(*row, t[1]);
+  ResourceOwner owner;
+  owner.claims = sub.resources.claims;
+  if (sub.resources.rule) sub.resources.rule(c, t, owner.claims);
+  if (owner.claims.empty()) return std::nullopt;
+  owner.name = std::string(sub.resources.owner);
+  if (vb::LCase(t[0]) == "sub") {
+    owner.name = "SUB " + t[1];
+    owner.subFlag = t[1];
+  } else if (owner.name.empty()) {
+    owner.name = vb::UCase(t[0]) + (sub.token1.empty() ? "" : " " + std::string(sub.token1));
+  }
+  return owner;
+}
+
 const std::vector<StatementRow>& StatementTable() {
-  static const std::vector<StatementRow> table = WithSetUpNeeds(BuildTable());
+  static const std::vector<StatementRow> table = WithResources(WithSetUpNeeds(BuildTable()));
   return table;
 }
 

@@ -2,12 +2,15 @@
 // The statement table: one row per keyword group, and for each sub-case on
 // token 1 the check run before the code, the kind of each operand, and the
 // emitter that writes it.
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "veldrano/compiler/checks/operand_kinds.h"
 #include "veldrano/compiler/checks/setup_needs.h"
 #include "veldrano/compiler/checks/statement_checkers.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
+#include "veldrano/compiler/core/resource_owners.h"
 
 namespace veldrano::compiler {
 
@@ -33,6 +36,16 @@ class TokenReads {
   Rule rule_ = nullptr;
 };
 
+// What a case takes of the chip: fixed claims, and a rule for those that its
+// tokens, the device or the pages decide; the owner's name in messages
+// (empty: the statement's words).
+using ClaimRule = void (*)(Compiler&, const LineTokenList&, std::vector<ResourceClaim>&);
+struct ResourceDeclaration {
+  std::vector<ResourceClaim> claims = {};
+  ClaimRule rule = nullptr;
+  std::string_view owner = {};
+};
+
 // A sub-case: token 1 upper-cased (empty: anything else), the check (nullptr:
 // none), the emitter (nullptr: no code), the tokens it reads and the kinds of
 // its operands, read after the check.
@@ -48,6 +61,7 @@ struct StatementCase {
   // Whether the emitter can build what the operands ask for (a time, a
   // number of bytes), judged on the operands as read.
   Checker builds = nullptr;
+  ResourceDeclaration resources = {};  // what it takes of the chip
 };
 
 // Keywords in lower case, unique over the table, each of them in the list of
@@ -65,5 +79,9 @@ const std::vector<StatementRow>& StatementTable();
 const StatementRow* FindStatementRow(std::string_view keyword);
 // The case of the row for token 1 (compared upper-cased).
 const StatementCase& FindStatementCase(const StatementRow& row, const std::string& token1);
+
+// The owner a statement line declares, with what its case claims; nullopt
+// for a line of no row or a case that claims nothing.
+std::optional<ResourceOwner> StatementOwner(Compiler& c, const LineTokenList& t);
 
 }  // namespace veldrano::compiler

@@ -1,7 +1,8 @@
 #include "veldrano/compiler/core/port_pin.h"
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/core/register_init_values.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/project/device/register_names.h"
 
 namespace veldrano::compiler {
 
@@ -16,7 +17,7 @@ std::optional<PortPin> ReadPortPin(Compiler& c, const std::string& text) {
   const std::string bit = text.substr(comma + 1);
   if (bit.size() != 1 || bit[0] < '0' || bit[0] > '7') return std::nullopt;
   PortPin pin{text, text.substr(0, comma), bit[0] - '0'};
-  if (!HasRegister(c, pin.port)) return std::nullopt;
+  if (!NamesRegister(c.model.device, pin.port)) return std::nullopt;
   return pin;
 }
 

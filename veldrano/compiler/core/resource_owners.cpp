@@ -3,21 +3,12 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/port_pin.h"
-#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/project/device/symbol_lookup.h"
+#include "veldrano/project/device/register_names.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
-
-// The flag of the rule for `kind` on `timer`; empty when the table holds no
-// such rule (a time-out on a timer the page does not offer owns nothing).
-std::string FlagOf(Compiler& c, OwnerKind kind, int timer = -1) {
-  for (const OwnerRule& rule : kOwnerRules)
-    if (rule.kind == kind && rule.timer == timer) return RuleFlag(c, rule);
-  return {};
-}
 
 // A pin setting, "PORTB,3", with its port in upper case; nullopt for a text
 // of any other form.
@@ -27,58 +18,53 @@ std::optional<PinOwner> PinOf(Compiler& c, PinOwnerKind kind, const std::string&
   return PinOwner{kind, vb::UCase(vb::Trim(pin->port)), pin->bit};
 }
 
+bool Holds(Claim claim) { return claim == Claim::Takes || claim == Claim::Handles; }
+
+const std::string& RunsFor(const ResourceOwner& owner) { return owner.runsFor.empty() ? owner.name : owner.runsFor; }
+
 }  // namespace
 
-std::string OwnerName(const ResourceOwner& owner) {
-  if (owner.kind == OwnerKind::Sub) return "SUB " + owner.flag;
-  if (owner.kind == OwnerKind::CcpTimer) return owner.statement;
-  for (const OwnerRule& rule : kOwnerRules)
-    if (rule.kind == owner.kind) return std::string(rule.owner);
-  return owner.flag;
+ResourceClaim Reads(ResourceKind kind, int unit) { return {{kind, unit, {}}, Claim::Reads}; }
+ResourceClaim Shares(ResourceKind kind, int unit) { return {{kind, unit, {}}, Claim::Shares}; }
+ResourceClaim Takes(ResourceKind kind, int unit) { return {{kind, unit, {}}, Claim::Takes}; }
+ResourceClaim HandlesFlag(std::string flag) { return {{ResourceKind::Flag, 0, std::move(flag)}, Claim::Handles}; }
+ResourceClaim TakesFlag(std::string flag) { return {{ResourceKind::Flag, 0, std::move(flag)}, Claim::Takes}; }
+
+bool SameResource(Compiler& c, const Resource& a, const Resource& b) {
+  if (a.kind != b.kind) return false;
+  if (a.kind == ResourceKind::Flag) return SameHandlerFlag(c, a.flag, b.flag);
+  return a.unit == b.unit;
 }
 
-std::string RuleFlag(Compiler& c, const OwnerRule& rule) {
-  SymbolLookupContext lookup = c.Lookup();
-  for (std::string_view name : rule.flags)
-    if (!name.empty() && FindBitSymbol(lookup, std::string(name), "")) return std::string(name);
-  return {};
-}
-
-std::vector<ResourceOwner> PageOwners(Compiler& c) {
-  const ProjectModel& m = c.model;
-  std::vector<ResourceOwner> owners;
-  bool anyCounter = false;
-  for (const CounterConfig& counter : m.CounterSettings) anyCounter = anyCounter || counter.ENABLE == 1;
-  if (anyCounter) {
-    const std::string flag = FlagOf(c, OwnerKind::Counters);
-    if (!flag.empty()) owners.push_back({OwnerKind::Counters, flag});
-  }
-  if (m.Rc5.Enabled && m.Rc5.TimeOut > 0) {
-    const std::string flag = FlagOf(c, OwnerKind::Rc5TimeOut, m.Rc5.TimeOut - 1);
-    if (!flag.empty()) owners.push_back({OwnerKind::Rc5TimeOut, flag});
-  }
-  return owners;
-}
-
-std::optional<ResourceOwner> TimerOwner(Compiler& c, int timer) {
-  const std::string flag = FlagOf(c, OwnerKind::Rc5TimeOut, timer);
-  if (flag.empty()) return std::nullopt;
-  for (const ResourceOwner& owner : PageOwners(c))
-    if (owner.kind == OwnerKind::Rc5TimeOut && owner.flag == flag) return owner;
-  return std::nullopt;
-}
-
-const ResourceOwner* OwnerOf(Compiler& c, const std::vector<ResourceOwner>& owners, const std::string& flag) {
-  for (const ResourceOwner& owner : owners)
-    if (SameHandlerFlag(c, owner.flag, flag)) return &owner;
+const ResourceClaim* ConflictOf(Compiler& c, const ResourceOwner& first, const ResourceOwner& second) {
+  for (const ResourceClaim& mine : second.claims)
+    for (const ResourceClaim& theirs : first.claims) {
+      if (mine.claim == Claim::Reads || theirs.claim == Claim::Reads) continue;
+      if (!SameResource(c, mine.resource, theirs.resource)) continue;
+      const bool twoHandlers = mine.claim == Claim::Handles && theirs.claim == Claim::Handles;
+      if (twoHandlers || ((Holds(mine.claim) || Holds(theirs.claim)) && RunsFor(first) != RunsFor(second)))
+        return &mine;
+    }
   return nullptr;
 }
 
 std::string SecondOwnerText(const ResourceOwner& first, const ResourceOwner& second) {
-  if (first.kind == OwnerKind::Sub && second.kind == OwnerKind::Sub) return second.flag + LoadText(77);
+  if (!first.subFlag.empty() && !second.subFlag.empty()) return second.subFlag + LoadText(77);
   // Two owners of one name (two ON TIMER lines): the name once.
-  if (OwnerName(first) == OwnerName(second)) return OwnerName(second) + LoadText(77);
-  return OwnerName(second) + LoadText(77) + " - " + OwnerName(first);
+  if (first.name == second.name) return second.name + LoadText(77);
+  return second.name + LoadText(77) + " - " + first.name;
+}
+
+SoftBus BusOf(PinOwnerKind kind) {
+  switch (kind) {
+    case PinOwnerKind::UsartSend:
+    case PinOwnerKind::UsartReceive:
+      return SoftBus::Usart;
+    case PinOwnerKind::OneWire:
+      return SoftBus::OneWire;
+    default:
+      return SoftBus::I2c;
+  }
 }
 
 std::vector<PinOwner> BusPinOwners(Compiler& c) {
@@ -91,9 +77,8 @@ std::vector<PinOwner> BusPinOwners(Compiler& c) {
   }
   if (m.OWire.Enable) texts.emplace_back(PinOwnerKind::OneWire, m.OWire.DQpin);
   // The software I2C master: an I2C mode on a chip without the master
-  // module. The look-ups leave the found register as it was.
-  const auto found = c.model.device.FoundRegister;
-  const bool masterModule = HasRegister(c, "SSPCON2");
+  // module, found in the device's names.
+  const bool masterModule = NamesRegister(c.model.device, "SSPCON2");
   if (m.SSp.IC2Enable == 1 && m.SSp.SSPmode > 5 && !masterModule) {
     texts.emplace_back(PinOwnerKind::I2cClock, m.SSp.IC2scl);
     texts.emplace_back(PinOwnerKind::I2cData, m.SSp.IC2sda);
@@ -101,7 +86,6 @@ std::vector<PinOwner> BusPinOwners(Compiler& c) {
   std::vector<PinOwner> owners;
   for (const auto& [kind, text] : texts)
     if (const std::optional<PinOwner> pin = PinOf(c, kind, text)) owners.push_back(*pin);
-  c.model.device.FoundRegister = found;
   return owners;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// The owners' table: the interrupt flags and timers that a page or a
-// statement takes for itself, besides a SUB of the flag's name. One flag or
-// timer has one owner; the checks read this table, and a second owner is
-// refused at its line with a message that names both.
-#include <array>
+// What statements and pages take of the chip: timers, interrupt flags,
+// modules, a bus's pins. Each statement row and each page declares its
+// claims; the owners' check reads them, and a second owner is refused at its
+// line with a message that names both.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,64 +12,62 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// What takes a resource: as the refusal names it.
-enum class OwnerKind {
-  Counters,    // the COUNT page: the port-change interrupt
-  OnTimer,     // ON TIMER: timer 0 and its flag
-  Rc5TimeOut,  // the RC5 page's time-out: its timer's flag
-  Sub,         // SUB name: the flag of that name
-  CcpTimer,    // a CCP statement that starts its module's timer
+// What a statement or a page takes of the chip.
+enum class ResourceKind : unsigned char {
+  TimerCount,     // a timer's count and prescaler; unit: the timer
+  Flag,           // an interrupt flag, by any of its names
+  Ccp,            // a CCP module; unit: the module
+  UsartReceiver,  // the USART module's receiver
+  UsartSender,    // the USART module's transmitter
+  Eeprom,         // the data EEPROM
+  Adc,            // the A/D converter
+  TablePointer,   // the 18 series' table read
+  BusPins,        // the pins of a software bus; unit: the bus (BusOfPins)
 };
 
-// A rule of the table: who takes which flag, under the names a device may
-// give it (the first the device has).
-struct OwnerRule {
-  OwnerKind kind;
-  std::string_view owner;  // as messages name it
-  int timer;               // the RC5 time-out's timer number; -1 for the rest
-  std::array<std::string_view, 3> flags;
+struct Resource {
+  ResourceKind kind;
+  int unit = 0;
+  std::string flag = {};  // a Flag's name as written
 };
 
-inline constexpr std::array<OwnerRule, 9> kOwnerRules = {{
-    {OwnerKind::Counters, "COUNT", -1, {"RBIF", "GPIF", ""}},
-    {OwnerKind::OnTimer, "ON TIMER", -1, {"TMR0IF", "T0IF", "TMRIF"}},
-    {OwnerKind::Rc5TimeOut, "RC5IN", 0, {"TMR0IF", "T0IF", "TMRIF"}},
-    {OwnerKind::Rc5TimeOut, "RC5IN", 1, {"TMR1IF", "T1IF", ""}},
-    {OwnerKind::Rc5TimeOut, "RC5IN", 2, {"TMR2IF", "T2IF", ""}},
-    {OwnerKind::Rc5TimeOut, "RC5IN", 3, {"TMR3IF", "T3IF", ""}},
-    {OwnerKind::Rc5TimeOut, "RC5IN", 4, {"TMR4IF", "T4IF", ""}},
-    {OwnerKind::Sub, "SUB", -1, {"", "", ""}},
-    {OwnerKind::CcpTimer, "", -1, {"", "", ""}},
-}};
+// How an owner holds a resource. Many may share one; a resource that one
+// takes (changes for itself: reloads a timer, reads a receiver) no other
+// owner may use; a flag has one handler. An owner that only reads it (a
+// timer's count as a seed) goes beside any other.
+enum class Claim : unsigned char { Reads, Shares, Takes, Handles };
 
-// One owner of a flag: who, the flag as the device or the SUB names it, the
-// line that took it (-1 for a page), and the statement as written for a CCP
-// statement.
+struct ResourceClaim {
+  Resource resource;
+  Claim claim = Claim::Shares;
+};
+
+// The fixed claims of a row or a page.
+ResourceClaim Reads(ResourceKind kind, int unit = 0);
+ResourceClaim Shares(ResourceKind kind, int unit = 0);
+ResourceClaim Takes(ResourceKind kind, int unit = 0);
+ResourceClaim HandlesFlag(std::string flag);
+ResourceClaim TakesFlag(std::string flag);
+
+// One owner: its name as messages give it ("ON TIMER", "SLEEP", "SUB RCIF",
+// "RC5IN"), the line that declares it (-1 for a page), what it claims, for a
+// SUB the flag as the line writes it, and the handler it runs in: a line
+// inside a SUB runs for that SUB and may use what the SUB takes.
 struct ResourceOwner {
-  OwnerKind kind;
-  std::string flag;
+  std::string name;
   long line = -1;
-  std::string statement;
+  std::vector<ResourceClaim> claims = {};
+  std::string subFlag = {};
+  std::string runsFor = {};  // empty: for itself
 };
 
-// The owner as a message names it: "COUNT", "ON TIMER", "RC5IN", "SUB name",
-// the CCP statement's word.
-std::string OwnerName(const ResourceOwner& owner);
+// The first claim of `second` that `first` makes impossible: a flag with two
+// handlers, or a resource one of them takes and the other also uses for
+// another owner; nullptr when the two go together.
+const ResourceClaim* ConflictOf(Compiler& c, const ResourceOwner& first, const ResourceOwner& second);
 
-// The flag of a rule on the device: the first of its names the device has;
-// empty when it has none.
-std::string RuleFlag(Compiler& c, const OwnerRule& rule);
-
-// The owners that the pages take: the counters' port change while a counter
-// is enabled, the RC5 time-out's timer while the page and a time-out are on.
-std::vector<ResourceOwner> PageOwners(Compiler& c);
-
-// The page that owns timer n (its flag and its count): the RC5 time-out on
-// that timer; nullopt when no page does.
-std::optional<ResourceOwner> TimerOwner(Compiler& c, int timer);
-
-// The owner in `owners` of the flag, by any of its names; null when none.
-const ResourceOwner* OwnerOf(Compiler& c, const std::vector<ResourceOwner>& owners, const std::string& flag);
+// Whether two claims name one resource: one flag under any of its names.
+bool SameResource(Compiler& c, const Resource& a, const Resource& b);
 
 // The refusal of a second owner, posted at its line: text 77 after the second
 // owner; the first owner's name after it when the two are named apart.
@@ -80,6 +77,10 @@ std::string SecondOwnerText(const ResourceOwner& first, const ResourceOwner& sec
 // 1-Wire bus's and the I2C master's. A pin may have two owners; then a
 // routine that drives it takes its direction and gives it back.
 enum class PinOwnerKind { UsartSend, UsartReceive, OneWire, I2cClock, I2cData };
+
+// The software buses whose pins a page sets.
+enum class SoftBus { Usart, OneWire, I2c };
+SoftBus BusOf(PinOwnerKind kind);
 
 // One owner of a pin: the port as the settings name it, in upper case
 // ("PORTB", "GPIO"), and the bit.

@@ -349,7 +349,8 @@ const ToneLimit kToneLimits[] = {
 INSTANTIATE_TEST_SUITE_P(Limits, SoundLimit, ::testing::ValuesIn(kToneLimits),
                          [](const auto& info) { return std::string("P") + info.param.device; });
 
-// ---- Build all
+// ---- Build all (SLEEP, which takes timer 0 beside no ON TIMER, is built by
+// the SLEEP runs)
 
 TEST(TimingBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
   for (const auto& [device, pin] : {std::pair<const char*, const char*>{"16F877A", "RB0"},
@@ -361,7 +362,6 @@ TEST(TimingBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
                           "TIMER ON",
                           "PAUSE 250",
                           "PAUSE 100000",
-                          "SLEEP 1000",
                           std::string("SOUND ") + pin + ", 1000, 20000",
                           std::string("SOUND ") + pin + ", 3000, 500000",
                           "TIMER OFF"};

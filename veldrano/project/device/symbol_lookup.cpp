@@ -1,4 +1,5 @@
 #include "veldrano/project/device/symbol_lookup.h"
+#include "veldrano/project/device/register_names.h"
 
 #include <algorithm>
 #include <optional>
@@ -189,19 +190,27 @@ namespace {
 
 // Scans from the name's place in the symbol lists for a cell whose `field`
 // reads `key`; the place found is left in FoundRegister.
+// The cell whose field holds the key, scanned from the start.
+std::optional<StartPosition> RegisterCell(const DeviceRecords& device, StartPosition start, const std::string& key,
+                                          std::string RegisterMapCell::*field) {
+  const RegisterMap& map = device.RegisterMap;
+  std::optional<StartPosition> cell;
+  ScanCells(device, start, [&](int bank, int address) {
+    if (!vb::SameText(map(bank, address, 0).*field, key)) return false;
+    cell = StartPosition{bank, address};
+    return true;
+  });
+  return cell;
+}
+
 bool FindRegisterCell(SymbolLookupContext& context, const std::string& key,
                          std::string RegisterMapCell::*field) {
   std::optional<StartPosition> start = LocateStart(context.device, key);
   if (!start) return false;
-  FoundRegister& found = context.device.FoundRegister;
-  SetFound(found, start->bank, start->address);
-  const RegisterMap& map = context.device.RegisterMap;
-  bool hit = ScanCells(context.device, *start, [&](int bank, int address) {
-    if (!vb::SameText(map(bank, address, 0).*field, key)) return false;
-    SetFound(found, bank, address);
-    return true;
-  });
-  return hit;
+  const std::optional<StartPosition> cell = RegisterCell(context.device, *start, key, field);
+  const StartPosition at = cell.value_or(*start);
+  SetFound(context.device.FoundRegister, at.bank, at.address);
+  return cell.has_value();
 }
 
 }  // namespace
@@ -211,6 +220,13 @@ bool FindRegisterSymbol(SymbolLookupContext& context, std::string_view name) {
   std::string prepared = PrepareName(context, name);
   if (prepared.empty()) return false;
   return FindRegisterCell(context, prepared, &RegisterMapCell::RegisterName);
+}
+
+bool NamesRegister(DeviceRecords& device, std::string_view name) {
+  if (name.empty()) return false;
+  const std::string key(name);
+  const std::optional<StartPosition> start = LocateStart(device, key);
+  return start && RegisterCell(device, *start, key, &RegisterMapCell::RegisterName);
 }
 
 bool FindRegisterSymbolBase(SymbolLookupContext& context, std::string_view name) {

@@ -1,0 +1,46 @@
+#include "veldrano/compiler/checks/owners_check.h"
+
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/plans/page_resources.h"
+
+namespace veldrano::compiler {
+namespace {
+
+bool IsHandler(const ResourceOwner& owner) {
+  for (const ResourceClaim& claim : owner.claims)
+    if (claim.claim == Claim::Handles) return true;
+  return false;
+}
+
+// A resource as a key: its kind and unit, or a flag by its name.
+std::string KeyOf(const Resource& r) {
+  return std::to_string(static_cast<int>(r.kind)) + ":" + (r.kind == ResourceKind::Flag ? r.flag : std::to_string(r.unit));
+}
+
+}  // namespace
+
+OwnersCheck::OwnersCheck(Compiler& c) : c_(c), owners_(PageOwners(c)) {}
+
+bool OwnersCheck::Take(const ResourceOwner& owner) {
+  // One message for a line: a second handler's first, else the first pair.
+  const ResourceOwner* first = nullptr;
+  const ResourceClaim* claim = nullptr;
+  for (const ResourceOwner& earlier : owners_) {
+    const ResourceClaim* conflict = ConflictOf(c_, earlier, owner);
+    if (!conflict || (claim && (claim->claim == Claim::Handles || conflict->claim != Claim::Handles))) continue;
+    first = &earlier;
+    claim = conflict;
+  }
+  if (!claim) {
+    owners_.push_back(owner);
+    return true;
+  }
+  if (IsHandler(owner) || posted_.insert({first->name, KeyOf(claim->resource)}).second)
+    AddError(c_, owner.line, SecondOwnerText(*first, owner));
+  if (claim->claim == Claim::Handles) return false;
+  owners_.push_back(owner);
+  return true;
+}
+
+}  // namespace veldrano::compiler

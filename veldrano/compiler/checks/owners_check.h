@@ -1,0 +1,34 @@
+#pragma once
+// The owners' check: what each statement and page declares it takes of the
+// chip, read in source order after the pages; a second owner of what one
+// takes is refused at its line with one message that names both.
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "veldrano/compiler/core/resource_owners.h"
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+class OwnersCheck {
+ public:
+  // Starts with the owners that the pages declare.
+  explicit OwnersCheck(Compiler& c);
+
+  // Takes the owner a line declares. A claim that an earlier owner makes
+  // impossible is posted at the line: a second handler of a flag at each
+  // such line, any other pair once for the earlier owner and the resource.
+  // False when the owner is a handler of a flag that has another: it takes
+  // nothing and handles nothing.
+  bool Take(const ResourceOwner& owner);
+
+ private:
+  Compiler& c_;
+  std::vector<ResourceOwner> owners_;
+  std::set<std::pair<std::string, std::string>> posted_;  // earlier owner, resource
+};
+
+}  // namespace veldrano::compiler
