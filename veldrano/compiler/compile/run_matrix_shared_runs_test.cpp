@@ -89,6 +89,13 @@ qorsim::LcdWiring LcdWiringOf(const Chip& chip) {
                           : qorsim::LcdWiring::FourBit("RA0", "", "RA1", "RB", 4);
 }
 
+// Motor 1 on the low half of port B; half steps to the left from MOTORON's
+// 8. The 12F675 has no four outputs in a row (GP3 only reads): no page.
+void MotorPage(veldrano::ProjectModel& m) {
+  if (m.DeviceName != "12F675") m.Mot[0] = {0, 1, "100", "PORTB0/3"};
+}
+constexpr uint32_t kHalfStepsLeft[] = {8, 9, 1, 3, 2, 6, 4, 12};
+
 const std::vector<SharedCase>& Cases() {
   static const std::vector<SharedCase> cases = {
       {"peek",
@@ -152,6 +159,22 @@ const std::vector<SharedCase>& Cases() {
        59,
        true,
        1000000},
+      // The coils' patterns come by table reads on the 18-series.
+      {"motorstep",
+       {"DIM steps AS BYTE", "DIM hnum AS BYTE", "DIM h1 AS BYTE", "DIM h2 AS BYTE", "DIM h3 AS BYTE", "steps = .0",
+        "hnum = .250", ">MOTORON 1", "top:", ">MOTORSTEP 1 LEFT HALF", "check:", "INC steps", "GOTO top", "SUB @",
+        "DECBCD hnum h1 h2 h3", "END SUB"},
+       [](Cell& c, Bench&) {
+         const uint32_t want = kHalfStepsLeft[(c.Var("steps") + 1) % 8];
+         return Differs("coils", c.sim().Pins().Levels(1) & 0x0F, want);
+       },
+       {{"h1", kSegments[2]}, {"h2", kSegments[5]}, {"h3", kSegments[0]}},
+       40,
+       MotorPage,
+       {"12F675"},  // no four outputs in a row
+       19,
+       false,
+       100000},
   };
   return cases;
 }
