@@ -10,6 +10,7 @@
 // the USART module (the DISABLED_ test at the end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -301,6 +302,25 @@ TEST(RunMatrixShared, TheInterruptRoutineSavesWhatBothSidesWrite) {
     }
     EXPECT_EQ(saved, k.saved);
   }
+}
+
+// A program whose handlers share a table read is written a second time; its
+// messages are those of one compile, and so is what the program does.
+TEST(RunMatrixShared, AProgramWrittenAgainSaysItsMessagesOnce) {
+  const Chip& chip = kChips[4];  // 18F452
+  const Lines program = {"DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM h1 AS BYTE",
+                         "DIM h2 AS BYTE", "DIM h3 AS BYTE", "num = .139", "RX a1", "DECBCD num a1 a2 a3", "done:",
+                         "GOTO done", "SUB TMR0IF", "DECBCD num h1 h2 h3", "END SUB"};
+  CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared", "messages_once"), Ticked(chip, nullptr));
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  const auto saves = [](const std::string& line) { return line.find("TBLPTRL,TBLPTRL_temp") != std::string::npos; };
+  ASSERT_TRUE(std::any_of(b.asmLines.begin(), b.asmLines.end(), saves)) << "not written again";
+  const std::vector<std::string> expected = {"8 - RX " + veldrano::LoadText(523), "Total errors = 0",
+                                             "Total messages = 1"};
+  EXPECT_EQ(b.diagnostics, expected);
+  Cell c{chip, b};
+  Values({{"a1", kSegments[1]}, {"a2", kSegments[3]}, {"a3", kSegments[9]}}, 400000)(c);
 }
 
 // Timer 0 and the USART module beside a handler of their own flag: one error
