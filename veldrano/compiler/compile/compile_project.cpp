@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/declaration_allocation.h"
 #include "veldrano/compiler/compile/i2c_slave_check.h"
 #include "veldrano/compiler/compile/program_size.h"
+#include "veldrano/compiler/compile/shared_writes.h"
 #include "veldrano/compiler/compile/source_blocks.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/core/asm_lines.h"
@@ -196,7 +199,10 @@ SourceDeclarations PlaceRuntimeRegisters(Compiler& c) {
   // A duplicate SUB ends the table early: its later handlers are not in it.
   if (c.records.ErrorCount == errorsBeforeTable) CheckInterruptHandlers(c);
   LookAtStop(c);
-  DeclareRuntimeRegisters(c, CompileStatementTokens);
+  for (const std::string& copy : DeclareRuntimeRegisters(c, CompileStatementTokens)) {
+    ++c.records.PrepassErrorCount;
+    AddError(c, c.CurrentLine, copy + " BYTE " + LoadText(43));
+  }
   return declarations;
 }
 
@@ -400,9 +406,7 @@ CompileResult StoppedCompile(Compiler& c) {
   return Ended(c, CompileOutcome::Stopped, StopReason::Aborted);
 }
 
-}  // namespace
-
-CompileResult CompileProject(Compiler& c, bool markOnly) {
+CompileResult GuardedCompile(Compiler& c, bool markOnly) {
   try {
     return RunCompile(c, markOnly);
   } catch (const CompileStopped&) {
@@ -412,6 +416,32 @@ CompileResult CompileProject(Compiler& c, bool markOnly) {
   } catch (...) {
     return FailedCompile(c, "unknown failure");
   }
+}
+
+// A compile's working state made new, the handlers' context kept: the
+// compiler object is built again in its place.
+void RenewCompiler(Compiler& c, HandlerContext context) {
+  ProjectModel& model = c.model;
+  const CompilerIo io = c.io;
+  std::destroy_at(&c);
+  std::construct_at(&c, model, io);
+  c.handlerContext = std::move(context);
+}
+
+}  // namespace
+
+// The program is written once; when its handlers' code shares registers or
+// a peripheral with the main program's, it is written again with that
+// context, which the interrupt routines and the peripherals' statements
+// read. A program whose handlers share nothing is the first write.
+CompileResult CompileProject(Compiler& c, bool markOnly) {
+  const CompileResult first = GuardedCompile(c, markOnly);
+  // Totals count as one error: a program with errors is not built.
+  if (first.outcome != CompileOutcome::Completed || first.errorCount > 1) return first;
+  HandlerContext context = FindHandlerContext(c);
+  if (context == c.handlerContext) return first;
+  RenewCompiler(c, std::move(context));
+  return GuardedCompile(c, false);
 }
 
 }  // namespace veldrano::compiler

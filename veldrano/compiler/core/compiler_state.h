@@ -22,6 +22,7 @@
 #include "veldrano/compiler/core/asm_output.h"
 #include "veldrano/compiler/core/checked_lines.h"
 #include "veldrano/compiler/core/compile_windows.h"
+#include "veldrano/compiler/core/handler_context.h"
 #include "veldrano/compiler/core/line_key.h"
 #include "veldrano/compiler/core/lcd_state.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
@@ -128,6 +129,9 @@ struct Compiler {
   std::map<std::string, int64_t> loopPasses;
   // The InterruptTable slot of ON TIMER's handler; -1 without ON TIMER.
   long onTimerSlot = -1;
+  // What the handlers' code shares with the main program's, as the program
+  // written once showed it: the compile that writes it again takes it.
+  HandlerContext handlerContext;
   // The DIM lines refused only for want of room, for a pin's bit or for a port the
   // chip lacks, whose names still stand declared.
   std::vector<VariableDeclaration> declaredWithoutRoom;

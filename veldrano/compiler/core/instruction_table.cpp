@@ -1,6 +1,7 @@
 #include "veldrano/compiler/core/instruction_table.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <unordered_map>
 
@@ -464,6 +465,50 @@ RegisterWrite WrittenRegister(CoreWidth core, std::string_view mnemonic, const s
       return w;
   }
   return w;
+}
+
+namespace {
+
+struct ImpliedWrite {
+  std::string_view mnemonic;
+  std::array<std::string_view, 4> registers;
+};
+
+constexpr ImpliedWrite kImpliedWrites[] = {
+    {"MULLW", {"PRODL", "PRODH"}},
+    {"MULWF", {"PRODL", "PRODH"}},
+    {"TBLRD", {"TABLAT"}},
+    {"TBLRD*", {"TABLAT"}},
+    {"TBLRD*+", {"TABLAT", "TBLPTRL", "TBLPTRH", "TBLPTRU"}},
+    {"TBLRD*-", {"TABLAT", "TBLPTRL", "TBLPTRH", "TBLPTRU"}},
+    {"TBLRD+*", {"TABLAT", "TBLPTRL", "TBLPTRH", "TBLPTRU"}},
+    {"TBLWT*+", {"TBLPTRL", "TBLPTRH", "TBLPTRU"}},
+    {"TBLWT*-", {"TBLPTRL", "TBLPTRH", "TBLPTRU"}},
+    {"TBLWT+*", {"TBLPTRL", "TBLPTRH", "TBLPTRU"}},
+};
+
+}  // namespace
+
+std::vector<std::string> ImpliedWrites(CoreWidth core, std::string_view mnemonic,
+                                       const std::vector<std::string>& operands) {
+  std::vector<std::string> out;
+  if (core != CoreWidth::Bits16) return out;
+  const std::string m = vb::UCase(TrimBlanks(mnemonic));
+  if (m == "LFSR") {
+    if (const std::optional<long> n = AssemblerNumber(vb::UCase(TrimBlanks(OperandAt(operands, 0))))) {
+      if (*n >= 0 && *n <= 2) {
+        const std::string fsr = "FSR" + std::to_string(*n);
+        out = {fsr + "L", fsr + "H"};
+      }
+    }
+    return out;
+  }
+  for (const ImpliedWrite& row : kImpliedWrites) {
+    if (row.mnemonic != m) continue;
+    for (const std::string_view name : row.registers)
+      if (!name.empty()) out.emplace_back(name);
+  }
+  return out;
 }
 
 }  // namespace veldrano::compiler

@@ -143,4 +143,10 @@ struct RegisterWrite {
 };
 RegisterWrite WrittenRegister(CoreWidth core, std::string_view mnemonic, const std::vector<std::string>& operands);
 
+// The registers an 18-series instruction writes besides its file operand,
+// upper case: a table read's latch, and the pointer a table access moves;
+// the product of a multiply; the pointer lfsr loads. None on the 14-bit core.
+std::vector<std::string> ImpliedWrites(CoreWidth core, std::string_view mnemonic,
+                                       const std::vector<std::string>& operands);
+
 }  // namespace veldrano::compiler

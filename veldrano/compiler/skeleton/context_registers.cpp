@@ -3,10 +3,8 @@
 #include <span>
 
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/core/device_family.h"
-#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -56,6 +54,8 @@ InterruptContext PlanInterruptContext(Compiler& c) {
   for (std::size_t n = 0; n < plan.fsrPairs.size(); ++n) plan.fsrPairs[n] = HasRegister(c, kFsrPairNames[n][0]);
   plan.workBytes = WorkBytes(c);
   plan.shared = SharedRuntimeRegisters(c.records.FeatureUse);
+  const std::vector<std::string>& device = c.handlerContext.saved;
+  plan.shared.insert(plan.shared.end(), device.begin(), device.end());
   return plan;
 }
 
@@ -80,7 +80,8 @@ std::vector<ContextRegister> ContextCopies(const InterruptContext& plan, const s
   return out;
 }
 
-void PlaceVectorContext(Compiler& c, const InterruptContext& plan) {
+std::vector<std::string> PlaceVectorContext(Compiler& c, const InterruptContext& plan) {
+  std::vector<std::string> unplaced;
   const bool oneBank = c.model.device.BankCount == 0;
   static constexpr Placement kAccess[] = {kAccessRamPlace};
   static constexpr Placement kShared[] = {kSharedRamPlace};
@@ -99,10 +100,10 @@ void PlaceVectorContext(Compiler& c, const InterruptContext& plan) {
         ++c.records.DataMemoryUsed;
         continue;
       }
-      ++c.records.PrepassErrorCount;
-      AddError(c, c.CurrentLine, reg.name + " BYTE " + LoadText(43));
+      unplaced.push_back(reg.name);
     }
   }
+  return unplaced;
 }
 
 }  // namespace veldrano::compiler

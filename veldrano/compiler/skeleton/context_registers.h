@@ -21,8 +21,10 @@ struct InterruptContext {
   // Bytes of WREG1..WREG4 and their copies: the declared width of WREG1, or
   // the width the feature flags ask for while WREG1 is not declared.
   int workBytes = 1;
-  // The run-time registers besides WREG1..WREG4 and TABREG that the code of
-  // the main program and of a handler both use (SharedRuntimeRegisters).
+  // The registers besides WREG1..WREG4 and TABREG that the code of the main
+  // program and of a handler both use: the run-time registers
+  // (SharedRuntimeRegisters), then the device registers the written program
+  // showed (Compiler::handlerContext).
   std::vector<std::string> shared;
 };
 
@@ -51,8 +53,8 @@ std::vector<ContextRegister> ContextCopies(const InterruptContext& plan, const s
 // Places the context copies that the vectors write before any bank selection
 // where that code reaches them: the access RAM on 18-series devices; on the
 // other cores the RAM shared by all banks, or bank 0 for the copies written
-// after STATUS is cleared (and for W's copy on a device with one bank). A copy
-// that finds no such place is reported as a failed declaration.
-void PlaceVectorContext(Compiler& c, const InterruptContext& plan);
+// after STATUS is cleared (and for W's copy on a device with one bank).
+// Returns the copies that find no such place, for the compile to refuse.
+std::vector<std::string> PlaceVectorContext(Compiler& c, const InterruptContext& plan);
 
 }  // namespace veldrano::compiler

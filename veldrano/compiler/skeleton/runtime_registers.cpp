@@ -242,7 +242,7 @@ RuntimeDims FeatureRegistersLast(Compiler& c) {
 
 }  // namespace
 
-void DeclareRuntimeRegisters(Compiler& c, DimDeclarer declare) {
+std::vector<std::string> DeclareRuntimeRegisters(Compiler& c, DimDeclarer declare) {
   const OwnDeclarer dim{c, declare};
   ProjectModel& m = c.model;
   SettleFeatureFlags(c);
@@ -256,7 +256,7 @@ void DeclareRuntimeRegisters(Compiler& c, DimDeclarer declare) {
 
   // The copies the vectors reach first, before anything else takes shared RAM.
   InterruptContext plan = PlanInterruptContext(c);
-  PlaceVectorContext(c, plan);
+  const std::vector<std::string> unplaced = PlaceVectorContext(c, plan);
 
   for (const std::string& name : SharedRuntimeRegisters(use)) Dim(dim, name, "BYTE");
   for (int n = 1; n <= 4; ++n) Dim(dim, "WREG" + std::to_string(n), width);
@@ -275,6 +275,7 @@ void DeclareRuntimeRegisters(Compiler& c, DimDeclarer declare) {
   }
   if (plan.low) DeclareBankedCopies(dim, plan, kLowSuffix);
   last.DeclareAll(dim);
+  return unplaced;
 }
 
 RuntimeSettingGuard::RuntimeSettingGuard(ProjectModel& model)

@@ -213,7 +213,8 @@ TEST(RuntimeRegisters, VectorContextCopiesArePlacedWhereTheVectorReachesThem) {
   }
 }
 
-TEST(RuntimeRegisters, AVectorCopyWithoutRoomIsReported) {
+// The copy is returned for the compile to refuse; the declaration posts nothing.
+TEST(RuntimeRegisters, AVectorCopyWithoutRoomIsReturned) {
   SkeletonFixture f("16F877A");
   f.model->AnyInterruptEnabled = true;
   // Something took the whole shared RAM before.
@@ -221,10 +222,9 @@ TEST(RuntimeRegisters, AVectorCopyWithoutRoomIsReported) {
     const Placement shared[] = {kSharedRamPlace};
     ASSERT_TRUE(PlaceVariable(f.c(), {"x" + std::to_string(n), VariableType::Byte, 0, {}, "0"}, shared));
   }
-  DeclareRuntimeRegisters(f.c(), CompileStatementTokens);
-  EXPECT_EQ(f.model->compiler.PrepassErrorCount, 1);
-  ASSERT_EQ(f.diagnostics.lines.size(), 1u);
-  EXPECT_NE(f.diagnostics.lines[0].find(" - w_temp BYTE " + LoadText(43)), std::string::npos);
+  EXPECT_EQ(DeclareRuntimeRegisters(f.c(), CompileStatementTokens), std::vector<std::string>{"w_temp"});
+  EXPECT_EQ(f.model->compiler.PrepassErrorCount, 0);
+  EXPECT_TRUE(f.diagnostics.lines.empty());
   const RegisterMapCell* status = CellOf(f, "status_temp");
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(f.device().FoundRegister.Bank, 0);

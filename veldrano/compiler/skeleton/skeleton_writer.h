@@ -29,7 +29,8 @@ void WriteMainBlock(Compiler& c);
 // compile, whose DIM check judges each.
 using DimDeclarer = void (*)(Compiler& c, std::vector<std::string> words);
 // Declares WREG1..WREG4, the context copies and the features' registers.
-void DeclareRuntimeRegisters(Compiler& c, DimDeclarer declare);
+// Returns the context copies that found no place the vectors reach.
+std::vector<std::string> DeclareRuntimeRegisters(Compiler& c, DimDeclarer declare);
 // Declares the character LCD's pins when the LCD is enabled.
 void SetupLcdPins(Compiler& c, DimDeclarer declare);
 

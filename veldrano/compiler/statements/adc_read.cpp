@@ -13,6 +13,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/cycle_time.h"
+#include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/plans/adc_plan.h"
 #include "veldrano/compiler/core/register_init_values.h"
@@ -24,6 +25,11 @@ namespace veldrano::compiler {
 namespace {
 
 constexpr const char* kAcquisitionMicroseconds = "10";
+
+// Beside a handler that converts too, a conversion holds interrupts from its
+// channel's selection to its result's move: a handler's conversion would
+// change the channel under the acquisition or the result before its move.
+constexpr const char* kHoldCopy = "TABREG";
 
 // The group mode and select bits of a channel on devices with ADCHS.
 struct ChannelGroup {
@@ -85,6 +91,9 @@ void EmitRead(Compiler& c, int channel, const std::string& target, bool high) {
   const std::optional<std::string> start = StartBit(c);
   if (!start) throw GeneratorDefect("READ on a chip with no A/D start bit");
   const PinoutSettings& pins = c.model.PinoutSettings;
+  const std::optional<InterruptHold> hold =
+      c.handlerContext.adc ? PlanInterruptHold(c, kHoldCopy) : std::optional<InterruptHold>();
+  if (hold) EmitHoldInterrupts(c, *hold);
 
   SetAdcClockBits(c);
   SetBitValue(c, "vcfg0", pins.Vcfg & 1);
@@ -120,6 +129,7 @@ void EmitRead(Compiler& c, int channel, const std::string& target, bool high) {
   } else {
     EmitMove(c, NamedOperand(c, target), NamedOperand(c, high ? "ADRESH" : "ADRESL"), 0);
   }
+  if (hold) EmitRestoreInterrupts(c, *hold);
 }
 
 }  // namespace veldrano::compiler

@@ -32,7 +32,8 @@ void SelectDataMemory(Compiler& c) {
 
 // POKE holds interrupts off, whatever the settings enable: an interrupt
 // inside the unlock sequence loses the write, and a handler of EEIF running
-// before the wait would leave the wait looping.
+// before the wait would leave the wait looping. Beside a handler that uses
+// the EEPROM too, the hold takes the loads of the address and data as well.
 constexpr const char* kGieCopy = "WREG4";
 
 }  // namespace
@@ -48,14 +49,16 @@ void EmitPeek(Compiler& c, const OperandValue& address, const std::string& targe
 }
 
 void EmitPoke(Compiler& c, const OperandValue& address, const OperandValue& value) {
+  const std::optional<InterruptHold> gie = FindInterruptEnable(c, kGieCopy);
+  const bool holdFirst = gie && c.handlerContext.eeprom;
+  if (holdFirst) EmitHoldInterrupts(c, *gie);
   if (const auto reg = EitherRegister(c, "EEADR", "EEADRL"))
     EmitMove(c, NamedOperand(c, *reg), address);
   if (const auto reg = EitherRegister(c, "EEDATA", "EEDATL"))
     EmitMove(c, NamedOperand(c, *reg), value);
   SelectDataMemory(c);
   EmitBitOp(c, BitOp::Set, "WREN");
-  const std::optional<InterruptHold> gie = FindInterruptEnable(c, kGieCopy);
-  if (gie) EmitHoldInterrupts(c, *gie);
+  if (gie && !holdFirst) EmitHoldInterrupts(c, *gie);
   EmitMove(c, NamedOperand(c, "EECON2"), ConstantOperand(0x55));
   EmitMove(c, NamedOperand(c, "EECON2"), ConstantOperand(0xAA));
   EmitBitOp(c, BitOp::Set, "WR");

@@ -1,0 +1,366 @@
+// The run matrix, shared axis: each statement that uses the data EEPROM, the
+// A/D converter or a table read, in the main program and in a ticked timer-0
+// handler at once, on each device class. The main program runs its statement
+// again and again while the handler runs at every overflow of timer 0; every
+// value the main program reads or writes is right, or its line is refused
+// with one error there.
+//
+// The rows of timer 0 and of the USART module are refused with one error
+// that names both owners; they wait for the owners' check to list SLEEP and
+// the USART module (the DISABLED_ test at the end).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "adc_converter.h"
+#include "character_lcd.h"
+#include "data_eeprom.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+
+namespace {
+
+using namespace veldrano::compiler::testing;
+using namespace veldrano::compiler::testing::matrix;
+
+// The models the programs use, attached to each run.
+struct Bench {
+  qorsim::DataEeprom eeprom;
+  qorsim::AdcConverter adc;
+  std::unique_ptr<qorsim::CharacterLcd> lcd;
+};
+
+// Segment patterns of the digits 0 to 9, as DECBCD writes them.
+constexpr uint32_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+constexpr uint16_t kChannel0 = 0x2C7;
+constexpr uint16_t kChannel1 = 0x155;
+
+// A case: the program, in which "SUB @" is the timer-0 handler and the lines
+// a chip may refuse begin with ">"; what is wrong with the main
+// program's values each time it reaches "check" (empty when nothing is);
+// what the handler leaves once it ran.
+struct SharedCase {
+  const char* name;
+  Lines program;
+  std::function<std::string(Cell&, Bench&)> check;
+  std::vector<Expected> handlerLeaves;
+  int passes;
+  Configure page = nullptr;
+  std::set<std::string> refusedOn = {};
+  int refusal = 0;
+  bool lcd = false;              // on the character LCD's page
+  uint64_t passCycles = 200000;  // the most a pass takes
+};
+
+std::string Differs(const char* what, uint32_t got, uint32_t want) {
+  return got == want ? "" : std::string(what) + " " + std::to_string(got) + " for " + std::to_string(want);
+}
+
+// Channels 0 and 1 analog, right-justified results.
+void AdcPage(veldrano::ProjectModel& m) {
+  m.PinoutSettings.Adfm = 1;
+  m.PinoutSettings.AppAnsel = "0000000000000011";
+  m.PinoutSettings.IndOLDopt = 0b0100;
+  m.PinDirection[0][0] = 1;
+  m.PinDirection[0][1] = 1;
+}
+
+// The character LCD: eight data lines on port D where the chip has one, four
+// on the high half of port B (RS RA0, E RA1); none on the 12F675.
+bool LcdOnPortD(const Chip& chip) { return Is(chip, {"16F877A", "18F452"}); }
+
+void LcdPage(const Chip& chip, veldrano::ProjectModel& m) {
+  if (Is(chip, {"12F675"})) return;
+  if (LcdOnPortD(chip))
+    veldrano::compiler::testing::WireEightBitLcd(m);
+  else
+    veldrano::compiler::testing::WireLcd(m, false, "PORTA,0", "", "PORTA,1", "PORTB4/7");
+}
+
+qorsim::LcdWiring LcdWiringOf(const Chip& chip) {
+  return LcdOnPortD(chip) ? qorsim::LcdWiring::EightBit("RB0", "", "RB2", "RD")
+                          : qorsim::LcdWiring::FourBit("RA0", "", "RA1", "RB", 4);
+}
+
+// Motor 1 on the low half of port B; half steps to the left from MOTORON's
+// 8. The 12F675 has no four outputs in a row (GP3 only reads): no page.
+void MotorPage(veldrano::ProjectModel& m) {
+  if (m.DeviceName != "12F675") m.Mot[0] = {0, 1, "100", "PORTB0/3"};
+}
+constexpr uint32_t kHalfStepsLeft[] = {8, 9, 1, 3, 2, 6, 4, 12};
+
+const std::vector<SharedCase>& Cases() {
+  static const std::vector<SharedCase> cases = {
+      {"peek",
+       {"DIM v AS BYTE", "DIM hv AS BYTE", "top:", ">PEEK .5 v", "check:", "GOTO top", "SUB @", "PEEK .6 hv",
+        "END SUB"},
+       [](Cell& c, Bench&) { return Differs("v", c.Var("v"), 0xA5); },
+       {{"hv", 0x5A}},
+       3000},
+      {"poke",
+       {"DIM i AS BYTE", "DIM adr AS BYTE", "DIM hv AS BYTE", "i = .0", "top:", "adr = i AND .15", "adr = adr + .16",
+        ">POKE adr i", "check:", "INC i", "GOTO top", "SUB @", "PEEK .6 hv", "END SUB"},
+       [](Cell& c, Bench& b) {
+         const uint32_t adr = c.Var("adr");
+         const uint32_t i = c.Var("i");
+         if (b.eeprom.Writes().empty()) return std::string("nothing written");
+         const qorsim::DataEeprom::Write& last = b.eeprom.Writes().back();
+         std::string fault = Differs("address", last.address, adr) + Differs(" value", last.value, i);
+         if (b.eeprom.Refused() != 0) fault += " a write refused";
+         return fault;
+       },
+       {{"hv", 0x5A}},
+       600},
+      {"read",
+       {"DIM v AS WORD", "DIM hv AS WORD", "top:", ">READ 0, v", "check:", "GOTO top", "SUB @", ">READ 1, hv",
+        "END SUB"},
+       [](Cell& c, Bench& b) {
+         std::string fault = Differs("v", c.Var("v", 2), kChannel0);
+         for (const qorsim::AdcConverter::Conversion& k : b.adc.Conversions())
+           if (k.acquisition < 10)
+             return fault + " a conversion started " + std::to_string(k.acquisition) + " cycles after its channel";
+         return fault;
+       },
+       {{"hv", kChannel1, 2}},
+       1000,
+       AdcPage,
+       {"16F84A", "16F628A"},  // no converter
+       19},
+      {"decbcd",
+       {"DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM hnum AS BYTE", "DIM h1 AS BYTE",
+        "DIM h2 AS BYTE", "DIM h3 AS BYTE", "num = .139", "hnum = .250", "top:", ">DECBCD num a1 a2 a3",
+        "check:", "GOTO top", "SUB @", "DECBCD hnum h1 h2 h3", "END SUB"},
+       [](Cell& c, Bench&) {
+         return Differs("a1", c.Var("a1"), kSegments[1]) + Differs(" a2", c.Var("a2"), kSegments[3]) +
+                Differs(" a3", c.Var("a3"), kSegments[9]);
+       },
+       {{"h1", kSegments[2]}, {"h2", kSegments[5]}, {"h3", kSegments[0]}},
+       300},
+      // A text's characters come by table reads, as the handler's digits do.
+      {"print_text",
+       {"DIM hnum AS BYTE", "DIM h1 AS BYTE", "DIM h2 AS BYTE", "DIM h3 AS BYTE", "hnum = .250", "top:", ">LOCATE 1 1",
+        ">PRINT \"0123456789\"", "check:", "GOTO top", "SUB @", "DECBCD hnum h1 h2 h3", "END SUB"},
+       [](Cell&, Bench& b) {
+         // Column 1 is the line's second place.
+         const std::string shown = b.lcd->Line(1).substr(1, 10);
+         return shown == "0123456789" ? std::string() : "shows \"" + shown + "\"";
+       },
+       {{"h1", kSegments[2]}, {"h2", kSegments[5]}, {"h3", kSegments[0]}},
+       20,
+       nullptr,
+       {"12F675"},  // the page needs more pins than it has
+       59,
+       true,
+       1000000},
+      // The coils' patterns come by table reads on the 18-series.
+      {"motorstep",
+       {"DIM steps AS BYTE", "DIM hnum AS BYTE", "DIM h1 AS BYTE", "DIM h2 AS BYTE", "DIM h3 AS BYTE", "steps = .0",
+        "hnum = .250", ">MOTORON 1", "top:", ">MOTORSTEP 1 LEFT HALF", "check:", "INC steps", "GOTO top", "SUB @",
+        "DECBCD hnum h1 h2 h3", "END SUB"},
+       [](Cell& c, Bench&) {
+         const uint32_t want = kHalfStepsLeft[(c.Var("steps") + 1) % 8];
+         return Differs("coils", c.sim().Pins().Levels(1) & 0x0F, want);
+       },
+       {{"h1", kSegments[2]}, {"h2", kSegments[5]}, {"h3", kSegments[0]}},
+       40,
+       MotorPage,
+       {"12F675"},  // no four outputs in a row
+       19,
+       false,
+       100000},
+  };
+  return cases;
+}
+
+std::string TimerFlag(const Chip& chip) { return Is(chip, {"18F452"}) ? "TMR0IF" : "T0IF"; }
+
+// Timer 0 without a prescaler, its interrupt ticked: the handler runs every
+// 256 cycles.
+Configure Ticked(const Chip& chip, Configure page) {
+  return [flag = TimerFlag(chip), page](veldrano::ProjectModel& m) {
+    m.InterruptFlagBits[0] = flag;
+    m.InterruptEnabled[0] = 1;
+    m.AnyInterruptEnabled = true;
+    m.TimerSettings[0].Psa = 1;
+    m.TimerSettings[0].Enable = 1;
+    m.TimerSettings[0].LBit = 1;
+    if (page) page(m);
+  };
+}
+
+Lines Program(const SharedCase& k, const Chip& chip, std::set<long>& tested) {
+  Lines program = k.program;
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    if (program[i] == "SUB @") program[i] = "SUB " + TimerFlag(chip);
+    if (program[i][0] != '>') continue;
+    program[i].erase(0, 1);
+    tested.insert(static_cast<long>(i));
+  }
+  return program;
+}
+
+TEST(RunMatrixShared, MainProgramAndHandlerUseOneModuleAndTheMainValuesStayRight) {
+  for (const SharedCase& k : Cases())
+    for (const Chip& chip : kChips) {
+      SCOPED_TRACE(std::string(k.name) + " on " + chip.name);
+      std::set<long> tested;
+      const Configure page = [&chip, &k](veldrano::ProjectModel& m) {
+        if (k.page) k.page(m);
+        if (k.lcd) LcdPage(chip, m);
+      };
+      CellBuild b = BuildCell(Program(k, chip, tested), chip.name,
+                              CellFolder("run_matrix_shared", k.name + std::string(chip.name)), Ticked(chip, page));
+      if (k.refusedOn.contains(chip.name)) {
+        // Each line under test, once.
+        EXPECT_EQ(b.errors, static_cast<long>(tested.size())) << Dump(b);
+        EXPECT_EQ(RefusalFault(b, tested, k.refusal), "") << Dump(b);
+        continue;
+      }
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      LoadFactoryCalibration(*b.sim);
+      Bench bench;
+      b.sim->Attach(bench.eeprom);
+      bench.eeprom.SetData(5, 0xA5);
+      bench.eeprom.SetData(6, 0x5A);
+      bench.eeprom.SetWriteCycles(40);
+      bench.adc.SetValue(0, kChannel0);
+      bench.adc.SetValue(1, kChannel1);
+      if (b.sim->Registers().count("ADCON0")) b.sim->Attach(bench.adc);
+      if (k.lcd) {
+        bench.lcd = std::make_unique<qorsim::CharacterLcd>(LcdWiringOf(chip), 1.0);
+        b.sim->Attach(*bench.lcd);
+      }
+      Cell c{chip, b};
+      int wrong = 0;
+      std::string first;
+      for (int pass = 0; pass < k.passes; ++pass) {
+        if (!c.RunTo("check", k.passCycles)) break;
+        const std::string fault = k.check(c, bench);
+        if (!fault.empty() && wrong++ == 0) first = "pass " + std::to_string(pass) + ": " + fault;
+        c.sim().Step();
+      }
+      EXPECT_EQ(wrong, 0) << "wrong in " << wrong << " of " << k.passes << " passes, first " << first;
+      for (const Expected& e : k.handlerLeaves)
+        EXPECT_EQ(c.Var(e.name, e.bytes), e.value) << "the handler's " << e.name;
+    }
+}
+
+// The copies the interrupt routine keeps: what a handler's code and the main
+// program's code both write and carry from one instruction to a later one.
+TEST(RunMatrixShared, TheInterruptRoutineSavesWhatBothSidesWrite) {
+  struct Case {
+    const char* name;
+    const char* device;
+    const char* main;
+    const char* handler;
+    std::vector<std::string> saved;  // the registers the routine saves besides today's
+  };
+  const std::vector<std::string> tablePointer = {"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT"};
+  const Case cases[] = {
+      {"table_read_both", "18F452", "DECBCD num a1 a2 a3", "DECBCD num h1 h2 h3", tablePointer},
+      {"table_read_main_only", "18F452", "DECBCD num a1 a2 a3", "INC h1", {}},
+      {"table_read_handler_only", "18F452", "INC a1", "DECBCD num h1 h2 h3", {}},
+      // The 14-bit table read goes through PCLATH, which is saved already.
+      {"table_read_14_bit", "16F877A", "DECBCD num a1 a2 a3", "DECBCD num h1 h2 h3", {}},
+      {"eeprom_both", "16F877A", "PEEK .5 a1", "PEEK .6 h1", {"EEADR", "EEADRH", "EEDATA", "EEDATH"}},
+      {"eeprom_both_18", "18F452", "POKE .5 a1", "PEEK .6 h1", {"EEADR", "EEDATA"}},
+      // A conversion holds interrupts: nothing to save.
+      {"adc_both", "16F877A", "READ 0, a1", "READ 1, h1", {}},
+  };
+  const std::vector<std::string> registers = {"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT", "PRODL",  "PRODH",
+                                              "EEADR",   "EEADRH",  "EEDATA",  "EEDATH", "ADCON0", "ADRESH"};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const Chip chip{k.device, "PORTB", "RB", 1};
+    const Lines program = {
+        "DIM num AS BYTE", "DIM a1 AS BYTE",         "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM h1 AS BYTE",
+        "DIM h2 AS BYTE",  "DIM h3 AS BYTE",         "num = .42",      "top:",           k.main,
+        "GOTO top",        "SUB " + TimerFlag(chip), k.handler,        "END SUB"};
+    const CellBuild b =
+        BuildCell(program, k.device, CellFolder("run_matrix_shared_saves", k.name), Ticked(chip, AdcPage));
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    std::vector<std::string> saved;
+    bool inRoutine = false;
+    for (const std::string& line : b.asmLines) {
+      if (line == "High_Int") inRoutine = true;
+      if (!inRoutine) continue;
+      if (line.find("retfie") != std::string::npos) break;
+      for (const std::string& reg : registers)
+        if (line.find(" " + reg + "," + reg + "_temp") != std::string::npos ||
+            line.find(" " + reg + ",w") != std::string::npos || line.find(" " + reg + ",W") != std::string::npos)
+          saved.push_back(reg);
+    }
+    EXPECT_EQ(saved, k.saved);
+  }
+}
+
+// A program whose handlers share a table read is written a second time; its
+// messages are those of one compile, and so is what the program does.
+TEST(RunMatrixShared, AProgramWrittenAgainSaysItsMessagesOnce) {
+  const Chip& chip = kChips[4];  // 18F452
+  const Lines program = {"DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM h1 AS BYTE",
+                         "DIM h2 AS BYTE", "DIM h3 AS BYTE", "num = .139", "RX a1", "DECBCD num a1 a2 a3", "done:",
+                         "GOTO done", "SUB TMR0IF", "DECBCD num h1 h2 h3", "END SUB"};
+  CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared", "messages_once"), Ticked(chip, nullptr));
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  const auto saves = [](const std::string& line) { return line.find("TBLPTRL,TBLPTRL_temp") != std::string::npos; };
+  ASSERT_TRUE(std::any_of(b.asmLines.begin(), b.asmLines.end(), saves)) << "not written again";
+  const std::vector<std::string> expected = {"8 - RX " + veldrano::LoadText(523), "Total errors = 0",
+                                             "Total messages = 1"};
+  EXPECT_EQ(b.diagnostics, expected);
+  Cell c{chip, b};
+  Values({{"a1", kSegments[1]}, {"a2", kSegments[3]}, {"a3", kSegments[9]}}, 400000)(c);
+}
+
+// Timer 0 and the USART module beside a handler of their own flag: one error
+// at the main program's line, naming both owners (text 77). To be enabled
+// once the owners' check lists SLEEP's timer 0 and the USART module.
+TEST(RunMatrixShared, DISABLED_TimerZeroAndUsartBesideTheirHandlersAreOneError) {
+  struct OwnerCase {
+    const char* name;
+    Lines program;  // "SUB @" is the timer-0 handler
+    bool usart;
+  };
+  const OwnerCase cases[] = {
+      {"sleep_beside_reload", {"top:", ">SLEEP 200", "GOTO top", "SUB @", "TMR0 = .6", "END SUB"}, false},
+      {"usart_receive_beside_rcif",
+       {"DIM y AS BYTE", "DIM hv AS BYTE", "top:", ">USART RECEIVE y", "GOTO top", "SUB RCIF", "INC hv", "END SUB"},
+       true},
+  };
+  for (const OwnerCase& k : cases)
+    for (const Chip& chip : kChips) {
+      // The software USART has no flag of its own.
+      if (k.usart && !Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
+      SCOPED_TRACE(std::string(k.name) + " on " + chip.name);
+      SharedCase shared{k.name, k.program, nullptr, {}, 0};
+      if (Is(chip, {"18F452"}))
+        for (std::string& line : shared.program)
+          if (line == "TMR0 = .6") line = "TMR0L = .6";
+      std::set<long> tested;
+      const Configure page = [&chip, usart = k.usart](veldrano::ProjectModel& m) {
+        if (!usart) return;
+        const bool b = Is(chip, {"16F628A"});
+        veldrano::compiler::testing::WireUsart(m, b ? "PORTB,1" : "PORTC,7", b ? "PORTB,2" : "PORTC,6", b ? 1 : 2);
+        m.InterruptFlagBits[1] = "RCIF";
+        m.InterruptEnabled[1] = 1;
+      };
+      const CellBuild b =
+          BuildCell(Program(shared, chip, tested), chip.name,
+                    CellFolder("run_matrix_shared_owners", k.name + std::string(chip.name)), Ticked(chip, page));
+      EXPECT_EQ(b.errors, 1) << Dump(b);
+      EXPECT_EQ(RefusalFault(b, tested, 77), "") << Dump(b);
+    }
+}
+
+}  // namespace

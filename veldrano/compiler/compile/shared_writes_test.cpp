@@ -1,0 +1,122 @@
+// What a written program's handlers share with its main program: the
+// registers each side writes, and the context the interrupt routines keep.
+#include "veldrano/compiler/compile/shared_writes.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "veldrano/compiler/skeleton/interrupt_section.h"
+
+namespace {
+
+using namespace veldrano::compiler;
+using Lines = std::vector<std::string>;
+
+int OneCycle(std::string_view) { return 1; }
+
+// A program of the compiler's shape: the table read macro, the vector and
+// the routine calling the handler, then the statements' lines of the main
+// program and of the handler, and a routine both may call.
+struct Program {
+  Lines lines;
+  std::set<std::size_t> statements;
+};
+
+Program Build(const Lines& main, const Lines& handler) {
+  Program p;
+  p.lines = {"Get@Tab MACRO   Table,OffSet", "        movwf   TBLPTRL", "        TBLRD*", "        MOVF    TABLAT, 0",
+             "        ENDM", kHighVectorMarker, "        ORG     0x0008", "        goto    High_Int", "High_Int",
+             "        btfsc   INTCON,2", "        call    LABEL_T0IF", "        retfie  0X00", "LABELmain",
+             // the start-up: no statement wrote it
+             "        movlw   1", "        movwf   ADCON0", "LABEL_top"};
+  const auto add = [&p](const Lines& lines) {
+    for (const std::string& line : lines) {
+      p.statements.insert(p.lines.size());
+      p.lines.push_back(line);
+    }
+  };
+  add(main);
+  p.lines.push_back("        goto    LABELmain");
+  p.lines.push_back("LABEL_T0IF");
+  add(handler);
+  p.lines.insert(p.lines.end(), {"        return", "LABEL_multiply", "        mulwf   WREG2",
+                                 "        btfsc   STATUS,0", "        goto    LABEL_more", "        return",
+                                 "LABEL_more", "        movwf   TBLPTRH", "        return"});
+  return p;
+}
+
+ProgramWrites Writes(const Program& p, CoreWidth core) {
+  return WritesOf(
+      p.lines, core, [&p](std::size_t line) { return p.statements.contains(line); }, OneCycle);
+}
+
+TEST(SharedWrites, EachSideWritesWhatItsCodeAndItsRoutinesWrite) {
+  const Program p = Build({"        call    LABEL_multiply"}, {"        Get@Tab  tab,WREG1", "        movwf   EEADR"});
+  const ProgramWrites w = Writes(p, CoreWidth::Bits16);
+  // The macro by its definition, the table read's latch by the instruction table.
+  for (const char* name : {"TBLPTRL", "TABLAT", "EEADR"}) EXPECT_TRUE(w.handlers.contains(name)) << name;
+  // The called routine on every way through it; the start-up is no statement's.
+  for (const char* name : {"PRODL", "PRODH", "TBLPTRH"}) EXPECT_TRUE(w.main.contains(name)) << name;
+  EXPECT_FALSE(w.main.contains("ADCON0"));
+  EXPECT_FALSE(w.main.contains("EEADR"));
+}
+
+TEST(SharedWrites, AGroupIsKeptWhenBothSidesWriteIt) {
+  const std::set<std::string> qor18 = {"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT", "PRODL",
+                                       "PRODH",   "EEADR",   "EEDATA",  "ADCON0"};
+  const std::set<std::string> qor16 = {"EEADR", "EEDATA", "EEADRH", "EEDATH", "ADCON0"};
+  const Lines tableRead = {"        Get@Tab  tab,WREG1"};
+  const Lines multiply = {"        call    LABEL_multiply"};
+  const Lines increment = {"        incf    WREG1,1"};
+  struct Case {
+    const char* what;
+    CoreWidth core;
+    Lines main, handler;
+    HandlerContext context;
+  };
+  const Case cases[] = {
+      {"a table read on both sides",
+       CoreWidth::Bits16,
+       tableRead,
+       tableRead,
+       {{"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT"}, false, false}},
+      {"a table read in the handler only", CoreWidth::Bits16, increment, tableRead, {}},
+      {"a table read in the main program only", CoreWidth::Bits16, tableRead, increment, {}},
+      {"a handler that reads no table", CoreWidth::Bits16, tableRead, {}, {}},
+      {"the hardware multiply in a routine both call",
+       CoreWidth::Bits16,
+       multiply,
+       multiply,
+       {{"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT", "PRODL", "PRODH"}, false, false}},
+      {"the data EEPROM, with the registers the device has",
+       CoreWidth::Bits14,
+       {"        movwf   EEADR"},
+       {"        movwf   EEADR"},
+       {{"EEADR", "EEADRH", "EEDATA", "EEDATH"}, true, false}},
+      {"the A/D converter: held, not saved",
+       CoreWidth::Bits14,
+       {"        movwf   ADCON0"},
+       {"        movwf   ADCON0"},
+       {{}, false, true}},
+      {"a handler's conversion beside the start-up's setting only",
+       CoreWidth::Bits14,
+       increment,
+       {"        movwf   ADCON0"},
+       {}},
+  };
+  for (const Case& k : cases) {
+    const std::set<std::string>& device = k.core == CoreWidth::Bits16 ? qor18 : qor16;
+    const HandlerContext found =
+        SharedContextOf(Writes(Build(k.main, k.handler), k.core),
+                        [&device](std::string_view n) { return device.contains(std::string(n)); });
+    EXPECT_EQ(found.saved, k.context.saved) << k.what;
+    EXPECT_EQ(found.eeprom, k.context.eeprom) << k.what;
+    EXPECT_EQ(found.adc, k.context.adc) << k.what;
+  }
+}
+
+}  // namespace

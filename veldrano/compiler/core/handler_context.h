@@ -1,0 +1,21 @@
+#pragma once
+// What the code the interrupt routines run shares with the main program's
+// code, as a walk of the written program finds it: the registers both
+// write that hold a value from one instruction to a later one, which the
+// interrupt routines save and restore, and the peripherals that an
+// interruption cannot give back, which hold interrupts for their steps.
+// Empty for a program whose handlers share nothing of the kind.
+#include <string>
+#include <vector>
+
+namespace veldrano::compiler {
+
+struct HandlerContext {
+  std::vector<std::string> saved;  // device registers, upper case, in the order they are saved
+  bool eeprom = false;             // the data EEPROM's address and data registers are among them
+  bool adc = false;                // both start A/D conversions
+  bool operator==(const HandlerContext&) const = default;
+  bool Empty() const { return saved.empty() && !adc; }
+};
+
+}  // namespace veldrano::compiler
