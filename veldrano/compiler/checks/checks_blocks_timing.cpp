@@ -86,10 +86,11 @@ void CheckSelectCase(StatementCheck& k) {
     else CheckOperandDefined(k, 2);
     LookAheadForCase(k);
   } else if (word == "CASE") {
+    if (!InItsBlock(k, BlockKind::Select, BlockReach::Innermost, 70)) return;
     BlockStacks& b = k.records().BlockStacks;
     // CASE ELSE ends the cases of a SELECT that was compiled.
     const bool afterElse = BlockEntry(b.SelectElseSeen, b.SelectCurrent) && !BlockEntry(b.SelectRefused, b.SelectCurrent);
-    if (k.records().SelectOpenCount == 0 || afterElse) k.TextOnly(70);
+    if (afterElse) k.TextOnly(70);
     const std::string form = k.Upper(1);
     if (form.empty()) k.TextOnly(79);
     else if (form != "ELSE" && form != "IS") k.TokenFirst(k.Tok(1), 8);
@@ -103,7 +104,7 @@ void CheckSelectCase(StatementCheck& k) {
     }
   } else if (word == "END") {
     StepDepth(k, -1);
-    if (k.records().SelectOpenCount < 0) k.TextOnly(71);
+    InItsBlock(k, BlockKind::Select, BlockReach::Innermost, 71);
   }
 }
 
@@ -118,6 +119,13 @@ void CheckSub(StatementCheck& k) {
     } else if (open == kNoOpenSub) {
       k.TextOnly(66);
     }
+    return;
+  }
+  // SUB flag, and nothing after it: a refused heading still owes its END SUB.
+  if (k.Empty(1)) k.TextOnly(79);
+  else if (!k.Empty(2)) k.TokenFirst(k.Tok(2), 8);
+  if (k.compiler().StatementErrorFlag) {
+    if (records.RefusedSubsOpen < std::numeric_limits<int16_t>::max()) ++records.RefusedSubsOpen;
     return;
   }
   if (open != kNoOpenSub) k.TextOnly(65);
@@ -178,8 +186,9 @@ void CheckTimer(StatementCheck& k) {
   if (k.PlainDecimal(2).value_or(0) == 0 && !k.Empty(2)) k.TokenFirst(k.Tok(2), 54);
   else if (const std::string_view label = LabelOfFirstWord(k.Tok(3)); !label.empty())
     k.TokenFirst(std::string(label), 8);
+  // It runs inside the interrupt routine, which it may not leave.
+  else if (LeavesHandler(k, 3)) k.TextOnly(87);
   else if (k.Empty(2) || k.Empty(3) || k.Empty(4)) k.TextOnly(54);
-  if (k.Upper(3) == "GOTO") k.TextOnly(87);
   if (!k.compiler().StatementErrorFlag && !OnTimerReaches(k.compiler(), k.PlainDecimal(2))) k.TextOnly(72);
 }
 

@@ -6,6 +6,7 @@
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/expr/comparison_generator.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/statements/block_stacks.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -23,6 +24,7 @@ void RefuseOperand(StatementCheck& k, int i) {
 
 // The word at i, or "" past the line's last.
 std::string WordAt(StatementCheck& k, int i) { return i < kLineTokenCount ? k.Tok(i) : std::string(); }
+std::string UpperAt(StatementCheck& k, int i) { return i < kLineTokenCount ? k.Upper(i) : std::string(); }
 
 // The conditions of an IF line, group by group up to the first connector
 // that is not AND or OR, and the statement after THEN.
@@ -68,13 +70,36 @@ void CheckFor(StatementCheck& k) {
   }
 }
 
-void CheckNext(StatementCheck& k) {
-  if (k.records().BlockStacks.ForOpenCount <= 0) k.TextOnly(49);
+bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int withoutText) {
+  const BlockStacks& b = k.records().BlockStacks;
+  if (!InnermostOpenHere(b, kind)) {
+    k.TextOnly(withoutText);
+    return false;
+  }
+  const BlockKind inner = InnermostOpenHere(b)->kind;
+  if (reach == BlockReach::Innermost && inner != kind) {
+    k.TextOnly(LeftOpenText(inner));
+    return false;
+  }
+  return true;
 }
 
-void CheckEndIf(StatementCheck& k) {
-  if (k.records().BlockStacks.IfDepth <= 0) k.TextOnly(63);
+bool LeavesHandler(StatementCheck& k, int at) {
+  if (at >= kLineTokenCount) return false;
+  const std::string word = k.Upper(at);
+  if (word == "GOTO" || word == "EXIT") return true;
+  if (word != "IF") return IsBlockStatement(word, UpperAt(k, at + 1));
+  for (int i = at + 4; i < kLineTokenCount; i += 4) {
+    const std::string connector = k.Upper(i);
+    if (connector == "THEN") return i + 1 >= kLineTokenCount || k.Empty(i + 1) || LeavesHandler(k, i + 1);
+    if (connector != "AND" && connector != "OR") return false;
+  }
+  return false;
 }
+
+void CheckNext(StatementCheck& k) { InItsBlock(k, BlockKind::For, BlockReach::Innermost, 49); }
+
+void CheckEndIf(StatementCheck& k) { InItsBlock(k, BlockKind::If, BlockReach::Innermost, 63); }
 
 void CheckDo(StatementCheck& k) {
   for (int i = 1; i <= 30; ++i)
@@ -84,14 +109,9 @@ void CheckDo(StatementCheck& k) {
 void CheckExit(StatementCheck& k) {
   k.compiler().checked.exitWord = k.Tok(1);
   const std::string word = k.Upper(1);
-  const BlockStacks& blocks = k.records().BlockStacks;
-  if (word == "DO") {
-    if (blocks.DoOpenCount <= 0) k.TextOnly(51);
-  } else if (word == "FOR") {
-    if (blocks.ForOpenCount <= 0) k.TextOnly(52);
-  } else {
-    k.TokenFirst(k.Tok(1), 53);
-  }
+  if (word == "DO") InItsBlock(k, BlockKind::Do, BlockReach::Inside, 51);
+  else if (word == "FOR") InItsBlock(k, BlockKind::For, BlockReach::Inside, 52);
+  else k.TokenFirst(k.Tok(1), 53);
 }
 
 // A constant of a condition is a number as wide as the comparison: three
@@ -130,9 +150,10 @@ void CheckIf(StatementCheck& k) {
       // A label is defined on a line of its own, never after THEN.
       if (const std::string_view label = LabelOfFirstWord(k.Tok(i + 1)); !label.empty())
         k.TokenFirst(std::string(label), 8);
-      // A block of its own opens on a line of its own.
+      // A block, a SUB or a FUNCTION opens and closes on lines of its own.
       const std::string after = k.Upper(i + 1);
-      if (after == "IF" || after == "FOR") k.TokenFirst(k.Tok(i + 1), 29);
+      if (IsBlockStatement(after, UpperAt(k, i + 2)))
+        k.TokenFirst(after == "END" ? k.Tok(i + 1) + " " + k.Tok(i + 2) : k.Tok(i + 1), 29);
       break;
     }
     if (word != "OR" && word != "AND") {
@@ -161,6 +182,7 @@ void CheckLoop(StatementCheck& k) {
   const bool condition = word == "UNTIL" || word == "WHILE";
   LoopLine& loop = k.compiler().checked.loop;
   loop = {condition ? word : std::string(), {ValueOperandAt(k, 2), k.Tok(3), ValueOperandAt(k, 4)}, k.Tok(5)};
+  if (!InItsBlock(k, BlockKind::Do, BlockReach::Innermost, 14)) return;
   if (!condition) {
     if (!word.empty()) k.TokenFirst(k.Tok(1), 50);
     return;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "veldrano/compiler/core/line_key_test_support.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/checks/statement_checkers.h"
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 
 namespace veldrano::compiler::testing {
@@ -61,8 +65,29 @@ struct CheckFixture {
     c().causesPosted.clear();
     c().CurrentLine = kCheckLine;
     Tokens(line);
+    NestAsCounted();
     CheckStatement(c());
     return f.diagnostics.lines;
+  }
+
+  // The blocks a compile would have open where the test set the counters of
+  // a kind above 0: one of each, the one the line closes or goes on in innermost.
+  void NestAsCounted() {
+    BlockStacks& b = m().compiler.BlockStacks;
+    const std::string w0 = vb::UCase(c().Token(0, LineKeyForTests::Key()));
+    const std::string w1 = vb::UCase(c().Token(1, LineKeyForTests::Key()));
+    std::optional<BlockKind> line = BlockOfWords(w0, w1);
+    if (w0 == "CASE") line = BlockKind::Select;
+    if (w0 == "EXIT") line = w1 == "DO" ? BlockKind::Do : BlockKind::For;
+    const std::pair<BlockKind, bool> counted[] = {{BlockKind::If, b.IfDepth > 0},
+                                                  {BlockKind::For, b.ForOpenCount > 0},
+                                                  {BlockKind::Do, b.DoOpenCount > 0},
+                                                  {BlockKind::Select, m().compiler.SelectOpenCount > 0}};
+    b.Nesting = {};
+    for (const auto& [kind, open] : counted)
+      if (open && kind != line) b.Nesting.open.push_back({kind});
+    for (const auto& [kind, open] : counted)
+      if (open && kind == line) b.Nesting.open.push_back({kind});
   }
 
   CompileFixture f;

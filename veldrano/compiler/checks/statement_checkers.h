@@ -31,6 +31,17 @@ void CheckNext(StatementCheck& k);
 void CheckDo(StatementCheck& k);
 void CheckLoop(StatementCheck& k);
 void CheckExit(StatementCheck& k);
+// Where a line stands to the block of `kind` that it closes, or goes on in
+// (CASE), as the innermost block; or only inside it (EXIT FOR, EXIT DO).
+enum class BlockReach : uint8_t { Innermost, Inside };
+// Whether that block is open in the SUB, or the main program, that holds the
+// line, and reached as `reach` says; else one error at the line: the
+// `withoutText` of a line without its block, or the text of the inner block
+// it would leave open.
+bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int withoutText);
+// Whether the statement at token `at` leaves the interrupt handler it runs
+// in: GOTO, EXIT, a block word, or a one-line IF whose statement does.
+bool LeavesHandler(StatementCheck& k, int at);
 
 // USART, DS1820IN, SOUND, digit conversions.
 void CheckUsart(StatementCheck& k);

@@ -158,7 +158,7 @@ TEST(BlockChecks, SelectCaseLooksAheadAndCountsBlocks) {
   k.m().compiler.SelectOpenCount = 0;
   ExpectChecks(k, {
       {"CASE ELSE", {At(" Command CASE without SELECT")}},
-      {"CASE IS = q", {At(" Command CASE without SELECT"), At("q" + kUndefined)}},
+      {"CASE IS = q", {At(" Command CASE without SELECT")}},
   });
   // No CASE line up to the end of the source.
   lines[kCheckLine + 5] = "";

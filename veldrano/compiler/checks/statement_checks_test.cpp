@@ -101,10 +101,7 @@ TEST(StatementChecks, ForNextDoLoopExitAndEndIf) {
       {"END IF", {At(" Command END IF without IF")}},
       {"DO", {}},
       {"DO WHILE x", {At("WHILE Error of syntax"), At("x Error of syntax")}},
-      {"LOOP", {}},
-      {"LOOP UNTIL a = .5", {}},
-      {"LOOP while q = r", {At("q" + undefined), At("r" + undefined)}},
-      {"LOOP FOREVER", {At("FOREVER Wrong, attended UNTIL / WHILE")}},
+      {"LOOP", {At(" Number of instructions LOOP greater of DO")}},
       {"EXIT DO", {At(" Command EXIT Gives without I Give")}},
       {"EXIT FOR", {At(" Command EXIT FOR without FOR")}},
       {"EXIT SUB", {At("SUB Not valid attended \"DO\" or FOR after EXIT")}},
@@ -112,6 +109,12 @@ TEST(StatementChecks, ForNextDoLoopExitAndEndIf) {
   BlockStacks& blocks = k.m().compiler.BlockStacks;
   blocks.ForOpenCount = blocks.DoOpenCount = blocks.IfDepth = 1;
   for (const char* line : {"NEXT", "END IF", "EXIT DO", "exit for"}) EXPECT_TRUE(k.Check(line).empty()) << line;
+  ExpectChecks(k, {
+      {"LOOP", {}},
+      {"LOOP UNTIL a = .5", {}},
+      {"LOOP while q = r", {At("q" + undefined), At("r" + undefined)}},
+      {"LOOP FOREVER", {At("FOREVER Wrong, attended UNTIL / WHILE")}},
+  });
 }
 
 // A literal start, limit or step must fit the counter: NEXT compares the

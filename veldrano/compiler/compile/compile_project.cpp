@@ -131,6 +131,8 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
   if (meant && !meant->second.empty()) blocks.Enter(c.CurrentLine, meant->first, meant->second);
   else blocks.Enter(c.CurrentLine, vb::UCase(tokens[0]), vb::UCase(tokens[1]));
   c.InFunctionBlock = blocks.InFunction();
+  // A line closes the blocks of its own SUB, or of the main program.
+  c.records.BlockStacks.Nesting.sub = blocks.InSub() ? blocks.SubLine() : -1;
   if (blocks.InSub() == passFlag) {
     if (const std::optional<BlockError> error = blocks.LineError()) AddError(c, error->line, LoadText(error->text));
     // A misspelled END FUNCTION is checked, which refuses it.
@@ -153,8 +155,8 @@ void PostBalanceErrors(Compiler& c, const SourceBlocks& blocks) {
   auto post = [&c](int text) {
     AddError(c, LoadText(text));
   };
-  // A FOR or IF left open and a NEXT or END IF refused for want of one are
-  // one block written across END SUB: the closing line said it. A FOR that
+  // A FOR, DO or IF left open and a NEXT, LOOP or END IF refused for want of
+  // one are one block written across END SUB: the closing line said it. A FOR that
   // a refused line opened is a guess, as a refused IF's block is.
   int32_t guessedFors = 0;
   for (int32_t n = 0; n < b.ForSerial && static_cast<std::size_t>(n) < b.ForClosed.size(); ++n)
@@ -164,7 +166,7 @@ void PostBalanceErrors(Compiler& c, const SourceBlocks& blocks) {
                        : 0;
   if (b.ForOpenCount - b.ForOrphans - guessedFors > 0) post(11);
   if (b.ForOpenCount < 0) post(12);
-  if (b.DoOpenCount > 0) post(13);
+  if (b.DoOpenCount - b.DoOrphans > 0) post(13);
   if (b.DoOpenCount < 0) post(14);
   // The block a refused IF opened is a guess at what its line meant: a
   // missing END IF for it is that line's fault, said already.

@@ -307,12 +307,25 @@ TEST_P(PlantedFault, NoFormsLineGetsAnErrorOfTheFault) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, PlantedFault, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<Fault>& info) {
-                           std::string name;
-                           for (char ch : info.param.what)
-                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                           return name;
-                         });
+std::string FaultName(const ::testing::TestParamInfo<Fault>& info) {
+  std::string name;
+  for (char ch : info.param.what)
+    if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PlantedFault, ::testing::ValuesIn(kFaults), FaultName);
+
+// Blocks that cross each other or a SUB's edge, and block words after THEN.
+const Fault kCrossedBlockFaults[] = {
+    {"an IF across a FOR", {"IF y = .1 THEN", "FOR i = .1 TO .2"}, {"END IF", "NEXT"}},
+    {"a DO across a SELECT", {"DO", "SELECT CASE y", "CASE IS = .1"}, {"LOOP", "END SELECT"}},
+    {"a FOR into a SUB", {"FOR i = .1 TO .2"}, {"SUB RBIF", "NEXT", "END SUB"}},
+    {"a DO out of a SUB", {"SUB RBIF", "DO", "END SUB"}, {"LOOP"}},
+    {"NEXT after THEN", {"FOR i = .1 TO .2", "IF y = .1 THEN NEXT"}, {}},
+    {"SUB after THEN", {"IF y = .1 THEN SUB T0IF"}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(CrossedBlocks, PlantedFault, ::testing::ValuesIn(kCrossedBlockFaults), FaultName);
 
 }  // namespace

@@ -24,6 +24,8 @@ class SourceBlocks {
 
   bool InSub() const { return subDepth_ > 0; }
   bool InFunction() const { return function_.has_value(); }
+  // The line of the SUB that holds the line entered last, while InSub().
+  long SubLine() const { return subLine_; }
   // The error the line entered last causes (a FUNCTION inside a SUB).
   std::optional<BlockError> LineError() const { return lineError_; }
   // After the last line: a SUB or FUNCTION that no END closes, unless an

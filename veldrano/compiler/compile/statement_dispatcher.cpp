@@ -173,10 +173,34 @@ void ReadAsMeantBlockWords(Compiler& c, LineKey key) {
   tokens.pop_back();
 }
 
+void KeepBlockOfRefused(StatementCheck& k, LineKey key);
+
+// A one-line IF refused for the block word after its THEN (NEXT, DO, END
+// IF) keeps that word's block as the word on a line of its own would; the
+// IF row keeps those of FOR and IF.
+void KeepBlockAfterThen(Compiler& c, LineKey key) {
+  std::vector<std::string> tokens = c.LineTokens(key);
+  if (vb::UCase(tokens[0]) != "IF") return;
+  for (std::size_t i = 4; i + 1 < tokens.size(); i += 4) {
+    const std::string connector = vb::UCase(tokens[i]);
+    if (connector == "AND" || connector == "OR") continue;
+    const std::string word = vb::UCase(tokens[i + 1]);
+    const std::string next = i + 2 < tokens.size() ? vb::UCase(tokens[i + 2]) : std::string();
+    if (connector != "THEN" || word == "IF" || word == "FOR" || !BlockOfWords(word, next)) return;
+    c.SetLineTokens(std::vector<std::string>(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, tokens.end()));
+    c.checked.rowCheckSkipped = true;
+    StatementCheck inner(c, key);
+    KeepBlockOfRefused(inner, key);
+    c.SetLineTokens(std::move(tokens));
+    return;
+  }
+}
+
 // A refused block line still opens or closes its block, so that its
 // partner is not refused for it.
 void KeepBlockOfRefused(StatementCheck& k, LineKey key) {
   ReadAsMeantBlockWords(k.compiler(), key);
+  KeepBlockAfterThen(k.compiler(), key);
   const StatementRow* row = FindStatementRow(k.Lower(0));
   if (!row) return;
   const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
@@ -259,6 +283,7 @@ void DispatchStatement(Compiler& c) {
   } catch (const std::exception&) {
     AddError(c, c.CurrentLine, LoadText(41));
   }
+  FollowOpenBlocks(c.records.BlockStacks);
 }
 
 void CompileStatementTokens(Compiler& c, std::vector<std::string> tokens) {

@@ -1,5 +1,7 @@
 #include "veldrano/compiler/statements/block_stacks.h"
 
+#include <algorithm>
+
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -38,6 +40,89 @@ std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view word, std::str
 
 void PostStatementError(Compiler& c, const std::string& token, int text) {
   AddErrorOrDefect(c, token + LoadText(text));
+}
+
+namespace {
+
+bool Closed(const std::vector<bool>& table, int32_t n) {
+  return n >= 0 && static_cast<std::size_t>(n) < table.size() && table[static_cast<std::size_t>(n)];
+}
+
+bool ClosedBlock(const BlockStacks& b, const OpenBlock& block) {
+  switch (block.kind) {
+    case BlockKind::If:
+      return block.number >= b.IfDepth;
+    case BlockKind::For:
+      return Closed(b.ForClosed, block.number);
+    case BlockKind::Do:
+      return Closed(b.DoClosed, block.number);
+    case BlockKind::Select:
+      return Closed(b.SelectClosed, block.number);
+  }
+  return true;
+}
+
+struct BlockLine {
+  std::string_view first;
+  std::string_view second;  // empty: any
+  BlockKind kind;
+};
+
+// The lines that open or close a block, by their first words.
+constexpr BlockLine kBlockLines[] = {
+    {"IF", "", BlockKind::If},         {"END", "IF", BlockKind::If},         {"FOR", "", BlockKind::For},
+    {"NEXT", "", BlockKind::For},      {"DO", "", BlockKind::Do},            {"LOOP", "", BlockKind::Do},
+    {"SELECT", "", BlockKind::Select}, {"END", "SELECT", BlockKind::Select},
+};
+
+}  // namespace
+
+void FollowOpenBlocks(BlockStacks& b) {
+  BlockNesting& n = b.Nesting;
+  std::erase_if(n.open, [&b](const OpenBlock& block) { return ClosedBlock(b, block); });
+  const auto enter = [&n](BlockKind kind, int32_t number) { n.open.push_back({kind, number, n.sub}); };
+  for (; n.fors < b.ForSerial; ++n.fors)
+    if (!Closed(b.ForClosed, n.fors)) enter(BlockKind::For, n.fors);
+  for (; n.dos < b.DoSerial; ++n.dos)
+    if (!Closed(b.DoClosed, n.dos)) enter(BlockKind::Do, n.dos);
+  // SELECT numbers start at 1.
+  while (n.selects < b.SelectSerial)
+    if (!Closed(b.SelectClosed, ++n.selects)) enter(BlockKind::Select, n.selects);
+  const auto ifs = std::count_if(n.open.begin(), n.open.end(), [](const OpenBlock& o) { return o.kind == BlockKind::If; });
+  for (auto depth = static_cast<int32_t>(ifs); depth < b.IfDepth; ++depth) enter(BlockKind::If, depth);
+}
+
+const OpenBlock* InnermostOpenHere(const BlockStacks& b, std::optional<BlockKind> kind) {
+  const std::vector<OpenBlock>& open = b.Nesting.open;
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (it->sub == b.Nesting.sub && (!kind || it->kind == *kind)) return &*it;
+  return nullptr;
+}
+
+int LeftOpenText(BlockKind kind) {
+  switch (kind) {
+    case BlockKind::If:
+      return 15;
+    case BlockKind::For:
+      return 11;
+    case BlockKind::Do:
+      return 13;
+    case BlockKind::Select:
+      return 16;
+  }
+  return 41;
+}
+
+std::optional<BlockKind> BlockOfWords(std::string_view upper0, std::string_view upper1) {
+  for (const BlockLine& w : kBlockLines)
+    if (upper0 == w.first && (w.second.empty() || upper1 == w.second)) return w.kind;
+  return std::nullopt;
+}
+
+bool IsBlockStatement(std::string_view upper0, std::string_view upper1) {
+  if (BlockOfWords(upper0, upper1)) return true;
+  if (upper0 == "CASE" || upper0 == "SUB" || upper0 == "FUNCTION") return true;
+  return upper0 == "END" && (upper1 == "SUB" || upper1 == "FUNCTION");
 }
 
 }  // namespace veldrano::compiler

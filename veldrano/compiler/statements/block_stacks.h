@@ -76,4 +76,24 @@ std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view upperWord, std
 // statements' checks refuse these forms.
 void PostStatementError(Compiler& c, const std::string& token, int text);
 
+// Follows the tables into Nesting after a statement: the blocks it closed
+// leave, those it opened enter, in the SUB that holds the line.
+void FollowOpenBlocks(BlockStacks& b);
+
+// The innermost block open in the SUB, or the main program, that holds the
+// line being compiled: of any kind, or the innermost of `kind`; nullptr when none.
+const OpenBlock* InnermostOpenHere(const BlockStacks& b, std::optional<BlockKind> kind = std::nullopt);
+
+// The text of a block left open: 15 for IF, 11 for FOR, 13 for DO, 16 for SELECT.
+int LeftOpenText(BlockKind kind);
+
+// The block a statement's first words open or close, on a line of their own:
+// IF, FOR and NEXT, DO and LOOP, SELECT and END SELECT, END IF.
+std::optional<BlockKind> BlockOfWords(std::string_view upper0, std::string_view upper1);
+
+// Whether the statement's first words open, close or go on in a block, a SUB
+// or a FUNCTION: the block words above, CASE, SUB, FUNCTION, END SUB and END
+// FUNCTION. Such a statement stands on a line of its own.
+bool IsBlockStatement(std::string_view upper0, std::string_view upper1);
+
 }  // namespace veldrano::compiler

@@ -73,7 +73,11 @@ void EmitLoop(Compiler& c) {
 
 void KeepBlockOfRefusedDo(Compiler& c) { OpenDo(Blocks(c)); }
 
-void KeepBlockOfRefusedLoop(Compiler& c) { CloseDo(Blocks(c)); }
+void KeepBlockOfRefusedLoop(Compiler& c) {
+  BlockStacks& b = Blocks(c);
+  if (b.DoOpenCount > 0) CloseDo(b);
+  else ++b.DoOrphans;
+}
 
 void EmitExit(Compiler& c) {
   const BlockStacks& b = Blocks(c);

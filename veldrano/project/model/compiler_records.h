@@ -30,6 +30,23 @@ struct GlcdBitmapEntry {
   int columns = 0;
 };
 
+// The blocks open, innermost last: each one's kind, its FOR, DO or SELECT
+// number or its IF depth, and the line of the SUB that holds it (-1 in the
+// main program). The compile follows the tables below into it after every
+// statement; a line that closes a block is judged against it.
+enum class BlockKind : uint8_t { If, For, Do, Select };
+struct OpenBlock {
+  BlockKind kind = BlockKind::If;
+  int32_t number = 0;
+  long sub = -1;
+};
+struct BlockNesting {
+  std::vector<OpenBlock> open;
+  long sub = -1;  // the SUB that holds the line being compiled
+  // The FOR, DO and SELECT numbers followed so far.
+  int32_t fors = 0, dos = 0, selects = 0;
+};
+
 // IF, FOR, DO and SELECT nesting state. The tables are indexed by FOR, DO
 // and SELECT number (counted over the whole compile) and by IF depth; they
 // start with kBlockDepth entries and the emitters grow them as needed.
@@ -57,6 +74,7 @@ struct BlockStacks {
   // without IF): each stands for one block left open elsewhere, said already.
   int32_t ForOrphans = 0;
   int32_t IfOrphans = 0;
+  int32_t DoOrphans = 0;
   int32_t ForCurrent = 0, ForSerial = 0;
   int32_t DoCurrent = 0, DoSerial = 0;
   int32_t SelectCurrent = 0, SelectSerial = 0;
@@ -64,6 +82,7 @@ struct BlockStacks {
   // of its "LABELIF" label (0 until an OR is met). Each IF line sets both.
   int32_t ConditionOffset = 0;
   int32_t OrLabelNumber = 0;
+  BlockNesting Nesting;
 };
 
 struct FeatureUse {

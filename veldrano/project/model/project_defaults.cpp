@@ -37,6 +37,8 @@ void ResetBlockStacks(BlockStacks& b) {
   b.ForCurrent = b.ForSerial = 0;
   b.DoCurrent = b.DoSerial = 0;
   b.SelectCurrent = b.SelectSerial = 0;
+  b.ForOrphans = b.IfOrphans = b.DoOrphans = 0;
+  b.Nesting = {};
 }
 
 // The highest built-in font in use.

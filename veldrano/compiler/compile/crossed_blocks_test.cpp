@@ -1,0 +1,169 @@
+// Blocks that cross each other or a SUB's edge, ON TIMER statements that
+// leave the handler, and block words where no block can open or close: one
+// error each, at the line of the cause, so nothing is built.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/compile/compile_errors_test_support.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using Lines = std::vector<std::string>;
+using veldrano::compiler::testing::CompileErrors;
+using veldrano::compiler::testing::Errors;
+
+const auto Listed = veldrano::compiler::testing::ListedErrors;
+
+const Lines kHead = {"DIM bv AS BYTE", "DIM i AS BYTE"};
+const std::vector<std::string> kDevices = {"16F877A", "18F452"};
+
+struct Case {
+  std::string what;
+  Lines lines;  // after kHead
+  int cause;    // the line of the one error among `lines`; -1: it builds
+  std::string text;
+};
+
+// The program builds, or its one error is at the cause and holds the text.
+void ExpectCase(const Case& k, const Lines& program, long cause, const std::string& device) {
+  SCOPED_TRACE(k.what + ", " + device);
+  const Errors c = CompileErrors(program, device, nullptr);
+  if (k.cause < 0) {
+    EXPECT_EQ(c.count, 0) << Listed(c);
+    return;
+  }
+  EXPECT_EQ(c.count, 1) << Listed(c);
+  ASSERT_EQ(c.at.size(), 1u) << Listed(c);
+  ASSERT_TRUE(c.at.contains(cause)) << Listed(c);
+  const std::string& text = c.at.at(cause).front();
+  EXPECT_EQ(text.rfind(std::to_string(cause) + " - ", 0), 0u) << text;
+  EXPECT_NE(text.find(k.text), std::string::npos) << text;
+}
+
+void ExpectCases(const std::vector<Case>& cases) {
+  for (const Case& k : cases) {
+    Lines program = kHead;
+    program.insert(program.end(), k.lines.begin(), k.lines.end());
+    for (const std::string& device : kDevices) ExpectCase(k, program, static_cast<long>(kHead.size()) + k.cause, device);
+  }
+}
+
+const std::string kSelect = "SELECT CASE bv";
+const std::string kCase = "CASE IS = .1";
+const std::string kFor = "FOR i = .1 TO .2";
+const std::string kIf = "IF bv = .1 THEN";
+
+TEST(CrossedBlocks, AClosingLineInsideAnotherBlockOrPastASubsEdgeIsOneErrorThere) {
+  ExpectCases({
+      // Nested rightly, each block closed where it opened.
+      {"IF around FOR", {kIf, kFor, "NEXT", "END IF"}, -1, ""},
+      {"EXIT FOR out of an IF and a SELECT", {kFor, kSelect, kCase, kIf, "EXIT FOR", "END IF", "END SELECT", "NEXT"}, -1, ""},
+      {"EXIT DO out of an IF", {"DO", kIf, "EXIT DO", "END IF", "LOOP"}, -1, ""},
+      {"blocks inside a SUB", {"SUB RBIF", "DO", kSelect, kCase, kFor, "NEXT", "END SELECT", "LOOP UNTIL bv = .1", "END SUB"},
+       -1, ""},
+      {"a FOR around a SUB", {kFor, "bv = .1", "NEXT", "SUB RBIF", kFor, "NEXT", "END SUB"}, -1, ""},
+      // Crossed: the closing line meets the inner block, left open there.
+      {"IF, FOR, END IF, NEXT", {kIf, kFor, "END IF", "NEXT"}, 2, LoadText(11)},
+      {"FOR, DO, NEXT, LOOP", {kFor, "DO", "NEXT", "LOOP"}, 2, LoadText(13)},
+      {"DO, IF, LOOP, END IF", {"DO", kIf, "LOOP", "END IF"}, 2, LoadText(15)},
+      {"SELECT, FOR, END SELECT, NEXT", {kSelect, kCase, kFor, "END SELECT", "NEXT"}, 3, LoadText(11)},
+      {"FOR, SELECT, NEXT, END SELECT", {kFor, kSelect, kCase, "NEXT", "END SELECT"}, 3, LoadText(16)},
+      {"IF, SELECT, END IF, END SELECT", {kIf, kSelect, kCase, "END IF", "END SELECT"}, 3, LoadText(16)},
+      {"a CASE inside a FOR of its SELECT", {kSelect, kCase, kFor, "CASE IS = .2", "NEXT", "END SELECT"}, 3, LoadText(11)},
+      {"LOOP UNTIL inside an IF", {"DO", kIf, "LOOP UNTIL bv = .1", "END IF"}, 2, LoadText(15)},
+      // Opened before a SUB, closed inside it.
+      {"FOR, SUB, NEXT", {kFor, "SUB RBIF", "NEXT", "END SUB"}, 2, LoadText(49)},
+      {"IF, SUB, END IF", {kIf, "SUB RBIF", "END IF", "END SUB"}, 2, LoadText(63)},
+      {"DO, SUB, LOOP", {"DO", "SUB RBIF", "LOOP", "END SUB"}, 2, LoadText(14)},
+      {"SELECT, SUB, END SELECT", {kSelect, kCase, "SUB RBIF", "END SELECT", "END SUB"}, 3, LoadText(71)},
+      {"FOR, SUB, EXIT FOR", {kFor, "SUB RBIF", "EXIT FOR", "END SUB", "NEXT"}, 2, LoadText(52)},
+      {"DO, SUB, EXIT DO", {"DO", "SUB RBIF", "EXIT DO", "END SUB", "LOOP"}, 2, LoadText(51)},
+      // Opened in a SUB, closed after its END SUB.
+      {"SUB, FOR, END SUB, NEXT", {"SUB RBIF", kFor, "END SUB", "NEXT"}, 3, LoadText(49)},
+      {"SUB, IF, END SUB, END IF", {"SUB RBIF", kIf, "END SUB", "END IF"}, 3, LoadText(63)},
+      {"SUB, DO, END SUB, LOOP", {"SUB RBIF", "DO", "END SUB", "LOOP"}, 3, LoadText(14)},
+      {"SUB, SELECT, END SUB, END SELECT", {"SUB RBIF", kSelect, kCase, "END SUB", "END SELECT"}, 4, LoadText(71)},
+      {"one SUB's FOR closed in the next SUB", {"SUB RBIF", kFor, "END SUB", "SUB T0IF", "NEXT", "END SUB"}, 4,
+       LoadText(49)},
+      // A FUNCTION's lines are left out: a block opened there is no block.
+      {"FUNCTION, FOR, END FUNCTION, NEXT", {"FUNCTION twice AS BYTE", kFor, "END FUNCTION", "NEXT"}, 3, LoadText(49)},
+      // A LOOP without any DO is said at its line too.
+      {"LOOP alone", {"bv = .1", "LOOP"}, 1, LoadText(14)},
+  });
+}
+
+TEST(CrossedBlocks, AnOnTimerStatementThatLeavesTheHandlerIsOneError) {
+  ExpectCases({
+      {"INC", {"ON TIMER 10 INC bv"}, -1, ""},
+      {"CALL", {"ON TIMER 10 CALL tick", "top:", "GOTO top", "tick:", "INC bv", "RETURN"}, -1, ""},
+      {"THEN INC", {"ON TIMER 10 IF bv = .1 THEN INC bv"}, -1, ""},
+      {"GOTO", {"top:", "ON TIMER 10 GOTO top"}, 1, LoadText(87)},
+      {"EXIT FOR", {kFor, "ON TIMER 10 EXIT FOR", "NEXT"}, 1, LoadText(87)},
+      {"EXIT DO", {"DO", "ON TIMER 10 EXIT DO", "LOOP"}, 1, LoadText(87)},
+      {"THEN GOTO", {"top:", "ON TIMER 10 IF bv = .1 THEN GOTO top"}, 1, LoadText(87)},
+      {"THEN GOTO after AND", {"top:", "ON TIMER 10 IF bv = .1 AND bv = .2 THEN GOTO top"}, 1, LoadText(87)},
+      {"THEN EXIT FOR", {kFor, "ON TIMER 10 IF bv = .1 THEN EXIT FOR", "NEXT"}, 1, LoadText(87)},
+      {"THEN EXIT DO", {"DO", "ON TIMER 10 IF bv = .1 THEN EXIT DO", "LOOP"}, 1, LoadText(87)},
+      {"NEXT", {kFor, "ON TIMER 10 NEXT", "NEXT"}, 1, LoadText(87)},
+      {"a block IF", {"ON TIMER 10 IF bv = .1 THEN", "bv = .2"}, 0, LoadText(87)},
+  });
+}
+
+// A form of its own, on its lines after kHead, and how it is written in
+// the table below: as it is, after a tab, before a comment, in a SUB.
+struct Form {
+  std::string what;
+  Lines lines;
+  int cause;
+  std::string text;
+  bool inSub = true;
+};
+
+struct Wrapping {
+  std::string what;
+  std::function<std::string(const std::string&)> line;
+  bool inSub = false;
+};
+
+const Wrapping kWrappings[] = {
+    {"as it is", [](const std::string& l) { return l; }},
+    {"after a tab", [](const std::string& l) { return "\t" + l; }},
+    {"before a comment", [](const std::string& l) { return l + " ' the cause"; }},
+    {"in a SUB", [](const std::string& l) { return l; }, true},
+};
+
+TEST(CrossedBlocks, ABlockWordAfterThenOrABadSubHeadingIsOneErrorAtItsLine) {
+  const std::vector<Form> forms = {
+      {"SUB after THEN", {"IF bv = .1 THEN SUB T0IF", "bv = .2"}, 0, "SUB" + LoadText(29)},
+      {"END SUB after THEN", {"IF bv = .1 THEN END SUB", "bv = .2"}, 0, "END SUB" + LoadText(29)},
+      {"NEXT after THEN", {kFor, "IF bv = .1 THEN NEXT"}, 1, "NEXT" + LoadText(29)},
+      {"LOOP after THEN", {"DO", "IF bv = .1 THEN LOOP"}, 1, "LOOP" + LoadText(29)},
+      {"DO after THEN", {"IF bv = .1 THEN DO", "bv = .2", "LOOP"}, 0, "DO" + LoadText(29)},
+      {"END IF after THEN", {kIf, "IF bv = .2 THEN END IF"}, 1, "END IF" + LoadText(29)},
+      {"CASE after THEN", {kSelect, kCase, "IF bv = .1 THEN CASE IS = .2", "END SELECT"}, 2, "CASE" + LoadText(29)},
+      {"SELECT CASE after THEN", {"IF bv = .1 THEN SELECT CASE bv", "bv = .2"}, 0, "SELECT" + LoadText(29)},
+      {"FUNCTION after THEN", {"IF bv = .1 THEN FUNCTION twice AS BYTE", "bv = .2"}, 0, "FUNCTION" + LoadText(29)},
+      {"a SUB with a word after its flag", {"SUB T0IF x", "bv = .2", "END SUB"}, 0, "x" + LoadText(8), false},
+      {"a SUB without its flag", {"SUB", "bv = .2", "END SUB"}, 0, LoadText(79), false},
+  };
+  for (const Form& form : forms)
+    for (const Wrapping& w : kWrappings) {
+      if (w.inSub && !form.inSub) continue;
+      Lines program = kHead;
+      if (w.inSub) program.push_back("SUB RBIF");
+      const long cause = static_cast<long>(program.size()) + form.cause;
+      for (std::size_t n = 0; n < form.lines.size(); ++n)
+        program.push_back(static_cast<int>(n) == form.cause ? w.line(form.lines[n]) : form.lines[n]);
+      if (w.inSub) program.push_back("END SUB");
+      for (const std::string& device : kDevices)
+        ExpectCase({form.what + ", " + w.what, {}, form.cause, form.text}, program, cause, device);
+    }
+}
+
+}  // namespace
