@@ -97,6 +97,8 @@ LineTokenList SplitCurrentLine(Compiler& c) {
   return t;
 }
 
+std::string SecondOwnerCause(long line) { return "a second owner at line " + std::to_string(line); }
+
 void BuildInterruptTable(Compiler& c) {
   auto& table = c.records.InterruptTable;
   c.onTimerSlot = -1;
@@ -175,6 +177,7 @@ void BuildInterruptTable(Compiler& c) {
     const ResourceOwner second{onTimer ? OwnerKind::OnTimer : OwnerKind::Sub, handler, c.CurrentLine};
     if (const ResourceOwner* first = OwnerOf(c, owners, handler)) {
       AddError(c, c.CurrentLine, SecondOwnerText(*first, second));
+      c.causesPosted.insert(SecondOwnerCause(c.CurrentLine));
       continue;
     }
     owners.push_back(second);

@@ -2,6 +2,7 @@
 // Scans over the whole source before the skeleton is written; the driver
 // then gives the declarations they found their RAM.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "veldrano/compiler/core/line_tokenizers.h"
@@ -18,6 +19,10 @@ LineTokenList SplitCurrentLine(Compiler& c);
 // USB_Service, every SUB name and the timer flag of ON TIMER (its slot in
 // onTimerSlot). A second handler of the same flag is an error and takes no slot.
 void BuildInterruptTable(Compiler& c);
+
+// The cause (among the compiler's causesPosted) of a line whose handler the
+// table refused as a flag's second owner: that error is the line's one.
+std::string SecondOwnerCause(long line);
 
 // A line of the source as a declaration: a DIM line, or a FUNCTION heading,
 // which declares its name as DIM name AS type would.
