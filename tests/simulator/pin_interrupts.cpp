@@ -9,7 +9,7 @@ PinInterrupts::PinInterrupts(Simulator& sim, std::vector<EdgeInterrupt> edges,
                              std::vector<ChangeInterrupt> changes)
     : sim_(sim) {
   for (EdgeInterrupt& e : edges) edges_.push_back(Edge{std::move(e), PinId{}, false});
-  for (ChangeInterrupt& c : changes) changes_.push_back(Change{std::move(c), -1, 0, false});
+  for (ChangeInterrupt& c : changes) changes_.push_back(Change{std::move(c), -1, 0, 0, false});
 }
 
 void PinInterrupts::Install(const PinModel* pins) {
@@ -48,9 +48,15 @@ void PinInterrupts::Check(int port) {
       uint8_t pins = c.wiring.pins;
       if (c.wiring.select) pins |= sim_.Read(c.wiring.select);
       const uint8_t differ = (pins_->Levels(port) ^ c.lastRead) & pins & pins_->InputMask(port);
+      const bool newly = (differ & ~c.differ) != 0;
+      c.differ = differ;
       c.mismatch = differ != 0;
+      if (changeFlag_ == ChangeFlag::AtChange) {
+        if (newly) Flag(c.wiring.flag, c.wiring.flagMask);
+        continue;
+      }
     }
-    if (c.mismatch) {
+    if (c.mismatch && changeFlag_ == ChangeFlag::WhileMismatch) {
       Flag(c.wiring.flag, c.wiring.flagMask);
       watching = true;
     }
@@ -75,6 +81,7 @@ void PinInterrupts::Settle(int port, uint8_t levels) {
   for (Change& c : changes_)
     if (c.port == port) {
       c.lastRead = levels;
+      c.differ = 0;
       c.mismatch = false;
     }
   Check(port);

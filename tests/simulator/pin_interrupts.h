@@ -2,7 +2,8 @@
 // The interrupts pins raise: an edge of an INT pin sets its flag when the
 // edge-select bit asks for that edge; an input pin of a change port that
 // differs from its level at the port's last read sets the change flag, again
-// and again until the program reads the port.
+// and again until the program reads the port (the data sheets' mismatch), or
+// once at the change that makes it differ (ChangeFlag::AtChange).
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace qorsim {
 
 class PinModel;
+
 
 class PinInterrupts {
  public:
@@ -25,6 +27,7 @@ class PinInterrupts {
   PinId EdgePin() const { return edges_.empty() ? PinId{} : edges_[0].pin; }
 
   void LevelChanged(PinId pin, bool high);
+  void SetChangeFlag(ChangeFlag kind) { changeFlag_ = kind; }
   void Check(int port);
   void PortRead(int port, uint8_t levels);
   void Settle(int port, uint8_t levels);  // levels set without edges (reset, test writes)
@@ -42,6 +45,7 @@ class PinInterrupts {
     ChangeInterrupt wiring;
     int port = -1;
     uint8_t lastRead = 0;
+    uint8_t differ = 0;  // the pins that differ from the last read
     bool mismatch = false;
   };
   void Flag(uint32_t address, uint8_t mask);
@@ -51,6 +55,7 @@ class PinInterrupts {
   const PinModel* pins_ = nullptr;
   std::vector<Edge> edges_;
   std::vector<Change> changes_;
+  ChangeFlag changeFlag_ = ChangeFlag::WhileMismatch;
 };
 
 }  // namespace qorsim

@@ -29,17 +29,25 @@ TEST(PinInterruptsTest, MidrangePortChangeEntersTheInterrupt) {
     const char* pin;
     bool handlerReadsPort;
     int minCount, maxCount;
+    ChangeFlag kind = ChangeFlag::WhileMismatch;
+    std::vector<std::pair<uint64_t, bool>> steps = {{20, true}};
   };
   const Case cases[] = {
       {"RB4 rises, the handler reads PORTB", "RB4", true, 1, 1},
       {"the mismatch lasts without a read: RBIF comes back", "RB4", false, 10, 1000},
       {"RB3 is no change pin", "RB3", true, 0, 0},
+      {"flagged at the change: once, read or not", "RB4", false, 1, 1, ChangeFlag::AtChange},
+      {"flagged at the change: each change after a read", "RB4", true, 3, 3, ChangeFlag::AtChange,
+       {{20, true}, {120, false}, {220, true}}},
+      {"flagged at the change: a return to the level read is none", "RB4", false, 2, 2, ChangeFlag::AtChange,
+       {{20, true}, {120, false}, {220, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto sim = Simulator::Create(Device16F877A());
+    sim->SetChangeFlag(c.kind);
     sim->LoadWords(0, MidrangeChangeProgram(c.handlerReadsPort));
-    PinWaveform wave(c.pin, {{20, true}});
+    PinWaveform wave(c.pin, c.steps);
     sim->Attach(wave);
     if (c.maxCount > 0) {
       ASSERT_EQ(sim->RunUntilAddress(0x004, 100), StopReason::kReached);

@@ -59,6 +59,11 @@ struct ChangeInterrupt {
   uint8_t flagMask = 0;
 };
 
+// How a change port raises its flag: while its pins differ from the last
+// read (the data sheets' model), or only at the change that makes them
+// differ (as other simulators do).
+enum class ChangeFlag { WhileMismatch, AtChange };
+
 // A peripheral interrupt flag register with its enable (and, on the
 // 18-series, its priority) register.
 // A flag register and its enable register, bit for bit; `only` keeps the

@@ -114,6 +114,8 @@ void Simulator::DriveIntPin(bool high) {
   else pinInterrupts_->DriveEdge(high);
 }
 
+void Simulator::SetChangeFlag(ChangeFlag kind) { pinInterrupts_->SetChangeFlag(kind); }
+
 void Simulator::LoadImage(const HexImage& image) {
   std::fill(program_.begin(), program_.end(), erasedWord_);
   uint32_t lastWord = 0;

@@ -92,6 +92,8 @@ class Simulator {
   // the input level of its pin); an edge of the kind the edge-select bit asks
   // for sets the flag.
   void DriveIntPin(bool high);
+  // How the port-change interrupt sets its flag; WhileMismatch unless set.
+  void SetChangeFlag(ChangeFlag kind);
 
   // The port pins; SimError on a device without ports.
   bool HasPins() const { return pins_ != nullptr; }

@@ -11,6 +11,7 @@
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/checks/operand_kinds.h"
+#include "veldrano/compiler/checks/prepasses.h"
 #include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/statements/block_stacks.h"
@@ -175,6 +176,12 @@ void CheckTimer(StatementCheck& k) {
   }
   // A refused ON TIMER still chooses the prescaler of the TIMER ON below it.
   k.records().OnTimerWritten = true;
+  // A second ON TIMER, or one beside another owner of timer 0's flag, is
+  // the error the scan of the handlers gave it, and builds nothing.
+  if (k.compiler().causesPosted.contains(SecondOwnerCause(k.compiler().CurrentLine))) {
+    k.compiler().StatementErrorFlag = true;
+    return;
+  }
   // Its handler is a SUB of its own, which no SUB may hold. Inside ON TIMER's
   // own handler it is the timer's second handler, which the scan of the
   // handlers refused (77).

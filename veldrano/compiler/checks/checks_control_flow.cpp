@@ -187,8 +187,10 @@ void CheckLoop(StatementCheck& k) {
     if (!word.empty()) k.TokenFirst(k.Tok(1), 50);
     return;
   }
-  // A comparison with a part missing cannot be read.
-  if (k.Empty(2) || k.Empty(3) || k.Empty(4)) return k.TextOnly(30);
+  // No condition after the word is a lack, named by the word; a comparison
+  // with a part missing cannot be read.
+  if (k.Empty(2)) return k.TokenFirst(k.Tok(1), 79);
+  if (k.Empty(3) || k.Empty(4)) return k.TextOnly(30);
   CheckOperandDefined(k, 2);
   CheckOperandDefined(k, 4);
   // One condition, of an operator the comparisons know, that they write.

@@ -73,10 +73,10 @@ bool NamesAPort(std::string_view upperWord) { return upperWord.starts_with("PORT
 
 // A name refused at its DIM that stands nowhere: the lines that name it are
 // not refused for it again; a register's name too (`status = .1` would write
-// the register the program meant as a variable). A statement's keyword stays
-// a statement.
+// the register the program meant as a variable), and a statement's keyword,
+// which stays the statement where a statement begins.
 void RefuseName(StatementCheck& k, const std::string& name) {
-  if (name.empty() || IsStatementKeyword(name)) return;
+  if (name.empty()) return;
   k.compiler().refusedNames.insert(vb::UCase(name));
 }
 

@@ -97,6 +97,8 @@ LineTokenList SplitCurrentLine(Compiler& c) {
   return t;
 }
 
+std::string SecondOwnerCause(long line) { return "a second owner at line " + std::to_string(line); }
+
 void BuildInterruptTable(Compiler& c, LineOwner declare) {
   auto& table = c.records.InterruptTable;
   c.onTimerSlot = -1;
@@ -160,6 +162,7 @@ void BuildInterruptTable(Compiler& c, LineOwner declare) {
       if (w0 != "SUB") owner->runsFor = inSub;
     }
     const bool taken = !owner || owners.Take(*owner);
+    if (!taken) c.causesPosted.insert(SecondOwnerCause(c.CurrentLine));
     // A line with the word END (END SUB, END IF) heads no handler; END
     // inside a word (spend, legend) is no such word.
     std::string upper;

@@ -3,6 +3,7 @@
 // then gives the declarations they found their RAM.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "veldrano/compiler/core/line_tokenizers.h"
@@ -24,6 +25,10 @@ using LineOwner = std::optional<ResourceOwner> (*)(Compiler&, const LineTokenLis
 // onTimerSlot). Each line's declared owner goes through the owners' check:
 // a second handler of the same flag is an error and takes no slot.
 void BuildInterruptTable(Compiler& c, LineOwner declare);
+
+// The cause (among the compiler's causesPosted) of a line whose handler the
+// table refused as a flag's second owner: that error is the line's one.
+std::string SecondOwnerCause(long line);
 
 // A line of the source as a declaration: a DIM line, or a FUNCTION heading,
 // which declares its name as DIM name AS type would.

@@ -14,7 +14,7 @@ TEST(StatementChecks, DispatchPicksTheCheckerByKeywordInAnyCase) {
   ASSERT_TRUE(k.loaded);
   const std::string generic = At(" Generic error not managed");
   ExpectChecks(k, {
-      {"FOO x", {generic}},
+      {"FOO x", {At("FOO Generic error not managed")}},
       {"", {generic}},
       {"PRINT \"a\"", {At(" LCD doesn't foresee")}},
       {"print \"a\"", {At(" LCD doesn't foresee")}},
@@ -33,7 +33,7 @@ TEST(StatementChecks, DispatchPicksTheCheckerByKeywordInAnyCase) {
       {"asmcount = q", {At("asmcount  Variable not defined"), At("q  Variable not defined")}},
       {"ASM nop", {}},
       {"' x = q", {}},
-      {"x == q", {generic}},
+      {"x == q", {At("x Generic error not managed")}},
   });
   for (const char* quiet : {"END", "GOTO here", "CALL here", "RETURN", "TX", "RX"})
     EXPECT_TRUE(k.Check(quiet).empty()) << quiet;

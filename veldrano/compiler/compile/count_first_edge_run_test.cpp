@@ -1,7 +1,9 @@
 // COUNT counts every chosen edge from the moment it is switched on, the
 // first one too, whichever level the pin rests at: pulses away from the rest
 // level on each device class, for each edge, on an 8-bit and a 16-bit
-// counter.
+// counter, down to pulses of 150 cycles a half; alike whether the port-change
+// flag lasts while the pins differ from the last read or is set once at a
+// change.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,48 +26,53 @@ struct Case {
   bool rising;
   bool restHigh;
   int pulses;
+  uint64_t away = 400;    // cycles away from the rest level
+  uint64_t period = 1000;
 };
 
 const Case kCases[] = {
     {0, 0, false, true, 5},  {0, 0, true, true, 5},     {0, 0, true, false, 5},
     {0, 0, false, false, 5}, {3, 1, false, true, 300}, {3, 1, true, false, 300},
+    {3, 1, true, false, 300, 150, 300}, {0, 0, false, true, 200, 150, 300},
 };
 
 TEST(CountFirstEdge, EveryPulseCountsFromEitherRestForEitherEdge) {
-  for (const Chip& d : kChips) {
-    // Counter 0 on GP0, or on RB4.
-    const int first = std::string(d.port) == "GPIO" ? 0 : 4;
-    for (const Case& k : kCases) {
-      const std::string n = std::to_string(k.counter);
-      const std::string pin = Pin(d, first + k.counter);
-      SCOPED_TRACE(std::string(d.name) + " counter " + n + (k.rising ? " rising" : " falling") +
-                   (k.restHigh ? " from high" : " from low"));
-      CellBuild b = BuildCell({"COUNT " + n + " RESET", "COUNT " + n + " ON", "a:", "idle:", "GOTO idle"}, d.name,
-                              std::filesystem::path(VELDRANO_BINARY_DIR) / "count_first_edge" / d.name,
-                              [&](ProjectModel& m) {
-                                m.CounterSettings[static_cast<std::size_t>(k.counter)] = {1, static_cast<int16_t>(k.width),
-                                                                                           static_cast<int16_t>(k.rising ? 1 : 0)};
-                                m.PinDirection[static_cast<std::size_t>(d.portIndex)]
-                                              [static_cast<std::size_t>(first + k.counter)] = 1;
-                              });
-      ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
-      ASSERT_EQ(b.assemblerErrors, "");
-      LoadFactoryCalibration(*b.sim);
-      b.sim->Pins().SetInput(pin, k.restHigh);
-      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_a", 100000), qorsim::StopReason::kReached);
-      const uint64_t t = b.sim->Cycles() + 500;
-      std::vector<std::pair<uint64_t, bool>> steps = {{0, k.restHigh}};
-      for (int p = 0; p < k.pulses; ++p) {
-        const uint64_t at = t + 1000 * static_cast<uint64_t>(p);
-        steps.emplace_back(at, !k.restHigh);
-        steps.emplace_back(at + 400, k.restHigh);
+  for (const qorsim::ChangeFlag flag : {qorsim::ChangeFlag::WhileMismatch, qorsim::ChangeFlag::AtChange})
+    for (const Chip& d : kChips) {
+      // Counter 0 on GP0, or on RB4.
+      const int first = std::string(d.port) == "GPIO" ? 0 : 4;
+      for (const Case& k : kCases) {
+        const std::string n = std::to_string(k.counter);
+        const std::string pin = Pin(d, first + k.counter);
+        SCOPED_TRACE(std::string(d.name) + " counter " + n + (k.rising ? " rising" : " falling") +
+                     (k.restHigh ? " from high" : " from low") + ", " + std::to_string(k.away) + " cycles away" +
+                     (flag == qorsim::ChangeFlag::AtChange ? ", flagged at a change" : ""));
+        CellBuild b = BuildCell(
+            {"COUNT " + n + " RESET", "COUNT " + n + " ON", "a:", "idle:", "GOTO idle"}, d.name,
+            std::filesystem::path(VELDRANO_BINARY_DIR) / "count_first_edge" / d.name, [&](ProjectModel& m) {
+              m.CounterSettings[static_cast<std::size_t>(k.counter)] = {1, static_cast<int16_t>(k.width),
+                                                                        static_cast<int16_t>(k.rising ? 1 : 0)};
+              m.PinDirection[static_cast<std::size_t>(d.portIndex)][static_cast<std::size_t>(first + k.counter)] = 1;
+            });
+        ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
+        ASSERT_EQ(b.assemblerErrors, "");
+        LoadFactoryCalibration(*b.sim);
+        b.sim->SetChangeFlag(flag);
+        b.sim->Pins().SetInput(pin, k.restHigh);
+        ASSERT_EQ(b.sim->RunUntilLabel("LABEL_a", 100000), qorsim::StopReason::kReached);
+        const uint64_t t = b.sim->Cycles() + 500;
+        std::vector<std::pair<uint64_t, bool>> steps = {{0, k.restHigh}};
+        for (int p = 0; p < k.pulses; ++p) {
+          const uint64_t at = t + k.period * static_cast<uint64_t>(p);
+          steps.emplace_back(at, !k.restHigh);
+          steps.emplace_back(at + k.away, k.restHigh);
+        }
+        qorsim::PinWaveform line(pin, steps);
+        b.sim->Attach(line);
+        b.sim->RunUntilCycle(t + k.period * static_cast<uint64_t>(k.pulses) + 1000);
+        EXPECT_EQ(b.Value("COUNT" + n, k.width + 1), static_cast<uint32_t>(k.pulses));
       }
-      qorsim::PinWaveform line(pin, steps);
-      b.sim->Attach(line);
-      b.sim->RunUntilCycle(t + 1000 * static_cast<uint64_t>(k.pulses) + 1000);
-      EXPECT_EQ(b.Value("COUNT" + n, k.width + 1), static_cast<uint32_t>(k.pulses));
     }
-  }
 }
 
 }  // namespace

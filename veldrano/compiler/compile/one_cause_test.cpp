@@ -176,7 +176,7 @@ const std::vector<Form>& Forms() {
       {"LOOP WHILE a constant past a word", {"DO", "LOOP WHILE x = .99999999999"}, 1, 21, kEveryClass, nullptr, false},
       {"LOOP UNTIL a malformed constant", {"DO", "LOOP UNTIL x = 0x"}, 1, 21, kEveryClass, nullptr, false},
       {"LOOP WHILE an unknown operator", {"DO", "LOOP WHILE x ? y"}, 1, 30, kEveryClass, nullptr, false},
-      {"LOOP UNTIL with no comparison", {"DO", "LOOP UNTIL"}, 1, 30, kEveryClass, nullptr, false},
+      {"LOOP UNTIL with no comparison", {"DO", "LOOP UNTIL"}, 1, 79, kEveryClass, nullptr, false},
       {"LOOP WHILE with a name alone", {"DO", "LOOP WHILE x"}, 1, 30, kEveryClass, nullptr, false},
       {"LOOP UNTIL with no right operand", {"DO", "LOOP UNTIL x ="}, 1, 30, kEveryClass, nullptr, false},
       {"LOOP UNTIL two conditions", {"DO", "LOOP UNTIL x = .1 AND y = .2"}, 1, 30, kEveryClass, nullptr, false},

@@ -3,7 +3,9 @@
 // the name, the block the word meant and the statements inside it add none.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -11,6 +13,8 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_errors_test_support.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/compile/statement_forms_test_support.h"
 #include "veldrano/compiler/compile/statement_pages_test_support.h"
 #include "veldrano/project/model/project_model.h"
@@ -139,6 +143,26 @@ std::vector<Form> Forms() {
       {"ON TIMER 0x09", {"ON TIMER 0x09 INC bv"}, 0, "0x09" + LoadText(54), false, false},
       {"a BIT as a motor's step count", {"DIM flag AS BIT", "MOTORSTEP 1 LEFT HALF flag"}, 1,
        "flag " + LoadText(26), true, true, {"16F877A", "18F452"}, WireMotor},
+      {"an array named as a statement word",
+       {"DIM rx(3) AS BYTE", "rx(1) = .5", "bv = rx(2)", "INC rx(1)", "IF rx(1) = .1 THEN bv = rx(0)"}, 0,
+       "rx(3)" + LoadText(38) + " (a keyword of a statement)"},
+      {"count as an array",
+       {"DIM count(3) AS BYTE", "count(1) = .5", "bv = count(2) + .1", "DEC count(2)", "IF count(1) = .1 THEN INC bv"},
+       0, "count(3)" + LoadText(38) + " (a keyword of a statement)"},
+      {"count as a byte", {"DIM count AS BYTE", "count = .5", "bv = count", "bv = count + .1"}, 0,
+       "count" + LoadText(38) + " (a keyword of a statement)"},
+      {"INCC", {"INCC bv", "bv = .3"}, 0, "INCC" + LoadText(41)},
+      {"PWMONN", {"PWMONN .1", "bv = .3"}, 0, "PWMONN" + LoadText(41)},
+      {"ROTATEE", {"ROTATEE bv .1", "bv = .3"}, 0, "ROTATEE" + LoadText(41)},
+      {"LOOP UNTIL without its condition", {"DO", "bv = .2", "LOOP UNTIL", "bv = .3"}, 2, "UNTIL" + LoadText(79),
+       false},
+      {"LOOP WHILE without its condition", {"DO", "bv = .2", "LOOP WHILE"}, 2, "WHILE" + LoadText(79), false},
+      {"an assignment without blanks glued to a label", {"lbl:bv=.5", "GOTO lbl"}, 0, "bv=.5" + LoadText(41), false},
+      {"a text after a label", {"lbl: \"x\"", "GOTO lbl"}, 0, "\"x\"" + LoadText(41), false},
+      {"a colon after a label", {"lbl::", "GOTO lbl"}, 0, ":" + LoadText(43), false},
+      {"a label glued to =", {"bv:=.5", "GOTO bv"}, 0, "=.5" + LoadText(41), false},
+      {"a second ON TIMER", {"ON TIMER 10 INC bv", "ON TIMER 20 INC bv", "TIMER ON"}, 1, "ON TIMER" + LoadText(77),
+       false, false},
   };
 }
 
@@ -179,6 +203,53 @@ TEST(RefusedNamesAndBlockWords, EachIsOneErrorAtItsLineThatNamesIt) {
         EXPECT_NE(vb::UCase(text).find(vb::UCase(form.text)), std::string::npos) << text;
       }
     }
+}
+
+// Names that begin as the assembler's directives do (endcount, Endcx1,
+// cblocks) are variables like any other, the DIMs after them too: built and
+// run on each class, each keeps its own value.
+TEST(RefusedNamesAndBlockWords, NamesBeginningAsDirectivesAreVariables) {
+  using veldrano::compiler::testing::BuildCell;
+  using veldrano::compiler::testing::CellFolder;
+  using veldrano::compiler::testing::matrix::kChips;
+  const Lines program = {"DIM endcount AS BYTE", "DIM Endcx1 AS WORD", "DIM cblocks AS BYTE",
+                         "DIM after AS BYTE",    "endcount = .7",      "Endcx1 = .1000",
+                         "cblocks = .9",         "after = endcount + .5", "INC Endcx1",
+                         "done:",                "GOTO done"};
+  for (const auto& chip : kChips) {
+    SCOPED_TRACE(chip.name);
+    const veldrano::compiler::testing::CellBuild b =
+        BuildCell(program, chip.name, CellFolder("directive_names", chip.name), nullptr);
+    ASSERT_FALSE(b.Refused()) << veldrano::compiler::testing::Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    veldrano::compiler::testing::matrix::LoadFactoryCalibration(*b.sim);
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+    EXPECT_EQ(b.Value("endcount"), 7u);
+    EXPECT_EQ(b.Value("Endcx1", 2), 1001u);
+    EXPECT_EQ(b.Value("cblocks"), 9u);
+    EXPECT_EQ(b.Value("after"), 12u);
+  }
+}
+
+// A second ON TIMER, refused, is its one error: the note on the period's
+// error that the first one gets is not given beside it.
+TEST(RefusedNamesAndBlockWords, ARefusedOnTimerGetsNoPeriodNote) {
+  const Lines program = {"DIM bv AS BYTE", "ON TIMER 10 INC bv", "ON TIMER 30 INC bv", "TIMER ON"};
+  for (const char* device : {"16F84A", "18F452"}) {
+    SCOPED_TRACE(device);
+    veldrano::compiler::testing::CompileFixture f(program, -1, device);
+    CompileProject(*f.compiler);
+    std::map<long, Lines> notes;
+    for (std::size_t i = 0; i < f.diagnostics.lines.size(); ++i) {
+      const std::string& text = f.diagnostics.lines[i];
+      if (text.find(LoadText(28)) == std::string::npos) continue;
+      // A note without its line as a field names it first.
+      const bool numbered = std::isdigit(static_cast<unsigned char>(text[0])) != 0;
+      notes[f.diagnostics.lineNumbers[i].value_or(numbered ? std::stol(text) : -1)].push_back(text);
+    }
+    EXPECT_TRUE(notes.contains(1)) << ::testing::PrintToString(f.diagnostics.lines);
+    EXPECT_FALSE(notes.contains(2)) << ::testing::PrintToString(f.diagnostics.lines);
+  }
 }
 
 // A chip of little RAM with more DIMs than room: each DIM without room is
@@ -234,6 +305,16 @@ const Fault kFaults[] = {
     {"ENDIFF run together", {"IF y = .1 THEN"}, {"ENDIFF"}},
     {"SELECTCASE", {"SELECTCASE y", "CASE IS = .1"}, {"END SELECT"}},
     {"CASEE", {"SELECT CASE y", "CASEE .1"}, {"END SELECT"}},
+    {"a DIM of count, an array", {"DIM count(3) AS BYTE"}, {}, "count(1)", kEveryClass},
+    {"a DIM of rx, an array", {"DIM rx(3) AS BYTE"}, {}, "rx(2)"},
+    {"INCC", {"INCC y"}, {}},
+    {"PWMONN", {"PWMONN .1"}, {}},
+    {"ROTATEE", {"ROTATEE y .1"}, {}},
+    {"LOOP UNTIL without its condition", {"DO"}, {"LOOP UNTIL"}},
+    {"an assignment without blanks glued to a label", {"lbl:y=.5"}, {}},
+    {"a text after a label", {"lbl: \"x\""}, {}},
+    {"a colon after a label", {"lbl::"}, {}},
+    {"a label glued to =", {"y:=.5"}, {}},
 };
 
 // The forms of the statement table that name the variable y.

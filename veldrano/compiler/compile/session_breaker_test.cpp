@@ -693,7 +693,9 @@ TEST(SessionBreaker, ALabelGluedToItsStatementIsReadAsTheLabel) {
       {"after THEN", {"GOTO skip", "IF x = .0 THEN skip:x = .5", "done:", "GOTO done"}, {{1, 8}}},
   };
   for (const Case& k : cases) Check(k, kAll);
-  Check({"HIGH left out", {"TRISB = .0", "GOTO lbl", "x = .9", "lbl:HIGH RB0", "x = PORTB", "done:", "GOTO done"}, {}, 0},
+  // A word no statement begins with is the error it is alone.
+  Check({"HIGH, no statement", {"TRISB = .0", "GOTO lbl", "x = .9", "lbl:HIGH RB0", "x = PORTB", "done:", "GOTO done"},
+         {{3, 41}}},
         {"16F84A", "16F628A", "16F877A", "18F452"});
   Check({"in a SUB", {"top:", "IF x = .0 THEN GOTO top", "done:", "GOTO done", "SUB T0IF", "GOTO inner", "x = .9",
                       "inner:x = .5 ' here", "END SUB"}, {}, 5, true},
@@ -1009,13 +1011,12 @@ TEST(SessionBreaker, ReceiveBesideOnTimersLoopsAtEachClockAndRate) {
 }
 
 // Colons that are no label's keep their meaning beside glued labels; an
-// assignment with no blanks after a glued label is left out (with a
-// message) as after a blank.
+// assignment with no blanks after a glued label is the error it is alone.
 TEST(SessionBreaker, ColonsThatAreNoLabelKeepTheirMeaning) {
   const Case cases[] = {
       {"a colon character", {"x = ':'", "done:", "GOTO done"}, {}, ':'},
       {"glued, a colon character", {"GOTO lbl", "x = .9", "lbl:x = ':'", "done:", "GOTO done"}, {}, ':'},
-      {"glued, no blanks", {"GOTO lbl", "x = .9", "lbl:x=.5", "done:", "GOTO done"}, {}, 0},
+      {"glued, no blanks", {"GOTO lbl", "x = .9", "lbl:x=.5", "done:", "GOTO done"}, {{2, 41}}},
       {"glued comment and tab", {"GOTO Lbl", "x = .9", "\tLbl:\t'here: a colon", "x = b'101'", "done:",
                                   "GOTO done"}, {}, 5},
       {"a colon in a comment", {"x = .5 ' at: five", "done:", "GOTO done"}, {}, 5},

@@ -13,6 +13,7 @@
 #include "veldrano/compiler/core/asm_lines.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/statement_keywords.h"
 #include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/expr/assignment.h"
 #include "veldrano/compiler/statements/block_stacks.h"
@@ -106,12 +107,16 @@ bool RefusedSplitElement(StatementCheck& k) {
 }
 
 // Whether a word of the line, or an element's index, names a name whose DIM
-// was refused: W too, which the program declared as its own.
+// was refused: W too, which the program declared as its own. A statement's
+// keyword names it written as an element (count(1)) or in an assignment
+// (count = .5); elsewhere it is the statement's word (COUNT 0 ON).
 bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens) {
   if (c.refusedNames.empty()) return false;
   const auto refused = [&c](const std::string& word) { return c.refusedNames.count(vb::UCase(word)) != 0; };
+  const bool assignment = tokens.size() > 1 && tokens[1] == "=";
   for (const std::string& word : tokens) {
     if (word.empty() || word[0] == '"' || word[0] == '\'') continue;
+    if (!assignment && IsStatementKeyword(word)) continue;
     if (refused(StripArrayIndex(word)) || (IsArrayRef(word) && refused(GetArrayIndex(word)))) return true;
   }
   return false;
@@ -152,7 +157,8 @@ void RunCheck(StatementCheck& k) {
     return;
   }
   if (EndsWithColon(k.Tok(0))) return;
-  k.TextOnly(41);
+  // No statement begins so: the word is named (INCC).
+  k.TokenFirst(k.Tok(0), 41);
 }
 
 // A misspelled block word (ENDIF, NEXTT, END IFF) is read as the words it

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -24,6 +25,14 @@ bool FindCounterPort(Compiler& c) {
   if (!hasPortB && !hasGpio) return false;
   if (!hasPortB) c.model.device.FoundRegister = gpio;
   return true;
+}
+
+// The port bits of the enabled counters.
+int CountedPins(const ProjectModel& m) {
+  int pins = 0;
+  for (int i = 0; i < 4; ++i)
+    if (m.CounterSettings[static_cast<std::size_t>(i)].ENABLE == 1) pins |= 1 << CounterPinBit(m.DeviceName, i);
+  return pins;
 }
 
 }  // namespace
@@ -49,10 +58,19 @@ void EmitCountRoutine(Compiler& c) {
   const std::string portName = FindRegisterSymbol(lookup, "PORTB") ? "PORTB" : "GPIO";
   EmitSubHeading(c, flag);
   c.out.Line("        clrwdt");
-  // One read of the port ends the mismatch; a change after it raises the
-  // flag again once the handler's end has cleared it.
+  // One read of the port ends the mismatch, and the flag is cleared right
+  // after it: a change from then on raises the flag again, whether it lasts
+  // as a mismatch or is flagged once at the change. A change between the
+  // read and the clear is seen by a second look at the port, which raises
+  // the flag itself: the handler runs again and counts it.
   c.out.Line(AsmInstruction("movf", portName + ",0"));
+  EmitBitOp(c, BitOp::Clear, flag);
   c.out.Line(AsmInstruction("movwf", kCounterPortCopy));
+  c.out.Line(AsmInstruction("movf", portName + ",0"));
+  c.out.Line(AsmInstruction("xorwf", std::string(kCounterPortCopy) + ",0"));
+  c.out.Line(AsmInstruction("andlw", AsmNumber(CountedPins(m), AsmForm::Hex)));
+  EmitBitOp(c, BitOp::SkipIfSet, "Z");
+  EmitBitOp(c, BitOp::Set, flag);
   for (int i = 0; i < 4; ++i) {
     const CounterConfig& counter = m.CounterSettings[static_cast<std::size_t>(i)];
     if (counter.ENABLE != 1) continue;

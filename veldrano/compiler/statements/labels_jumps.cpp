@@ -12,7 +12,9 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/generated_names.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
+#include "veldrano/compiler/core/statement_keywords.h"
 #include "veldrano/compiler/statements/dim_statement.h"
+#include "veldrano/compiler/statements/label_name.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -29,6 +31,14 @@ struct UserLabelUse {
   std::string name;   // the name after "LABEL_"; for a DIM the declared name
   NameUse kind = NameUse::Jump;
 };
+
+// The line's first word, blanks and tabs before it aside.
+std::string FirstWord(const std::string& line) {
+  const std::size_t from = line.find_first_not_of(" \t");
+  if (from == std::string::npos) return {};
+  const std::size_t to = line.find_first_of(" \t;", from);
+  return line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
 
 bool UseOfLine(const std::string& line, UserLabelUse& use) {
   if (line.empty() || line[0] == '\'' || IsAsmLine(line)) return false;
@@ -104,9 +114,15 @@ std::string AfterLabel(const std::string& line) {
 
 std::string StatementAfterLabel(const std::string& line) {
   const std::string rest = AfterLabel(line);
+  if (rest.empty() || rest[0] == '\'' || rest[0] == ';') return {};  // a comment
   LineTokenList tokens(kLineTokenCount);
   TokenizeStatementLine(rest, tokens);
-  return tokens[1] == "=" ? rest : std::string();
+  const std::string& first = tokens[0];
+  if (tokens[1] == "=") return rest;
+  // Another statement, or another label, is left out.
+  if (IsStatementKeyword(first)) return {};
+  if (first.ends_with(':') && IsLabelName(first.substr(0, first.size() - 1))) return {};
+  return rest;
 }
 
 void EmitLabel(Compiler& c) {
@@ -130,9 +146,10 @@ void ReportLabelClashes(Compiler& c, long lineCount) {
   bool inBlock = false;
   for (std::size_t i = 0; i < program.Count(); ++i) {
     const std::string& line = program.Get(i);
-    const std::string word = vb::UCase(vb::Trim(line).substr(0, 6));
+    // The directives as whole words: a variable endcount ends no block.
+    const std::string word = vb::UCase(FirstWord(line));
     if (word == "CBLOCK") inBlock = true;
-    if (word.rfind("ENDC", 0) == 0) inBlock = false;
+    if (word == "ENDC") inBlock = false;
     const std::string name = DefinedName(line);
     if (name.empty()) continue;
     ++defined[name];

@@ -72,11 +72,12 @@ void EmitEndSub(Compiler& c) {
   }
   // Reading the port ends the mismatch that raises a port-change flag: the
   // flag cannot be cleared before.
-  // The COUNT routine (slot 0) read the port once at its start: a read here
-  // would take a change since then as seen.
+  // The COUNT routine (slot 0) read the port once at its start and cleared
+  // its flag there: a read or a clear here would take a change since then as seen.
+  const bool countRoutine = open == 0;
   const std::string port(PortOfChangeFlag(flag));
-  if (open != 0 && !port.empty() && FindRegisterSymbol(lookup, port)) c.out.Line(AsmInstruction("movf", port + ",0"));
-  EmitBitOp(c, BitOp::Clear, flag == "TXIF" ? std::string("TXIE") : entry);
+  if (!countRoutine && !port.empty() && FindRegisterSymbol(lookup, port)) c.out.Line(AsmInstruction("movf", port + ",0"));
+  if (!countRoutine) EmitBitOp(c, BitOp::Clear, flag == "TXIF" ? std::string("TXIE") : entry);
 
   bool peripheral = false;
   for (int i = kFirstPeripheralSource; i <= kLastPeripheralSource; ++i) {
