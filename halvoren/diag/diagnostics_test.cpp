@@ -36,7 +36,7 @@ TEST(AsmDiagnosticsTest, ErrorFileLineLayout) {
 
 // A cause reported past 2^31 times, as a FILL that a macro calling itself
 // repeats over written words does, still shows 20 and the note, no more.
-// Runs for minutes.
+// Runs for about a minute.
 TEST(AsmDiagnosticsTest, DISABLED_ACauseReportedPastTwoToThe31TimesStaysCut) {
   AssemblerFixture f;
   f.a.state.LineSerial = 1;
