@@ -34,6 +34,19 @@ TEST(AsmDiagnosticsTest, ErrorFileLineLayout) {
   EXPECT_EQ(f.a.state.ErrorsReported, 2);
 }
 
+// A cause reported past 2^31 times, as a FILL that a macro calling itself
+// repeats over written words does, still shows 20 and the note, no more.
+// Runs for about a minute.
+TEST(AsmDiagnosticsTest, DISABLED_ACauseReportedPastTwoToThe31TimesStaysCut) {
+  AssemblerFixture f;
+  f.a.state.LineSerial = 1;
+  f.a.state.ListingLineNumber = 4;
+  const std::int64_t times = (std::int64_t{1} << 31) + 30;
+  for (std::int64_t i = 0; i < times; ++i) f.a.diag.Report(118, "0000");
+  EXPECT_EQ(f.a.state.ErrorsReported, times);
+  EXPECT_EQ(f.lines.size(), 21u);
+}
+
 TEST(AsmDiagnosticsTest, PassOneLevelsAndDisabledNumbersFilter) {
   AssemblerFixture f;
   AssemblerState& s = f.a.state;

@@ -46,6 +46,10 @@ TEST(AsmConditionalTest, AnIfPastTheDepthIsOneErrorAndItsBlockIsSkipped) {
       {16, " ifdef NONE\n dw 0\n else\n dw 0\n endif\n", {deep}, false},
       {16, " if 0\n dw 0\n else\n if 1\n if 1\n dw 0\n endif\n endif\n else\n endif\n", {deep}, false},
       {20, " dw 0\n", {deep}, false},
+      {16, " #ifndef NONE\n dw 0\n #else\n dw 0\n #endif\n", {deep}, false},
+      {16, " IF 1\n ELSE\n ELSE\n dw 0\n ENDIF\n", {deep}, false},  // no Error[125] for its second ELSE
+      {15, " if 0\n if 1\n dw 0\n endif\n endif\n", {deep}, false},  // said inside a skipped block too
+      {16, "m macro\n if 1\n dw 0\n endif\n endm\n m\n", {deep}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.depth);

@@ -163,6 +163,14 @@ TEST(AsmExpressionTest, ByteOperatorsBindFirstAfterEveryOperator) {
       {"-HIGH 0x1234", -18},                {"+LOW 0x1234", 52},                  {"~UPPER 0x123456", -19},
       {"!HIGH 0x0034", 1},                  {"LOW HIGH 0x1234", 18},              {"UPPER -HIGH 0x1234", 255},
       {"1 + 2 * -HIGH 0x1234", -35},        {"1 + 2 * ~LOW 0x1234", -105},        {"3 * HIGH UPPER 0x120000", 0},
+      // every literal form after the operator word, in either case, with or without blanks
+      {"1+2*high 0x1234", 37},              {"1 + 2 * HIGH(0x1234)", 37},         {"1 + 2 * HIGH H'1234'", 37},
+      {"1 + 2 * HIGH 1234h", 37},           {"1 + 2 * HIGH .4660", 37},           {"1 + 2 * HIGH D'4660'", 37},
+      {"1 + 2 * HIGH 4660d", 37},           {"1 + 2 * HIGH 11064o", 37},          {"1 + 2 * HIGH Q'11064'", 37},
+      {"1 + 2 * HIGH \\11064", 37},         {"1 + 2 * LOW B'00010010'", 37},      {"1 + 2 * LOW 10010b", 37},
+      {"1 + 2 * LOW 'A'", 131},             {"1 + 2 * LOW \"A\"", 131},           {"1 + 2 * Low A'A'", 131},
+      {"1 + 2 * LOW '\\n'", 21},            {"1 + 2 * HIGH 0x1234 * 2", 73},      {"10 - 2 * HIGH 0x0304 - 1", 3},
+      {"0x10 | 2 * HIGH 0x0304 & 0xFF", 22},
   };
   for (const auto& c : cases) {
     AssemblerFixture f;

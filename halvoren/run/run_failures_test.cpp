@@ -677,6 +677,16 @@ TEST(RunFailures, CodePastTheLastAddressEndsTheRunWithOneError) {
       {"16F84A", " org 0\nm macro\n m\n fill 0, 0x10000\n m\n endm\n m\n", 5},
       {"18F452", " org 0\n nop\n org 0xFFFFFE\n nop\n nop\n" + nops, 6},
       {"18F452", " org 0xFFFFFE\n goto 0\n" + nops, 3},
+      // every core, data forms, written by hand: tabs, lower case, comments
+      {"12F508", "\torg\t0xFFFE\n\tdt\t\"abc\"\t; table\n" + nops, 3},
+      {"12F675", " ORG H'FFFD'\n DB 1, 2, 3, 4, 5, 6, 7\n" + nops, 3},
+      {"16F877A", " org 0xFFFE\n da \"abcdef\"\n" + nops, 3},
+      {"16F877A", " org 0FFFEh\n data 1, 'a', B'101'\n" + nops, 3},
+      {"18F452", " org 0xFFFFFC\n db 1, 2, 3, 4, 5\n" + nops, 3},
+      // inside an IF, a WHILE and a macro being recorded: nothing is said of the lines not read
+      {"16F84A", " if 1\n org 0xFFFF\n nop\n nop\n endif\n", 5},
+      {"16F84A", " org 0xFFFE\ni set 0\n while i < 5\n dw i\ni set i + 1\n endw\n", 5},
+      {"16F84A", " org 0xFFFF\n nop\n nop\nn macro\n nop\n", 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body.substr(0, 60));
@@ -692,10 +702,43 @@ TEST(RunFailures, CodePastTheLastAddressEndsTheRunWithOneError) {
         << errors[0];
     const std::string listing = trial.Text("T.LST");
     EXPECT_EQ(listing.find("; the rest"), std::string::npos);
+    EXPECT_EQ(trial.Text("T.ERR").find("Expected"), std::string::npos);
     EXPECT_NE(listing.find("Errors   :"), std::string::npos);
     EXPECT_FALSE(trial.Exists("T.HEX"));
     EXPECT_LT(trial.Text("T.ERR").size() + listing.size(), 1000000u);
   }
+}
+
+// On the 18 series a word begun on the last byte (after a RES of one byte)
+// has its second byte past the last address: the same one Error[117] at its
+// line, and no byte beyond 0xFFFFFF in the HEX file.
+TEST(RunFailures, DISABLED_AWordWhoseSecondByteIsPastTheLastAddressEndsTheRun) {
+  for (const char* word : {" nop\n", " dw 0x1234\n", " fill 0x1234, 2\n"}) {
+    SCOPED_TRACE(word);
+    Trial trial(std::string(" processor 18F452\n org 0xFFFFFE\n res 1\n") + word + " end\n");
+    const RunResult result = trial.Go("");
+    EXPECT_EQ(result.exitCode, 1);
+    std::vector<std::string> errors;
+    for (const std::string& line : common::SplitLines(trial.Text("T.ERR")))
+      if (line.starts_with("Error[")) errors.push_back(line);
+    ASSERT_EQ(errors.size(), 1u) << trial.Text("T.ERR");
+    EXPECT_TRUE(errors[0].starts_with("Error[117]   " + trial.src + " 4 : ")) << errors[0];
+    EXPECT_FALSE(trial.Exists("T.HEX")) << trial.Text("T.HEX");
+  }
+}
+
+// The listing does not show the word refused at the end as placed at
+// address 0, where the first nop stays.
+TEST(RunFailures, DISABLED_TheListingShowsNoWordAtAddressZeroForCodePastTheLastAddress) {
+  Trial trial(" processor 16F84A\n org 0\n nop\n org 0xFFFE\n nop\n nop\n movlw 5\n end\n");
+  EXPECT_EQ(trial.Go("").exitCode, 1);
+  const std::string listing = trial.Text("T.LST");
+  const std::size_t refused = listing.find("movlw 5");
+  ASSERT_NE(refused, std::string::npos) << listing;
+  const std::size_t start = listing.rfind('\n', refused) + 1;
+  const std::string line = listing.substr(start, refused - start);
+  EXPECT_FALSE(line.starts_with("0000 ")) << line;
+  EXPECT_EQ(line.find("3005"), std::string::npos) << line;
 }
 
 // An error in a macro's body is a cause of its own at each line that calls
