@@ -67,7 +67,7 @@ Lines Emitted(CheckFixture& k, const std::string& form, bool blankTokens) {
   if (!sub.emit) return out;
   if (blankTokens) LineKeyForTests::Words(k.c()).assign(kLineTokenCount, "zz_blanked");
   k.f.diagnostics.lines.clear();
-  const ProgramLines lines = LinesWrittenBy(k.c(), [&] {
+  const ProgramLines lines = veldrano::compiler::testing::LinesWrittenFor(k.c(), [&] {
     try {
       sub.emit(k.c());
     } catch (const std::exception&) {

@@ -40,29 +40,13 @@ class Walk {
   // The stop of a whole pass: the first return or retfie.
   static constexpr std::size_t kToReturn = static_cast<std::size_t>(-1);
 
-  Walk(const std::vector<std::string>& lines, const std::function<int(std::string_view)>& cycles,
-       const LoopPasses& passes)
-      : lines_(lines), cycles_(cycles), passes_(passes) {
-    std::optional<std::string> macro;  // the macro whose body is being read
+  Walk(const std::vector<std::string>& lines, const CycleCounter& count, const LoopPasses& passes)
+      : lines_(lines), count_(count), passes_(passes) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       const std::string body = Trimmed(line);
       if (body.empty() || body[0] == ';') continue;
-      const std::string first = vb::UCase(FirstAsmToken(body));
-      if (line[0] != ' ' && line[0] != '\t' && line[0] != '#') {
-        labels_.emplace(first, i);
-        const std::string rest = Trimmed(body.substr(std::min(body.size(), first.size())));
-        if (vb::UCase(FirstAsmToken(rest)) == "MACRO") macro = first;
-        continue;
-      }
-      if (!macro) continue;
-      if (first == "ENDM") {
-        macro.reset();
-        continue;
-      }
-      // A macro that jumps or calls runs code whose passes the walk cannot see.
-      const std::optional<InstructionKind> kind = KindOf(first);
-      if (kind && kind->flow != Flow::Next && kind->flow != Flow::Skip) unknownMacros_.insert(*macro);
+      if (line[0] != ' ' && line[0] != '\t' && line[0] != '#') labels_.emplace(vb::UCase(FirstAsmToken(body)), i);
     }
   }
 
@@ -140,7 +124,8 @@ class Walk {
       if (line.empty() || (line[0] != ' ' && line[0] != '\t') || body.empty() || body[0] == ';') continue;
       const std::string mnemonic = vb::UCase(FirstAsmToken(body));
       if (In(kDirectives, mnemonic)) continue;
-      if (unknownMacros_.count(mnemonic)) bounded = false;
+      // A macro that jumps or calls runs code whose passes the walk cannot see.
+      if (count_.Leaves(mnemonic)) bounded = false;
       std::string operand = Trimmed(body.substr(std::min(body.size(), mnemonic.size())));
       if (const std::size_t cut = operand.find_first_of(",;"); cut != std::string::npos) operand.resize(cut);
       const std::optional<InstructionKind> kind = KindOf(mnemonic);
@@ -148,11 +133,11 @@ class Walk {
       // A closed jump is not taken: a branch goes on below, a jump has no way on.
       if (closed.count(at) && (flow == Flow::Jump || flow == Flow::Branch)) {
         if (flow == Flow::Jump) return kNoRun;
-        sum += cycles_(vb::LCase(mnemonic));
+        sum += count_.Through(mnemonic);
         if (at == stop) return sum;
         continue;
       }
-      sum += cycles_(vb::LCase(mnemonic));
+      sum += count_.Through(mnemonic);
       if (at == stop) return sum;
       switch (flow) {
         case Flow::Next:
@@ -165,9 +150,12 @@ class Walk {
           const std::optional<std::size_t> to = Label(operand);
           return Then(sum + (to ? From(*to) : 0), From(at + 1, stop, closed));
         }
-        case Flow::Skip:
+        case Flow::Skip: {
+          const std::size_t skipped = NextInstruction(at);
+          const int over = skipped < lines_.size() ? count_.SkippedCycles(FirstAsmToken(Trimmed(lines_[skipped]))) : 1;
           return Then(sum, std::max(From(at + 1, stop, closed),
-                                    Then(1, From(NextInstruction(NextInstruction(at)), stop, closed))));
+                                    Then(over, From(NextInstruction(skipped), stop, closed))));
+        }
         case Flow::Branch:
           return Then(sum, std::max(From(at + 1, stop, closed), Then(1, Jump(at, operand, stop, closed, 1))));
       }
@@ -176,10 +164,9 @@ class Walk {
   }
 
   const std::vector<std::string>& lines_;
-  const std::function<int(std::string_view)>& cycles_;
+  const CycleCounter& count_;
   const LoopPasses& passes_;
   std::map<std::string, std::size_t> labels_;
-  std::set<std::string> unknownMacros_;             // the macros of the program that jump or call
   std::map<std::size_t, std::size_t> loopStarts_;  // a jump back's line: the line it goes back to
   std::map<std::tuple<std::size_t, std::size_t, Closed>, std::optional<long long>> longest_;
 };
@@ -187,12 +174,11 @@ class Walk {
 }  // namespace
 
 InterruptService LongestInterruptService(const std::vector<std::string>& lines, std::string_view marker,
-                                         const std::function<int(std::string_view)>& cycles,
-                                         const LoopPasses& passes) {
+                                         const CycleCounter& count, const LoopPasses& passes) {
   InterruptService service;
   const auto start = std::find(lines.begin(), lines.end(), marker);
   if (start == lines.end()) return service;
-  Walk walk(lines, cycles, passes);
+  Walk walk(lines, count, passes);
   const long long longest = kHardwareEntryCycles + walk.From(static_cast<std::size_t>(start - lines.begin()) + 1);
   service.cycles = static_cast<int>(std::min<long long>(longest, std::numeric_limits<int>::max()));
   service.bounded = walk.bounded;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "veldrano/compiler/core/cycle_count.h"
+
 namespace veldrano::compiler {
 
 struct InterruptService {
@@ -27,10 +29,10 @@ using LoopPasses = std::function<std::optional<int64_t>(std::size_t jump, std::s
 // The longest pass through the routine that starts below `marker`. A jump
 // back (a loop) counts its body as many times as `passes` says (twice
 // without it: the pass that jumps back and the last); a loop of unknown
-// count, or a macro of the program that jumps or calls, leaves the pass
-// unbounded. `cycles` gives an instruction's cycles when it does not skip.
+// count, or a macro that jumps or calls, leaves the pass unbounded. `count`
+// gives a line's cycles (a macro's by its definition) and what a skip takes
+// for the instruction it skips.
 InterruptService LongestInterruptService(const std::vector<std::string>& lines, std::string_view marker,
-                                         const std::function<int(std::string_view)>& cycles,
-                                         const LoopPasses& passes = {});
+                                         const CycleCounter& count, const LoopPasses& passes = {});
 
 }  // namespace veldrano::compiler

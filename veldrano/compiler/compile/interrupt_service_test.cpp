@@ -11,13 +11,14 @@
 
 namespace {
 
+using veldrano::compiler::CoreWidth;
+using veldrano::compiler::CycleCounter;
 using veldrano::compiler::LongestInterruptService;
+using veldrano::compiler::MacroDefinitionsIn;
 
-// Two cycles for jumps, calls and returns, one for the rest; the hardware's
-// entry adds 4.
-int Cycles(std::string_view m) {
-  return m == "goto" || m == "call" || m == "return" || m == "retfie" ? 2 : 1;
-}
+// The 14-bit core: two cycles for jumps, calls and returns, one for the
+// rest; the hardware's entry adds 4.
+const CycleCounter Cycles(CoreWidth::Bits14, {2, 1});
 
 TEST(InterruptService, LongestPassFromTheMarker) {
   struct Case {
@@ -156,21 +157,23 @@ TEST(InterruptService, RoutineLoopsCountTheirPasses) {
     if (label == "LABEL_b") return std::optional<int64_t>(3);
     return std::optional<int64_t>();
   };
+  const CycleCounter cycles18(CoreWidth::Bits16, {1, 0});
   struct Case {
     const char* what;
     const std::vector<std::string>& lines;
+    const CycleCounter& count;
     int cycles;
   };
   const Case cases[] = {
       // inner loop 9 x 4 + 3; outer passes of 2 + 39 + 4, the last of 2 + 39 + 3
-      {"delay of 3 by 10", delay, 4 + 2 + 2 * 45 + 44 + 1 + 2},
+      {"delay of 3 by 10", delay, Cycles, 4 + 2 + 2 * 45 + 44 + 1 + 2},
       // four passes of 7, the last of 5 to its return
-      {"left by a return", division, 4 + 2 + 4 * 7 + 5 + 2},
+      {"left by a return", division, Cycles, 4 + 2 + 4 * 7 + 5 + 2},
       // two passes of 4 (the branch taken), the last of 3
-      {"branch back", branch, 4 + 2 * 4 + 3 + 2},
+      {"branch back", branch, cycles18, 4 + 2 * 4 + 3 + 2},
   };
   for (const Case& k : cases) {
-    const auto service = LongestInterruptService(k.lines, "mark", Cycles, counts);
+    const auto service = LongestInterruptService(k.lines, "mark", k.count, counts);
     EXPECT_TRUE(service.bounded) << k.what;
     EXPECT_EQ(service.cycles, k.cycles) << k.what;
   }
@@ -178,10 +181,44 @@ TEST(InterruptService, RoutineLoopsCountTheirPasses) {
                                            "Rot     MACRO   OffSet", "        rlf     OffSet,1", "        ENDM",
                                            "mark", "        Rot     a", "        retfie", "LABEL_x",
                                            "        return"};
-  EXPECT_TRUE(LongestInterruptService(macros, "mark", Cycles, counts).bounded);
+  const CycleCounter defined(CoreWidth::Bits14, {2, 1}, MacroDefinitionsIn(macros));
+  EXPECT_TRUE(LongestInterruptService(macros, "mark", defined, counts).bounded);
   std::vector<std::string> calling = macros;
   calling[7] = "        Mov@L   1,a";
-  EXPECT_FALSE(LongestInterruptService(calling, "mark", Cycles, counts).bounded);
+  EXPECT_FALSE(LongestInterruptService(calling, "mark", defined, counts).bounded);
+}
+
+// A macro of the program takes the cycles of its definition, the bank
+// selection in it too; a skip over a two-word 18-series instruction takes
+// two cycles more, one over a one-word instruction one.
+TEST(InterruptService, MacrosAndSkipsCountAsTheDataSheetsGive) {
+  const std::vector<std::string> macro = {"Tab     MACRO   OffSet",   "        BANKSEL OffSet",
+                                          "        movf    OffSet,0", "        addwf   OffSet,1",
+                                          "        ENDM",             "mark",
+                                          "        Tab     a",        "        retfie"};
+  const std::vector<std::string> skipTwoWords = {"mark",        "        btfss   INTCON,2", "        goto    LABEL_out",
+                                                 "        nop", "        nop",              "        nop",
+                                                 "LABEL_out",   "        retfie"};
+  const std::vector<std::string> skipOneWord = {"mark",        "        btfss   INTCON,2", "        bra     LABEL_out",
+                                                "        nop", "        nop",              "        nop",
+                                                "LABEL_out",   "        retfie"};
+  struct Case {
+    const char* what;
+    const std::vector<std::string>& lines;
+    CoreWidth core;
+    int cycles;
+  };
+  const Case cases[] = {
+      // the definition's bank selection (two words), movf and addwf
+      {"a macro by its definition", macro, CoreWidth::Bits14, 4 + (2 + 1 + 1) + 2},
+      {"a skip over a two-word goto", skipTwoWords, CoreWidth::Bits16, 4 + 1 + 2 + 3 + 2},
+      {"a skip over a one-word branch", skipOneWord, CoreWidth::Bits16, 4 + 1 + 1 + 3 + 2},
+      {"a skip over a 14-bit goto", skipTwoWords, CoreWidth::Bits14, 4 + 1 + 1 + 3 + 2},
+  };
+  for (const Case& k : cases) {
+    const CycleCounter count(k.core, {2, 1}, MacroDefinitionsIn(k.lines));
+    EXPECT_EQ(LongestInterruptService(k.lines, "mark", count).cycles, k.cycles) << k.what;
+  }
 }
 
 }  // namespace

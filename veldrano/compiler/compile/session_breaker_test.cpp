@@ -397,11 +397,12 @@ TEST(SessionBreaker, ReceiveBesideAHandlerWithALoopReadsRightOrIsOneError) {
 }
 
 // A handler's loop whose count the build cannot know (a FOR up to a
-// variable, DO ... LOOP, a jump back to a label) may hold the receive up
-// for any time: even at 2400 baud, where its body once would fit, the rate is
-// one error at the USART line.
+// variable, a FOR whose body writes its counter, DO ... LOOP, a jump back to
+// a label) may hold the receive up for any time: even at 2400 baud, where
+// its body once would fit, the rate is one error at the USART line.
 TEST(SessionBreaker, ReceiveBesideAHandlerLoopOfUnknownCountIsOneError) {
   const Lines kLoops[] = {{"\tFOR i = .1 TO n", "\tNEXT"},
+                          {"\tFOR i = .1 TO .2", "\ti = .200", "\tNEXT"},
                           {"\tDO", "\tINC i", "\tLOOP UNTIL i = n"},
                           {"again:", "\tINC i", "\tIF i < n THEN GOTO again"}};
   for (const Chip& chip : kChips) {

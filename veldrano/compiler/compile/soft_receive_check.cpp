@@ -45,11 +45,11 @@ void CheckSoftReceiveBesideInterrupts(Compiler& c) {
   if (first == lines.end()) return;
   const std::optional<int32_t> room = SoftReceiveInterruptRoom(c);
   if (!room) return;
-  const auto cycles = [&c](std::string_view mnemonic) { return InstructionCycles(c, mnemonic); };
+  const CycleCounter count = CyclesOf(c, lines);
   // Both priorities may come one after the other between the fall and the call.
   const LoopPasses passes = [&c](std::size_t jump, std::string_view label) { return PassesOf(c, jump, label); };
-  const InterruptService high = LongestInterruptService(lines, kHighVectorMarker, cycles, passes);
-  const InterruptService low = LongestInterruptService(lines, kLowVectorMarker, cycles, passes);
+  const InterruptService high = LongestInterruptService(lines, kHighVectorMarker, count, passes);
+  const InterruptService low = LongestInterruptService(lines, kLowVectorMarker, count, passes);
   const bool lowServed = c.model.AnyLowPriority;
   const bool bounded = high.bounded && (!lowServed || low.bounded);
   if (bounded && static_cast<long long>(high.cycles) + (lowServed ? low.cycles : 0) <= *room) return;

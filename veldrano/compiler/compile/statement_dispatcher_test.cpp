@@ -92,9 +92,9 @@ TEST(CompileStatement, NotXorsTheOperandAndKeepsTheTokens) {
   CheckFixture f;
   ASSERT_TRUE(f.loaded);
   SetTokens(f.c(), {"x", "=", "x", "XOR", "0XFFFFFF"});
-  const ProgramLines xored = LinesWrittenBy(f.c(), [&] { CompileStatement(f.c()); });
+  const ProgramLines xored = veldrano::compiler::testing::LinesWrittenFor(f.c(), [&] { CompileStatement(f.c()); });
   SetTokens(f.c(), {"NOT", "x"});
-  EXPECT_EQ(LinesWrittenBy(f.c(), [&] { CompileStatement(f.c()); }), xored);
+  EXPECT_EQ(veldrano::compiler::testing::LinesWrittenFor(f.c(), [&] { CompileStatement(f.c()); }), xored);
   const auto& t = LineKeyForTests::Words(f.c());
   EXPECT_EQ((std::vector<std::string>(t.begin(), t.begin() + 3)), (std::vector<std::string>{"NOT", "x", ""}));
   EXPECT_TRUE(f.f.diagnostics.lines.empty()) << f.f.diagnostics.lines.front();

@@ -5,18 +5,32 @@
 // operand in each operand place; the declarations they name and the add-ons
 // they need.
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/project/model/project_model.h"
 
 namespace veldrano::compiler::testing {
 
 using Lines = std::vector<std::string>;
+
+// The lines that `write` appends, removed again so that the next case starts
+// from the same program.
+inline Lines LinesWrittenFor(Compiler& c, const std::function<void()>& write) {
+  LineBuffer& text = c.io.asmText;
+  const std::size_t before = text.Count();
+  write();
+  Lines lines;
+  for (std::size_t i = before; i < text.Count(); ++i) lines.push_back(text.Get(i));
+  while (text.Count() > before) text.DeleteAt(text.Count() - 1);
+  return lines;
+}
 
 inline const Lines kDeclarations = {"DIM y AS BYTE",      "DIM wv AS WORD",    "DIM fl AS BIT",
                              "DIM led AS PORTB 1", "DIM arr(4) AS BYTE", "DIM flags(4) AS BIT"};

@@ -6,6 +6,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/emitted_lines.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/expr/literal_constants.h"
@@ -58,8 +59,12 @@ std::optional<std::string> BitLine(Compiler& c, const std::string& name, const B
 // The name is copied: a caller may pass a statement token, and the look-up
 // must see the name as it was written.
 void EmitBitOp(Compiler& c, BitOp op, const std::string& name, bool reportUnknown) {
+  if (std::optional<std::string> line = BitOpLine(c, op, name, reportUnknown)) c.out.Line(*line);
+}
+
+std::optional<std::string> BitOpLine(Compiler& c, BitOp op, const std::string& name, bool reportUnknown) {
   const std::string bit = name;
-  if (std::optional<std::string> line = BitLine(c, bit, InstructionOf(op), reportUnknown)) c.out.Line(*line);
+  return BitLine(c, bit, InstructionOf(op), reportUnknown);
 }
 
 void InsertBitOp(Compiler& c, BitOp op, const std::string& name, long lineIndex) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
@@ -11,6 +13,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/comparison_templates.h"
+#include "veldrano/compiler/expr/emitted_lines.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/project/texts/text_table.h"
@@ -133,30 +136,28 @@ void WriteTemplate(Compiler& c, const CompareTemplate& t, const std::string& op,
   if (t.takesLabel) ++c.records.LabelCounter;
 }
 
-// Appends one bit test; false when the bit emitter wrote no line (a bit whose
-// register cell has no name), so that the relative jumps would not match.
-bool WriteBitTest(Compiler& c, std::string_view mnemonic, const std::string& bit) {
-  const std::size_t before = c.io.asmText.Count();
-  if (mnemonic == "btfss") EmitBitOp(c, BitOp::SkipIfSet, bit);
-  else EmitBitOp(c, BitOp::SkipIfClear, bit);
-  return c.io.asmText.Count() == before + 1;
+// The line of one bit test, not written; nothing when the bit emitter gives
+// no line (a bit whose register cell has no name), so that the relative
+// jumps would not match.
+std::optional<std::string> BitTestLine(Compiler& c, std::string_view mnemonic, const std::string& bit) {
+  return BitOpLine(c, mnemonic == "btfss" ? BitOp::SkipIfSet : BitOp::SkipIfClear, bit);
 }
 
-void TakeBackTo(Compiler& c, std::size_t count) {
-  while (c.io.asmText.Count() > count) c.io.asmText.DeleteAt(c.io.asmText.Count() - 1);
-}
-
+// Both bits' tests are made before a line is written: all of the pair, or nothing.
 bool WriteBitPair(Compiler& c, bool equal, const std::string& left, const std::string& right) {
-  const std::size_t start = c.io.asmText.Count();
+  std::vector<std::string> lines;
   for (const BitPairLine& line : BitPairTemplate()) {
     const char* text = equal ? line.forEqual : line.forUnequal;
     if (line.kind == BitPairLine::Kind::Text) {
-      c.out.Line(text);
-    } else if (!WriteBitTest(c, text, line.kind == BitPairLine::Kind::TestLeft ? left : right)) {
-      TakeBackTo(c, start);
-      return false;
+      lines.emplace_back(text);
+      continue;
     }
+    const std::string& bit = line.kind == BitPairLine::Kind::TestLeft ? left : right;
+    const std::optional<std::string> test = BitTestLine(c, text, bit);
+    if (!test) return false;
+    lines.push_back(*test);
   }
+  for (const std::string& line : lines) c.out.Line(line);
   return true;
 }
 
@@ -168,10 +169,10 @@ bool WriteBitLiteral(Compiler& c, bool equal, const std::string& bit, const Oper
     return true;
   }
   if (*literal.number > 1) return false;
-  const std::size_t start = c.io.asmText.Count();
-  if (WriteBitTest(c, BitLiteralTest(*literal.number == 1, equal), bit)) return true;
-  TakeBackTo(c, start);
-  return false;
+  const std::optional<std::string> test = BitTestLine(c, BitLiteralTest(*literal.number == 1, equal), bit);
+  if (!test) return false;
+  c.out.Line(*test);
+  return true;
 }
 
 // Whether a template with a well-formed literal can be written: a byte or

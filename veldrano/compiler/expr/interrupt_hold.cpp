@@ -5,6 +5,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/symbol_places.h"
+#include "veldrano/compiler/expr/emitted_lines.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/timed_code.h"
 
@@ -27,24 +28,31 @@ std::optional<InterruptHold> PlanInterruptHold(Compiler& c, const std::string& c
   return FindInterruptEnable(c, copy);
 }
 
-void EmitHoldInterrupts(Compiler& c, const InterruptHold& hold) {
+std::vector<std::string> HoldInterruptsLines(Compiler& c, const InterruptHold& hold) {
   const std::string gie = hold.reg + "," + std::to_string(hold.bit);
   const std::string again = "LABEL_" + std::to_string(c.records.LabelCounter++);
-  EmitByteMove(c, hold.copy, hold.reg);
-  c.out.Line(again);
-  c.out.Line(AsmInstruction("bcf", gie));
-  c.out.Line(AsmInstruction("btfsc", gie));
-  c.out.Line(AsmInstruction("goto", again));
+  std::vector<std::string> lines = ByteMoveLines(c, hold.copy, hold.reg);
+  lines.insert(lines.end(),
+               {again, AsmInstruction("bcf", gie), AsmInstruction("btfsc", gie), AsmInstruction("goto", again)});
+  return lines;
+}
+
+void EmitHoldInterrupts(Compiler& c, const InterruptHold& hold) {
+  for (const std::string& line : HoldInterruptsLines(c, hold)) c.out.Line(line);
+}
+
+std::vector<std::string> RestoreInterruptsLines(const InterruptHold& hold) {
+  return {AsmInstruction("btfsc", hold.copy + "," + std::to_string(hold.bit)),
+          AsmInstruction("bsf", hold.reg + "," + std::to_string(hold.bit))};
 }
 
 void EmitRestoreInterrupts(Compiler& c, const InterruptHold& hold) {
-  c.out.Line(AsmInstruction("btfsc", hold.copy + "," + std::to_string(hold.bit)));
-  c.out.Line(AsmInstruction("bsf", hold.reg + "," + std::to_string(hold.bit)));
+  for (const std::string& line : RestoreInterruptsLines(hold)) c.out.Line(line);
 }
 
 int HoldCyclesAtEntry(Compiler& c, const InterruptHold& hold) {
   ProgramLines lines = {"LABEL_hold"};
-  for (const std::string& line : LinesWrittenBy(c, [&] { EmitHoldInterrupts(c, hold); })) lines.push_back(line);
+  for (const std::string& line : HoldInterruptsLines(c, hold)) lines.push_back(line);
   int cycles = kHoldCycles;
   for (const int above : SelectionCyclesAbove(c, lines)) cycles += above;
   return cycles;

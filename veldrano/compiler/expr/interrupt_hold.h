@@ -7,6 +7,7 @@
 // both priorities.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace veldrano::compiler {
 
@@ -26,8 +27,11 @@ std::optional<InterruptHold> FindInterruptEnable(Compiler& c, const std::string&
 std::optional<InterruptHold> PlanInterruptHold(Compiler& c, const std::string& copy);
 
 // The copy and the clear: when GIE reads clear, 5 cycles and the selections.
+// Its lines take a label of their own.
+std::vector<std::string> HoldInterruptsLines(Compiler& c, const InterruptHold& hold);
 void EmitHoldInterrupts(Compiler& c, const InterruptHold& hold);
 // GIE set again when the copy had it: 2 cycles and the selections.
+std::vector<std::string> RestoreInterruptsLines(const InterruptHold& hold);
 void EmitRestoreInterrupts(Compiler& c, const InterruptHold& hold);
 
 // The hold's cycles when GIE reads clear, without selections.
@@ -38,7 +42,8 @@ inline constexpr int kHoldCycles = 5;
 inline constexpr int kHoldCountedExtra = 1;
 
 // The cycles of a hold at the head of code entered at a label, with the
-// selections the passes put into it.
+// selections the passes put into it. Its lines are made to be counted, and
+// take their label as when they are written.
 int HoldCyclesAtEntry(Compiler& c, const InterruptHold& hold);
 
 }  // namespace veldrano::compiler

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/expr/table_read_macro.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/device_memory_tables.h"
 
@@ -40,6 +43,10 @@ class MirrorsNamed {
   int32_t freeCells_;
 };
 
+CoreWidth CoreOf(const Compiler& c) {
+  return IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+}
+
 }  // namespace
 
 // A label of the relative-jump pass: in column 1, and not the stretch's own line.
@@ -67,21 +74,31 @@ std::vector<int> SelectionCyclesAbove(Compiler& c, const ProgramLines& stretch) 
   return above;
 }
 
-int InstructionCycles(const Compiler& c, std::string_view mnemonic) {
+CycleCounter CyclesOf(Compiler& c) {
   const DeviceRecords& d = c.model.device;
-  const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
-  return InstructionCycles(core, mnemonic, SelectionWords{d.BankSelectInstructions, d.PageSelectInstructions})
-      .value_or(1);
+  // Each definition with the page selections that the page pass puts into it.
+  MacroDefinitions macros = MacroDefinitionsIn(TableReadMacros(c));
+  for (auto& definition : macros) {
+    std::vector<std::string>& body = definition.second;
+    const std::string label = "LABEL_Table_Read";
+    ProgramLines stretch = {label};
+    stretch.insert(stretch.end(), body.begin(), body.end());
+    body.clear();
+    for (const std::string& line : WithPageSelects(c, stretch))
+      if (line != label) body.push_back(line);
+  }
+  return CycleCounter(CoreOf(c), SelectionWords{d.BankSelectInstructions, d.PageSelectInstructions}, std::move(macros));
 }
 
-ProgramLines LinesWrittenBy(Compiler& c, const std::function<void()>& write) {
-  LineBuffer& text = c.io.asmText;
-  const std::size_t before = text.Count();
-  write();
-  ProgramLines lines;
-  for (std::size_t i = before; i < text.Count(); ++i) lines.push_back(text.Get(i));
-  while (text.Count() > before) text.DeleteAt(text.Count() - 1);
-  return lines;
+CycleCounter CyclesOf(Compiler& c, const std::vector<std::string>& program) {
+  const DeviceRecords& d = c.model.device;
+  return CycleCounter(CoreOf(c), SelectionWords{d.BankSelectInstructions, d.PageSelectInstructions},
+                    MacroDefinitionsIn(program));
+}
+
+int InstructionCycles(Compiler& c, std::string_view mnemonic) {
+  if (!IsHeadMacro(CoreOf(c), mnemonic)) return CyclesOf(c, {}).Through(mnemonic);
+  return CyclesOf(c).Through(mnemonic);
 }
 
 TimedStretch::TimedStretch(Compiler& c, std::vector<int> selections)
@@ -130,7 +147,8 @@ void WriteTimedStretch(Compiler& c, int parts, const std::function<void(TimedStr
     write(stretch);
     const std::vector<int> found = stretch.Found();
     // An error is posted once; the stretch stays as it is then.
-    if (found == selections || round == kMostRounds || c.records.ErrorCount != saved.ErrorCount) return;
+    if (found == selections || c.records.ErrorCount != saved.ErrorCount) return;
+    if (round == kMostRounds) throw GeneratorDefect("a timed stretch whose selections do not settle");
     selections = found;
     while (c.io.asmText.Count() > first) c.io.asmText.DeleteAt(c.io.asmText.Count() - 1);
     c.records = saved;

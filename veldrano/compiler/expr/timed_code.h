@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "veldrano/compiler/core/cycle_count.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/stretch_passes.h"
 
@@ -24,13 +25,16 @@ struct Compiler;
 // line after them.
 std::vector<int> SelectionCyclesAbove(Compiler& c, const ProgramLines& stretch);
 
-// The cycles of one instruction that does not skip, from the instruction
-// table; one for a word the table does not size.
-int InstructionCycles(const Compiler& c, std::string_view mnemonic);
+// The cycle count of the compiled device, with the program head's macros
+// that statements use (the table reads) as the passes will write them.
+CycleCounter CyclesOf(Compiler& c);
+// The same with the macros that a written program defines.
+CycleCounter CyclesOf(Compiler& c, const std::vector<std::string>& program);
 
-// The lines that `write` appends, taken back out of the program: a timed
-// generator counts them before it writes its loop.
-ProgramLines LinesWrittenBy(Compiler& c, const std::function<void()>& write);
+// The cycles of one line that does not skip or branch, by that count: an
+// instruction from the instruction table, a macro by its definition; one
+// for a word it does not size.
+int InstructionCycles(Compiler& c, std::string_view mnemonic);
 
 // A stretch being written: its parts and its delays. A delay counts the
 // selections inside it itself.

@@ -7,6 +7,7 @@
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/emitted_lines.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/literal_constants.h"
@@ -64,12 +65,12 @@ void MoveByteIntoWide(Compiler& c, const MoveOperands& m, int bytes) {
 }  // namespace
 
 void EmitByteMove(Compiler& c, const std::string& dst, const std::string& src) {
-  if (IsQor18Device(c.model.DeviceName)) {
-    c.out.Line(AsmInstruction("movff", src + "," + dst));
-  } else {
-    c.out.Line(AsmInstruction("movf", src + ",0"));
-    Movwf(c, dst);
-  }
+  for (const std::string& line : ByteMoveLines(c, dst, src)) c.out.Line(line);
+}
+
+std::vector<std::string> ByteMoveLines(Compiler& c, const std::string& dst, const std::string& src) {
+  if (IsQor18Device(c.model.DeviceName)) return {AsmInstruction("movff", src + "," + dst)};
+  return {AsmInstruction("movf", src + ",0"), AsmInstruction("movwf", dst)};
 }
 
 void EmitMoveByteToByte(Compiler& c, const MoveOperands& m) { EmitByteMove(c, m.dst.name, m.src.name); }

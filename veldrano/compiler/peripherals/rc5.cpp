@@ -97,7 +97,9 @@ struct Rc5Writer {
   // The delays take the selections the passes put into the loop into account.
   void Burst(TimedStretch& s, const std::string& stem, const std::string& tx) {
     const bool wide = t.pulses > 255;
+    const std::size_t before = c.io.asmText.Count();
     EmitMove(c, NamedOperand(c, kBurstCounter), ConstantOperand(Rc5BurstCount(t)), 0);
+    countLoad = static_cast<int64_t>(c.io.asmText.Count() - before);
     s.Part(kLoopTop);
     const std::string loop = LoopLabel(stem);
     Op("clrwdt", "");
@@ -143,27 +145,25 @@ struct Rc5Writer {
     return bit - TransmitLoopCycles() - routineCycles - BurstCycles() - selections;
   }
 
-  // The instructions (one cycle each) that load the burst count.
-  int64_t CountLoadCycles() {
-    return static_cast<int64_t>(LinesWrittenBy(c, [&] {
-                                  EmitMove(c, NamedOperand(c, kBurstCounter), ConstantOperand(Rc5BurstCount(t)), 0);
-                                }).size());
-  }
+  // The instructions (one cycle each) that load the burst count, as the
+  // last burst sender wrote them.
+  int64_t countLoad = 0;
 
+  // The first sender loads its count before its silent half, the second
+  // after it: that takes the first one's load.
   void BurstSenders(const std::string& tx) {
-    const int64_t load = CountLoadCycles();
     WriteTimedStretch(c, kParts, [&](TimedStretch& s) {
       Line("LABEL_RC5_Bit0");
       Burst(s, "LABEL_RC5_Bit0_", tx);
       // The count's load, bcf C and return.
-      s.Delay(SilentCycles(s, load + 3));
+      s.Delay(SilentCycles(s, countLoad + 3));
       Carry(BitOp::Clear);
       Op("return", "");
     });
     WriteTimedStretch(c, kParts, [&](TimedStretch& s) {
       Line("LABEL_RC5_Bit1");
       // The count's load and return.
-      s.Delay(SilentCycles(s, load + 2));
+      s.Delay(SilentCycles(s, countLoad + 2));
       Burst(s, "LABEL_RC5_Bit1_", tx);
       Op("return", "");
     });

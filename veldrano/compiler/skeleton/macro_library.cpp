@@ -5,42 +5,16 @@
 
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/table_read_macro.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
-#include "veldrano/compiler/statements/table_read_macro.h"
 
 namespace veldrano::compiler {
 namespace {
 
 using Lines = std::vector<const char*>;
-
-const Lines kTableLocals18 = {
-    "        Local   Table",
-    "        Local   OffSet",
-    "        Local   File",
-};
-
-
-const Lines kGetDb18 = {
-    "Get@Db  MACRO   Table,OffSet",
-    "        BANKSEL OffSet",
-    "        movlw   UPPER(Table)",
-    "        movwf   TBLPTRU",
-    "        movlw   HIGH(Table)",
-    "        movwf   TBLPTRH",
-    "        movlw   LOW(Table)",
-    "        ADDWF   OffSet, 0",
-    "        movwf   TBLPTRL",
-    "        BTFSC   Status, c",
-    "        incf    TBLPTRH, 1",
-    "        BTFSC   Status, c",
-    "        incf    TBLPTRU, 1",
-    "        TBLRD*",
-    "        MOVF    TABLAT, 0",
-    "        ENDM",
-};
 
 const Lines kRotates18 = {
     "RLF     MACRO   OffSet,File",
@@ -51,11 +25,6 @@ const Lines kRotates18 = {
     "        RRCF    OffSet,File",
     "        nop",
     "        ENDM",
-};
-
-const Lines kGetTab16Locals = {
-    "        Local   Table",
-    "        Local   OffSet",
 };
 
 // A jump to Table + OffSet:OffSet1 whose retlw returns the byte. The
@@ -276,15 +245,8 @@ bool HasRegister(Compiler& c, const char* name) {
 
 
 void WriteTableReads(Compiler& c) {
-  if (IsQor18Device(c.model.DeviceName)) {
-    Write(c, kTableLocals18);
-    for (const std::string& line : TableReadMacro(c)) c.out.Line(line);
-    if (c.model.UsbSettings.Enabled) Write(c, kGetDb18);
-    Write(c, kRotates18);
-    return;
-  }
-  Write(c, kGetTab16Locals);
-  for (const std::string& line : TableReadMacro(c)) c.out.Line(line);
+  for (const std::string& line : TableReadMacros(c)) c.out.Line(line);
+  if (IsQor18Device(c.model.DeviceName)) Write(c, kRotates18);
 }
 
 void WriteDecimalConversions(Compiler& c) {

@@ -3,6 +3,9 @@
 #include <optional>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/device_family.h"
+#include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/loop_limit.h"
@@ -47,6 +50,25 @@ std::optional<int64_t> ForPasses(const ForHead& head) {
   return std::nullopt;
 }
 
+// A body that writes the loop's counter makes the passes unknown: the
+// count the numbers give is no longer the loop's.
+void ForgetPassesOfWrittenCounter(Compiler& c, int32_t f, const std::string& counter) {
+  const std::string label = "LABELFOR" + std::to_string(f);
+  if (!c.loopPasses.contains(label)) return;
+  const LineBuffer& text = c.io.asmText;
+  std::size_t at = text.Count();
+  while (at > 0 && text.Get(at - 1) != label) --at;
+  const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+  for (; at < text.Count(); ++at) {
+    const AsmStatement line = ParseAsmStatement(text.Get(at));
+    const RegisterWrite write = WrittenRegister(core, line.mnemonic, line.operands);
+    if (write.kind != WriteKind::None && write.name == vb::UCase(counter)) {
+      c.loopPasses.erase(label);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop) {
@@ -72,6 +94,7 @@ void EmitTimedNext(Compiler& c, const std::string& evenScratch) {
   if (BlockEntry(b.ForRefused, f)) return;
   const OperandValue counter = BlockEntry(b.ForVariable, f);
   const std::string& variable = counter.name;
+  ForgetPassesOfWrittenCounter(c, f, variable);
   const OperandValue step = ReadMoveOperand(c, BlockEntry(b.ForStep, f));
   if (evenScratch.empty()) EmitCompareForNext(c, counter, BlockEntry(b.ForLimit, f), "=");
   else EmitEvenCompareForNext(c, counter, BlockEntry(b.ForLimit, f), evenScratch);

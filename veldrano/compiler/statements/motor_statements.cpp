@@ -17,7 +17,6 @@
 #include "veldrano/compiler/plans/motor_step_plan.h"
 #include "veldrano/compiler/statements/motor_full_step.h"
 #include "veldrano/compiler/core/register_init_values.h"
-#include "veldrano/compiler/statements/table_read_macro.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -103,51 +102,27 @@ bool IsJump(const std::string& mnemonic) {
   return m == "GOTO" || m == "BRA";
 }
 
-// The cycles of a half step's table read: the macro's instructions, the
-// page selections the page pass puts into it and, on a 14-bit core, the
-// table's jump and its retlw.
-int32_t TableReadCycles(Compiler& c) {
-  const DeviceRecords& d = c.model.device;
-  int32_t cycles = 0;
-  ProgramLines body = {"LABEL_Motor_Table_Read"};
-  for (const std::string& line : TableReadBody(c)) {
-    const std::string m = vb::UCase(FirstAsmToken(line));
-    cycles += m == "BANKSEL" ? d.BankSelectInstructions : InstructionCycles(c, m);
-    body.push_back(line);
-  }
-  for (const std::string& line : WithPageSelects(c, body))
-    if (vb::UCase(FirstAsmToken(line)) == "PAGESEL") cycles += d.PageSelectInstructions;
-  if (!IsQor18Device(c.model.DeviceName)) cycles += InstructionCycles(c, "movwf") + 1 + InstructionCycles(c, "retlw");
-  return cycles;
-}
-
 // The cycles of the instructions of a stretch entered at its first line,
 // with the selections the passes put into it: the path on which a skip over
 // a jump skips it (the count's higher bytes test equal) and a table read or
 // a full-step routine runs its own lines.
-int32_t StretchCycles(Compiler& c, const ProgramLines& stretch);
+int32_t StretchCycles(Compiler& c, const CycleCounter& count, const ProgramLines& stretch);
 
-// The full-step routine that `call` names, its return included.
-int32_t FullStepCycles(Compiler& c, const std::string& call) {
-  const bool right = call.find("LABEL_rrf_MOTOR_Full") != std::string::npos;
-  return StretchCycles(c, LinesWrittenBy(c, [&] { WriteMotorFullStep(c, right); }));
-}
-
-// A jump that a skip passes over: an 18-series GOTO is two words.
-int32_t SkippedJumpCycles(Compiler& c, const std::string& jump) {
-  return IsQor18Device(c.model.DeviceName) && vb::UCase(jump) == "GOTO" ? 3 : 2;
-}
-
-int32_t InstructionLineCycles(Compiler& c, const std::string& line) {
+// A line's cycles: a half step's table read by the macro's definition and,
+// on a 14-bit core, the table's computed jump (a write of PCL, two cycles)
+// and its retlw; a full step's call with the routine it calls.
+int32_t InstructionLineCycles(Compiler& c, const CycleCounter& count, const std::string& line) {
   const std::string m = vb::UCase(FirstAsmToken(line));
-  if (m == "GET@TAB") return TableReadCycles(c);
-  if (m == "CALL" && line.find("_MOTOR_Full") != std::string::npos) return InstructionCycles(c, m) + FullStepCycles(c, line);
-  // The 18-series rotations are macros of the rotate and a nop.
-  if (IsQor18Device(c.model.DeviceName) && (m == "RRF" || m == "RLF")) return 2;
-  return InstructionCycles(c, m);
+  if (m == "GET@TAB" && !IsQor18Device(c.model.DeviceName))
+    return count.Through(m) + count.Through("movwf") + 1 + count.Through("retlw");
+  if (m == "CALL" && line.find("_MOTOR_Full") != std::string::npos) {
+    const bool right = line.find("LABEL_rrf_MOTOR_Full") != std::string::npos;
+    return count.Through(m) + StretchCycles(c, count, MotorFullStepLines(c, right));
+  }
+  return count.Through(m);
 }
 
-int32_t StretchCycles(Compiler& c, const ProgramLines& stretch) {
+int32_t StretchCycles(Compiler& c, const CycleCounter& count, const ProgramLines& stretch) {
   const std::vector<int> above = SelectionCyclesAbove(c, stretch);
   int32_t cycles = 0;
   for (std::size_t k = 0; k < stretch.size(); ++k) {
@@ -157,10 +132,10 @@ int32_t StretchCycles(Compiler& c, const ProgramLines& stretch) {
     std::size_t next = k + 1;
     while (next < stretch.size() && !IsInstruction(stretch[next])) ++next;
     if (IsSkipMnemonic(m) && next < stretch.size() && IsJump(FirstAsmToken(stretch[next]))) {
-      cycles += SkippedJumpCycles(c, FirstAsmToken(stretch[next]));
+      cycles += count.Through(m) + count.SkippedCycles(FirstAsmToken(stretch[next]));
       k = next;
     } else {
-      cycles += InstructionLineCycles(c, stretch[k]);
+      cycles += InstructionLineCycles(c, count, stretch[k]);
     }
   }
   return cycles;
@@ -169,7 +144,8 @@ int32_t StretchCycles(Compiler& c, const ProgramLines& stretch) {
 // The cycles of one pass of a counted step's loop, from its label through
 // its jump back, the return of the rate delay included.
 int32_t PassCycles(Compiler& c, const ProgramLines& pass) {
-  return InstructionCycles(c, "return") + StretchCycles(c, pass);
+  const CycleCounter count = CyclesOf(c);
+  return count.Through("return") + StretchCycles(c, count, pass);
 }
 
 }  // namespace
@@ -221,22 +197,17 @@ void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t>
   if (mode == kHalfStep) HalfStep(c, *m, left);
   else if (mode == kFullStep) FullStep(c, *m, left);
   if (!counted) return;
-  const auto tail = [&] {
-    Line(c, "CALL", "LABEL_MOTOR" + m->number + "_Freq");
-    c.out.Line("LABEL_MOTOR_" + std::to_string(loop));
-    EmitTimedNext(c, kMove);
-  };
-  // Every pass lasts kMotorStepCycles besides the rate delay: nops after the
-  // step make up the difference.
+  const std::size_t tail = c.io.asmText.Count();
+  Line(c, "CALL", "LABEL_MOTOR" + m->number + "_Freq");
+  c.out.Line("LABEL_MOTOR_" + std::to_string(loop));
+  EmitTimedNext(c, kMove);
+  // Every pass lasts kMotorStepCycles besides the rate delay: nops between
+  // the step and the call of the delay make up the difference.
   ProgramLines pass;
   for (std::size_t k = head > 0 ? head - 1 : 0; k < c.io.asmText.Count(); ++k) pass.push_back(c.io.asmText.Get(k));
-  const CompilerRecords kept = c.records;
-  for (const std::string& line : LinesWrittenBy(c, tail)) pass.push_back(line);
-  c.records = kept;
   const int32_t cycles = PassCycles(c, pass);
   if (cycles > kMotorStepCycles) throw GeneratorDefect("MOTORSTEP whose pass is longer than a motor step");
-  for (int32_t k = cycles; k < kMotorStepCycles; ++k) Line(c, "nop", "");
-  tail();
+  for (int32_t k = cycles; k < kMotorStepCycles; ++k) c.io.asmText.InsertAt(tail, AsmInstruction("nop", ""));
 }
 
 }  // namespace veldrano::compiler

@@ -44,9 +44,15 @@ std::vector<std::string> RotateBytes(int bytes, bool left) {
 }  // namespace
 
 void EmitPinDirection(Compiler& c, std::string_view port, int bit, PortDirection direction) {
+  for (const std::string& line : PinDirectionLines(c, port, bit, direction)) c.out.Line(line);
+}
+
+std::vector<std::string> PinDirectionLines(Compiler& c, std::string_view port, int bit, PortDirection direction) {
   const char* mnemonic = direction == PortDirection::Input ? "bsf" : "bcf";
+  std::vector<std::string> lines;
   for (const std::string& tris : DirectionRegisters(c, port))
-    c.out.Line(AsmInstruction(mnemonic, tris + "," + std::to_string(bit)));
+    lines.push_back(AsmInstruction(mnemonic, tris + "," + std::to_string(bit)));
+  return lines;
 }
 
 void EmitPortDirection(Compiler& c, std::string_view port, PortDirection direction) {

@@ -20,6 +20,8 @@ enum class PortDirection { Output, Input };
 // `port` is the port register's name ("PORTB", "GPIO"); only its last
 // character is read. A device with neither register gets no line.
 void EmitPinDirection(Compiler& c, std::string_view port, int bit, PortDirection direction);
+// Its lines, not written.
+std::vector<std::string> PinDirectionLines(Compiler& c, std::string_view port, int bit, PortDirection direction);
 // The whole port: W loaded with all ones (input) or zero (output), then a
 // store into each direction register of the port that the device has.
 void EmitPortDirection(Compiler& c, std::string_view port, PortDirection direction);

@@ -263,6 +263,33 @@ TEST_P(MotorRun, StepsWithACountRunAtTheMotorsRate) {
   EXPECT_EQ(sim.Pins().Levels(kPortB) & 0x0F, 6);
 }
 
+// At the fastest rates a step is all but its 80 cycles: 100 more steps
+// take 100 periods more, each chip's step of 80 cycles short of none.
+TEST_P(MotorRun, EveryStepTakesOnePeriodAtFastRates) {
+  for (const std::string step : {"RIGHT HALF", "LEFT FULL"}) {
+    for (const int rate : {1000, 12500}) {
+      SCOPED_TRACE(step + " at " + std::to_string(rate) + " steps a second");
+      const Lines source = {"MOTORON 1", "ta:", "MOTORSTEP 1 " + step + " .1", "tb:", "MOTORSTEP 1 " + step + " .101",
+                            "tc:",       "GOTO tc"};
+      const std::string name = "motor_rate" + std::to_string(rate) + step.substr(0, 4);
+      qorsim::BasicProgram p = Build(source, GetParam(), name, [&](veldrano::ProjectModel& m) {
+        m.Mot[0] = {0, 1, std::to_string(rate), "PORTB0/3"};
+      });
+      ASSERT_TRUE(p.sim);
+      uint64_t at[3] = {};
+      const char* labels[] = {"LABEL_ta", "LABEL_tb", "LABEL_tc"};
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(p.sim->RunUntilLabel(labels[k], 200 * kMillisecond), qorsim::StopReason::kReached) << labels[k];
+        at[k] = p.sim->Cycles();
+      }
+      const double period = 4000000.0 / 4 / rate;
+      const double cycles = static_cast<double>((at[2] - at[1]) - (at[1] - at[0])) / 100;
+      EXPECT_NEAR(cycles, period, 0.01 * period);
+      EXPECT_NEAR(cycles, period, 0.5) << "cycles a step";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, MotorRun, ::testing::Values("16F877A", "18F452"));
 
 // ---- Build all

@@ -262,16 +262,16 @@ ProgramLines RoutineLines(Compiler& c, std::span<const RoutineLine> routine, std
   for (const RoutineLine& line : routine) {
     if (line.mnemonic == kHold || line.mnemonic == kRestore) {
       if (!hold) continue;
-      const auto write = line.mnemonic == kHold ? EmitHoldInterrupts : EmitRestoreInterrupts;
-      for (const std::string& text : LinesWrittenBy(c, [&] { write(c, *hold); })) lines.push_back(text);
+      const std::vector<std::string> held =
+          line.mnemonic == kHold ? HoldInterruptsLines(c, *hold) : RestoreInterruptsLines(*hold);
+      lines.insert(lines.end(), held.begin(), held.end());
     } else if (line.mnemonic == kDrive || line.mnemonic == kRelease) {
       const std::optional<PinOwner> pin = SharedPin(c, PinOwnerKind::UsartSend);
       if (!pin) continue;
       const bool drive = line.mnemonic == kDrive;
       if (drive) lines.push_back(LineText(c, {"bsf", kTransmitPin}));
       const PortDirection direction = drive ? PortDirection::Output : PortDirection::Input;
-      for (const std::string& text : LinesWrittenBy(c, [&] { EmitPinDirection(c, pin->port, pin->bit, direction); }))
-        lines.push_back(text);
+      for (const std::string& text : PinDirectionLines(c, pin->port, pin->bit, direction)) lines.push_back(text);
     } else if (line.mnemonic == kAlign) {
       nops(fill.align);
     } else if (line.mnemonic == kPollNops) {

@@ -23,6 +23,7 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/expr/emitted_lines.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/timed_code.h"
@@ -77,16 +78,20 @@ int Sound(Compiler& c, const std::string& pin, std::optional<int64_t> frequency,
   const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
   std::vector<std::string> holdLines, restoreLines;
   if (hold) {
-    holdLines = LinesWrittenBy(c, [&] { EmitHoldInterrupts(c, *hold); });
-    restoreLines = LinesWrittenBy(c, [&] { EmitRestoreInterrupts(c, *hold); });
+    holdLines = HoldInterruptsLines(c, *hold);
+    restoreLines = RestoreInterruptsLines(*hold);
   }
   int32_t& counter = c.records.LabelCounter;
   const int32_t d = counter;
   const std::string routine = "LABEL_SO" + std::to_string(d + 1);
   // One period: the loop's instructions, the selections the passes put into
   // it and the tone routine twice, with its return.
-  const std::vector<std::string> set = LinesWrittenBy(c, [&] { EmitBitOp(c, BitOp::Set, pin); });
-  const std::vector<std::string> clear = LinesWrittenBy(c, [&] { EmitBitOp(c, BitOp::Clear, pin); });
+  const auto bitLines = [&](BitOp op) {
+    const std::optional<std::string> line = BitOpLine(c, op, pin);
+    return line ? std::vector<std::string>{*line} : std::vector<std::string>{};
+  };
+  const std::vector<std::string> set = bitLines(BitOp::Set);
+  const std::vector<std::string> clear = bitLines(BitOp::Clear);
   // The routine is called twice a period, so an odd loop gets a nop: every
   // even period is then exact.
   bool padded = false;

@@ -1,0 +1,91 @@
+#include "veldrano/compiler/core/cycle_count.h"
+
+#include <optional>
+#include <utility>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_words.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// Macros that use macros nest no deeper than this; past it a line counts one.
+constexpr int kDeepestMacro = 8;
+
+bool IsCodeLine(std::string_view line) {
+  if (line.empty() || (line[0] != ' ' && line[0] != '\t')) return false;  // a label
+  const std::string_view code = TrimBlanks(line);
+  return !code.empty() && code[0] != ';';
+}
+
+}  // namespace
+
+MacroDefinitions MacroDefinitionsIn(const std::vector<std::string>& lines) {
+  MacroDefinitions macros;
+  std::vector<std::string>* body = nullptr;
+  for (const std::string& line : lines) {
+    const std::string first = vb::UCase(FirstAsmToken(line));
+    if (!line.empty() && line[0] != ' ' && line[0] != '\t' && line[0] != ';') {
+      const std::string rest(TrimBlanks(std::string_view(line).substr(std::min(line.size(), first.size()))));
+      if (vb::UCase(FirstAsmToken(rest)) == "MACRO") body = &macros[first];
+      continue;
+    }
+    if (body == nullptr) continue;
+    if (first == "ENDM") body = nullptr;
+    else if (IsCodeLine(line)) body->push_back(line);
+  }
+  return macros;
+}
+
+CycleCounter::CycleCounter(CoreWidth core, SelectionWords selection, MacroDefinitions macros)
+    : core_(core), selection_(selection), macros_(std::move(macros)) {}
+
+const std::vector<std::string>* CycleCounter::Definition(std::string_view mnemonic) const {
+  const auto it = macros_.find(vb::UCase(TrimBlanks(mnemonic)));
+  return it == macros_.end() ? nullptr : &it->second;
+}
+
+int CycleCounter::Through(std::string_view mnemonic) const { return LineCycles(mnemonic, 0); }
+
+int CycleCounter::LineCycles(std::string_view mnemonic, int depth) const {
+  if (const std::vector<std::string>* body = Definition(mnemonic); body != nullptr && depth < kDeepestMacro)
+    return MacroCycles(*body, depth + 1);
+  return InstructionCycles(core_, mnemonic, selection_).value_or(1);
+}
+
+// A word of the definition that is no instruction, selection or macro is
+// the assembler's (LOCAL, a conditional): it takes no cycle.
+int CycleCounter::MacroCycles(const std::vector<std::string>& body, int depth) const {
+  int cycles = 0;
+  for (const std::string& line : body) {
+    const std::string word = FirstAsmToken(line);
+    if (Definition(word) != nullptr || InstructionCycles(core_, word, selection_)) cycles += LineCycles(word, depth);
+  }
+  return cycles;
+}
+
+int CycleCounter::SkippedCycles(std::string_view skipped) const {
+  if (const std::vector<std::string>* body = Definition(skipped); body != nullptr && !body->empty())
+    return SkippedCycles(FirstAsmToken(body->front()));
+  return InstructionWords(core_, skipped, selection_).value_or(1);
+}
+
+bool CycleCounter::Leaves(std::string_view mnemonic) const {
+  const std::vector<std::string>* body = Definition(mnemonic);
+  return body != nullptr && MacroLeaves(*body, 1);
+}
+
+bool CycleCounter::MacroLeaves(const std::vector<std::string>& body, int depth) const {
+  for (const std::string& line : body) {
+    const std::string word = FirstAsmToken(line);
+    if (const std::vector<std::string>* inner = Definition(word); inner != nullptr) {
+      if (depth >= kDeepestMacro || MacroLeaves(*inner, depth + 1)) return true;
+      continue;
+    }
+    const std::optional<InstructionKind> kind = KindOf(core_, word);
+    if (kind && kind->flow != Flow::Next && kind->flow != Flow::Skip) return true;
+  }
+  return false;
+}
+
+}  // namespace veldrano::compiler
