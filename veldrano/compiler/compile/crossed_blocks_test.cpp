@@ -132,6 +132,14 @@ TEST(CrossedBlocks, DISABLED_ACrossedLineIsTheOneErrorWhenTheRestOfTheProgramIsR
       {"LOOP after THEN, then its LOOP", {kFor, "DO", "IF bv = .1 THEN LOOP", "LOOP", "NEXT"}, 2, "LOOP" + LoadText(29)},
       {"END IF after THEN, then its END IF", {kIf, "IF bv = .2 THEN END IF", "END IF"}, 1, "END IF" + LoadText(29)},
       {"NEXT after THEN, then its NEXT", {kFor, "IF bv = .1 THEN NEXT", "NEXT"}, 1, "NEXT" + LoadText(29)},
+      // A SELECT opened in a SUB with a CASE after END SUB: 70 at the CASE, then 71.
+      {"SUB, SELECT, END SUB, CASE, END SELECT", {"SUB RBIF", kSelect, kCase, "END SUB", "CASE IS = .2", "END SELECT"}, 5,
+       LoadText(71)},
+      // A SELECT CASE whose next line is a SUB: 69, then 70 at the CASE inside the SUB.
+      {"SELECT, SUB, CASE", {kSelect, "SUB RBIF", kCase, "END SUB", "END SELECT"}, 0, LoadText(69)},
+      // Unlike NEXT after THEN, END SUB after THEN leaves its SUB open: 65 at the SUB too.
+      {"END SUB after THEN, the SUB's only END SUB", {"SUB T0IF", "INC bv", "IF bv = .1 THEN END SUB"}, 2,
+       "END SUB" + LoadText(29)},
   });
 }
 
