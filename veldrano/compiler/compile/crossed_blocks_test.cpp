@@ -20,7 +20,7 @@ using veldrano::compiler::testing::Errors;
 
 const auto Listed = veldrano::compiler::testing::ListedErrors;
 
-const Lines kHead = {"DIM bv AS BYTE", "DIM i AS BYTE"};
+const Lines kHead = {"DIM bv AS BYTE", "DIM i AS BYTE", "DIM j AS BYTE"};
 const std::vector<std::string> kDevices = {"16F877A", "18F452"};
 
 struct Case {
@@ -95,6 +95,51 @@ TEST(CrossedBlocks, AClosingLineInsideAnotherBlockOrPastASubsEdgeIsOneErrorThere
       {"FUNCTION, FOR, END FUNCTION, NEXT", {"FUNCTION twice AS BYTE", kFor, "END FUNCTION", "NEXT"}, 3, LoadText(49)},
       // A LOOP without any DO is said at its line too.
       {"LOOP alone", {"bv = .1", "LOOP"}, 1, LoadText(14)},
+      // As users write them: lower case, tabs, comments; blocks five deep.
+      {"crossed in lower case, with tabs and comments",
+       {"if bv = .1 then", "\tfor i = .1 to .2 ' inner", "\tend if ' closes the IF", "next"}, 2, LoadText(11)},
+      {"five deep, nested rightly, with CASE ELSE",
+       {kFor, "DO", kIf, kSelect, kCase, "FOR j = .1 TO .2", "NEXT j", "CASE ELSE", "INC bv", "END SELECT", "END IF",
+        "LOOP UNTIL bv = .3", "NEXT i"},
+       -1, ""},
+      {"a NEXT five deep inside an IF",
+       {kFor, "DO", kIf, kSelect, kCase, "FOR j = .1 TO .2", "IF bv = .2 THEN", "NEXT j", "END IF", "END SELECT",
+        "END IF", "LOOP", "NEXT"},
+       7, LoadText(15)},
+      {"END SELECT four deep inside an IF", {kFor, "DO", kSelect, "CASE ELSE", kIf, "END SELECT", "END IF", "LOOP", "NEXT"},
+       5, LoadText(15)},
+      {"CASE ELSE inside an IF of its case", {kSelect, kCase, kIf, "CASE ELSE", "END IF", "END SELECT"}, 3, LoadText(15)},
+      {"a CASE after THEN inside a FOR of its SELECT", {kSelect, kCase, kFor, "IF bv = .1 THEN CASE IS = .2", "NEXT", "END SELECT"},
+       3, "CASE" + LoadText(29)},
+      {"EXIT FOR four blocks deep", {kFor, "DO", kSelect, kCase, kIf, "EXIT FOR", "END IF", "END SELECT", "LOOP", "NEXT"},
+       -1, ""},
+      {"EXIT DO after THEN inside a FOR", {"DO", kFor, "IF bv = .1 THEN EXIT DO", "NEXT", "LOOP"}, -1, ""},
+      {"EXIT FOR after THEN in a SUB, its FOR outside", {kFor, "SUB RBIF", "IF bv = .1 THEN EXIT FOR", "END SUB", "NEXT"},
+       2, LoadText(52)},
+      {"two SUBs with blocks, END inside one",
+       {"SUB RBIF", kFor, "NEXT", "END SUB", "SUB T0IF", "DO", kIf, "END", "END IF", "LOOP UNTIL bv = .1", "END SUB"}, -1,
+       ""},
+      {"a FUNCTION inside a FOR", {kFor, "FUNCTION twice AS BYTE", "twice = .2", "END FUNCTION", "NEXT"}, -1, ""},
+  });
+}
+
+// One cause, several errors today.
+TEST(CrossedBlocks, DISABLED_ACrossedLineIsTheOneErrorWhenTheRestOfTheProgramIsRight) {
+  ExpectCases({
+      // Each NEXT names the other's FOR: the first is the cause, the second closes what is left.
+      {"NEXT i inside FOR j", {kFor, "FOR j = .1 TO .2", "NEXT i", "NEXT j"}, 2, ""},
+      // The word after THEN closes its block, so the block's own closing line finds none.
+      {"LOOP after THEN, then its LOOP", {kFor, "DO", "IF bv = .1 THEN LOOP", "LOOP", "NEXT"}, 2, "LOOP" + LoadText(29)},
+      {"END IF after THEN, then its END IF", {kIf, "IF bv = .2 THEN END IF", "END IF"}, 1, "END IF" + LoadText(29)},
+      {"NEXT after THEN, then its NEXT", {kFor, "IF bv = .1 THEN NEXT", "NEXT"}, 1, "NEXT" + LoadText(29)},
+      // A SELECT opened in a SUB with a CASE after END SUB: 70 at the CASE, then 71.
+      {"SUB, SELECT, END SUB, CASE, END SELECT", {"SUB RBIF", kSelect, kCase, "END SUB", "CASE IS = .2", "END SELECT"}, 5,
+       LoadText(71)},
+      // A SELECT CASE whose next line is a SUB: 69, then 70 at the CASE inside the SUB.
+      {"SELECT, SUB, CASE", {kSelect, "SUB RBIF", kCase, "END SUB", "END SELECT"}, 0, LoadText(69)},
+      // Unlike NEXT after THEN, END SUB after THEN leaves its SUB open: 65 at the SUB too.
+      {"END SUB after THEN, the SUB's only END SUB", {"SUB T0IF", "INC bv", "IF bv = .1 THEN END SUB"}, 2,
+       "END SUB" + LoadText(29)},
   });
 }
 
@@ -112,6 +157,33 @@ TEST(CrossedBlocks, AnOnTimerStatementThatLeavesTheHandlerIsOneError) {
       {"THEN EXIT DO", {"DO", "ON TIMER 10 IF bv = .1 THEN EXIT DO", "LOOP"}, 1, LoadText(87)},
       {"NEXT", {kFor, "ON TIMER 10 NEXT", "NEXT"}, 1, LoadText(87)},
       {"a block IF", {"ON TIMER 10 IF bv = .1 THEN", "bv = .2"}, 0, LoadText(87)},
+      {"DO", {"ON TIMER 10 DO"}, 0, LoadText(87)},
+      {"LOOP inside a DO", {"DO", "ON TIMER 10 LOOP", "LOOP"}, 1, LoadText(87)},
+      {"END IF inside an IF", {kIf, "ON TIMER 10 END IF", "END IF"}, 1, LoadText(87)},
+      {"SELECT CASE", {"ON TIMER 10 SELECT CASE bv"}, 0, LoadText(87)},
+      {"FUNCTION", {"ON TIMER 10 FUNCTION twice AS BYTE"}, 0, LoadText(87)},
+      {"EXIT FOR with no FOR", {"ON TIMER 10 EXIT FOR"}, 0, LoadText(87)},
+      {"goto in lower case", {"top:", "on timer 10 goto top"}, 1, LoadText(87)},
+      {"exit for after a tab, before a comment", {kFor, "\ton timer 10 exit for ' leave", "NEXT"}, 1, LoadText(87)},
+      {"THEN GOTO after OR", {"top:", "ON TIMER 10 IF bv = .1 OR bv = .2 THEN GOTO top"}, 1, LoadText(87)},
+      {"THEN IF THEN GOTO", {"top:", "ON TIMER 10 IF bv = .1 THEN IF bv = .2 THEN GOTO top"}, 1, LoadText(87)},
+      {"THEN INC with a hex constant", {"ON TIMER 10 IF bv = 0x1 THEN INC bv"}, -1, ""},
+  });
+}
+
+// Today these build with 0 errors, or give more than one for the one cause.
+TEST(CrossedBlocks, DISABLED_EveryOnTimerStatementThatLeavesTheHandlerIsOneError) {
+  ExpectCases({
+      // The handler returns before it clears its flag and reloads its count.
+      {"THEN RETURN", {"ON TIMER 10 IF bv = .1 THEN RETURN"}, 0, LoadText(87)},
+      // The handler loses its end and runs on into the main program.
+      {"THEN END", {"ON TIMER 10 IF bv = .1 THEN END", "top:", "GOTO top"}, 0, ""},
+      // A block opened on the ON TIMER line: its other lines add errors of their own.
+      {"a block IF with its END IF", {"ON TIMER 10 IF bv = .1 THEN", "bv = .2", "END IF"}, 0, LoadText(87)},
+      {"FOR with its NEXT", {"ON TIMER 10 FOR i = .1 TO .2", "INC bv", "NEXT"}, 0, LoadText(87)},
+      {"DO with its LOOP", {"ON TIMER 10 DO", "INC bv", "LOOP"}, 0, LoadText(87)},
+      {"SELECT CASE with its CASE and END SELECT", {"ON TIMER 10 SELECT CASE bv", kCase, "INC bv", "END SELECT"}, 0,
+       LoadText(87)},
   });
 }
 
@@ -148,6 +220,15 @@ TEST(CrossedBlocks, ABlockWordAfterThenOrABadSubHeadingIsOneErrorAtItsLine) {
       {"END IF after THEN", {kIf, "IF bv = .2 THEN END IF"}, 1, "END IF" + LoadText(29)},
       {"CASE after THEN", {kSelect, kCase, "IF bv = .1 THEN CASE IS = .2", "END SELECT"}, 2, "CASE" + LoadText(29)},
       {"SELECT CASE after THEN", {"IF bv = .1 THEN SELECT CASE bv", "bv = .2"}, 0, "SELECT" + LoadText(29)},
+      {"SELECT CASE after THEN, its block after it",
+       {"IF bv = .1 THEN SELECT CASE bv", kCase, "bv = .2", "CASE ELSE", "END SELECT"}, 0, "SELECT" + LoadText(29)},
+      {"END SELECT after THEN", {kSelect, kCase, "IF bv = .1 THEN END SELECT"}, 2, "END SELECT" + LoadText(29)},
+      {"CASE ELSE after THEN", {kSelect, kCase, "IF bv = .1 THEN CASE ELSE", "END SELECT"}, 2, "CASE" + LoadText(29)},
+      {"a SUB heading before a comment", {"SUB T0IF ' the handler", "bv = .2", "END SUB"}, -1, "", false},
+      {"a SUB heading in lower case with a word after its flag", {"sub t0if x", "bv = .2", "end sub"}, 0,
+       "x" + LoadText(8), false},
+      {"a SUB heading with REM after its flag", {"SUB T0IF REM the handler", "bv = .2", "END SUB"}, 0,
+       "REM" + LoadText(8), false},
       {"FUNCTION after THEN", {"IF bv = .1 THEN FUNCTION twice AS BYTE", "bv = .2"}, 0, "FUNCTION" + LoadText(29)},
       {"a SUB with a word after its flag", {"SUB T0IF x", "bv = .2", "END SUB"}, 0, "x" + LoadText(8), false},
       {"a SUB without its flag", {"SUB", "bv = .2", "END SUB"}, 0, LoadText(79), false},

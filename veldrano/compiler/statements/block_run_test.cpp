@@ -121,4 +121,66 @@ TEST_P(BlockRun, ForWithStepCountsItsPasses) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, BlockRun, ::testing::Values("16F877A", "18F452"));
 
+// Blocks nested five deep as a user writes them: lower and mixed case, tabs,
+// comments, hex bounds, CASE ELSE, and EXIT FOR and EXIT DO from the innermost.
+using NestedBlockRun = BlockRun;
+
+TEST_P(NestedBlockRun, FiveDeepBlocksRunTheirCounts) {
+  ASSERT_TRUE(Build({"t1 = .0", "t2 = .0", "t3 = .0", "t4 = .0", "y = .0",
+                     "for i = .1 to 0x3 ' three passes",
+                     "\tx = .0",
+                     "\tDo",
+                     "\t\tinc x",
+                     "\t\tIf x < 0x4 Then",
+                     "\t\t\tselect case x",
+                     "\t\t\tcase is = .1",
+                     "\t\t\t\tFOR j = .1 TO .2",
+                     "\t\t\t\t\tINC t1",
+                     "\t\t\t\tNEXT j ' inner",
+                     "\t\t\tCase Is = .2",
+                     "\t\t\t\tinc t2",
+                     "\t\t\tcase else",
+                     "\t\t\t\tif x = .3 then inc t3",
+                     "\t\t\tend select",
+                     "\t\tend if",
+                     "\tloop until x = .5",
+                     "next i",
+                     // EXIT FOR from five blocks deep: three passes, then out at i = 4.
+                     "FOR i = .1 TO .10",
+                     "DO",
+                     "IF i = .4 THEN",
+                     "SELECT CASE i",
+                     "CASE ELSE",
+                     "IF i = 0x4 THEN",
+                     "EXIT FOR",
+                     "END IF",
+                     "END SELECT",
+                     "END IF",
+                     "INC t4",
+                     "LOOP UNTIL t4 = t4",
+                     "NEXT",
+                     // EXIT DO from a one-line IF inside an IF inside a FOR.
+                     "DO",
+                     "FOR j = .1 TO .3",
+                     "IF j = .2 THEN",
+                     "IF y = .2 THEN EXIT DO",
+                     "END IF",
+                     "NEXT",
+                     "INC y",
+                     "LOOP",
+                     "done:",
+                     "GOTO done"},
+                    "nested"));
+  // The 12F675's calibration word is a retlw.
+  qorsim::Simulator& sim = *program_.sim;
+  if (sim.Registers().count("OSCCAL")) sim.LoadWords(sim.Device().programWords - 1, {0x3480});
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
+  const std::pair<const char*, uint32_t> expected[] = {
+      {"t1", 6}, {"t2", 3}, {"t3", 3}, {"x", 5}, {"t4", 3}, {"i", 4}, {"y", 2}, {"j", 2},
+  };
+  for (const auto& [name, value] : expected) EXPECT_EQ(Byte(name), value) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, NestedBlockRun, ::testing::Values("16F84A", "16F628A", "12F675", "16F877A", "18F452"));
+
 }  // namespace
