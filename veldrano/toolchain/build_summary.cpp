@@ -9,6 +9,7 @@
 #include "veldrano/toolchain/assembler_outputs.h"
 #include "veldrano/toolchain/error_file_reader.h"
 #include "veldrano/toolchain/listing_reader.h"
+#include "veldrano/toolchain/register_block_reader.h"
 
 namespace veldrano::ui {
 
@@ -56,7 +57,7 @@ long Percentage(double part, double whole) {
   return static_cast<long>(vb::RoundHalfEven(part * 100 / whole));
 }
 
-void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& asmPath, SummaryGrid& grid,
+void LoadBuildSummary(ProjectModel& model, const std::filesystem::path& asmPath, SummaryGrid& grid,
                       const std::function<void(const std::string&)>& addAssemblerLine) {
   ListingSummary listing;
   std::int64_t assemblerErrors = 0;
@@ -65,6 +66,9 @@ void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& as
   std::error_code error;
   if (!model.ProjectPath.empty() && !asmPath.empty() && std::filesystem::is_regular_file(asmPath, error)) {
     listing = ReadListingFile(AssemblerOutputPath(asmPath, ".LST"));
+    if (const std::optional<int32_t> reserved = ReadReservedDataBytes(asmPath)) {
+      model.compiler.DataMemoryUsed = *reserved;
+    }
     const std::filesystem::path errorFile = AssemblerOutputPath(asmPath, ".ERR");
     if (const auto errors = ReadErrorFile(errorFile, kListedErrorLines)) {
       for (const std::string& line : errors->lines) addAssemblerLine(line);

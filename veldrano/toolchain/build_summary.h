@@ -40,8 +40,11 @@ inline constexpr std::size_t kListedErrorLines = 1000;
 
 // Rebuilds the grid. With a project open and its .ASM (`asmPath`) on disk,
 // reads the listing and the error file beside it; the first lines of the
-// error file go to `addAssemblerLine`, every error line is counted.
-void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& asmPath, SummaryGrid& grid,
+// error file go to `addAssemblerLine`, every error line is counted. The data
+// memory shown is then the program's own, as its register block reserves it
+// (the model's count takes it), so that it belongs to the same build as the
+// program memory, also after an open that compiled nothing.
+void LoadBuildSummary(ProjectModel& model, const std::filesystem::path& asmPath, SummaryGrid& grid,
                       const std::function<void(const std::string&)>& addAssemblerLine);
 
 // Rewrites data memory and the compiler counts from the

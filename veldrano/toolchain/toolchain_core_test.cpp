@@ -20,6 +20,7 @@
 #include "veldrano/toolchain/output_cleaner.h"
 #include "veldrano/toolchain/output_line_number.h"
 #include "veldrano/toolchain/programmer_command.h"
+#include "veldrano/toolchain/register_block_reader.h"
 
 namespace veldrano::ui {
 namespace {
@@ -174,6 +175,41 @@ TEST(GeneratedProgram, RemovedWhenARegularFileOnly) {
   EXPECT_FALSE(RemoveGeneratedProgram(folder / "B.ASM"));
   EXPECT_TRUE(fs::is_symlink(folder / "B.ASM"));
   EXPECT_TRUE(fs::exists(folder / "target.txt"));
+}
+
+// The data memory a program's register block reserves: the generated form
+// (".n" counts, one name a line, comments), the assembler's other forms, and
+// programs whose figure cannot be told.
+TEST(RegisterBlockReader, SumsTheCountsOfEveryBlock) {
+  const std::vector<std::string> generated = {
+      "x:.5", " CBLOCK        0X20", "WREG1:.1\t\t; 70", "T:.10\t\t; 71", " ENDC", "y:.7",
+      " cblock 0xA0", "NUMS:.6  ; A0", "endc", "  ENDC  ; again"};
+  EXPECT_EQ(ReservedDataBytes(generated), 17);
+  const struct {
+    const char* line;
+    std::optional<int32_t> bytes;
+  } cases[] = {
+      {"a:0A", 10},     {"a:0x2", 2},        {"a", 1},  {"a, b:.2 ,c", 4}, {"a:.2 ; b:.9", 2},
+      {"", 0},          {"a:zz", std::nullopt}, {"a:.", std::nullopt}, {"a:-1", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReservedDataBytes({" CBLOCK 0x20", c.line, " ENDC"}), c.bytes) << c.line;
+  }
+  EXPECT_EQ(ReservedDataBytes({"x:.5", "\tend"}), std::nullopt) << "no register block";
+  EXPECT_EQ(ReadReservedDataBytes(Scratch("no_program") / "MISSING.ASM"), std::nullopt);
+}
+
+// With the build's program on disk, data memory is the program's own: the
+// model's count takes it, and Free and % follow.
+TEST_F(BuildSummaryTest, DataMemoryComesFromTheProgramsRegisterBlock) {
+  const fs::path asmPath = ProjectWithOutputs("register_block");
+  std::ofstream(asmPath, std::ios::binary) << " CBLOCK 0x0C\r\nn:.10\r\nWREG1:.1\r\n ENDC\r\n\tend\r\n";
+  LoadBuildSummary(model, asmPath, grid, addLine);
+  EXPECT_EQ(model.compiler.DataMemoryUsed, 11);
+  EXPECT_EQ(grid.Cell(1, 1), "57");
+  EXPECT_EQ(grid.Cell(1, 2), "11");
+  EXPECT_EQ(grid.Cell(1, 3), "16");
+  EXPECT_EQ(grid.Cell(2, 2), "120");
 }
 
 TEST_F(BuildSummaryTest, ReadsNoFileWithoutAProjectOrItsAsm) {

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kPage = kUsartPageNumber;
 constexpr double kUnreachable = 100;
+constexpr int kShownDecimals = 2;  // the page's other figures show no more
 
 }  // namespace
 
@@ -20,7 +21,7 @@ double BaudErrorPercent(const ProjectModel& model, long baud) {
   const std::optional<compiler::UsartBaudPlan> plan =
       compiler::PlanUsartBaud(vb::Val(model.OscillatorHz), static_cast<double>(baud));
   if (!plan || plan->outOfRange) return kUnreachable;
-  return plan->errorPercent;
+  return vb::Round(plan->errorPercent, kShownDecimals);
 }
 
 void BuildUsartPage(WizardContext& context, SheetPage& page) {

@@ -16,7 +16,7 @@ void BuildUsartPage(WizardContext& context, SheetPage& page);
 std::vector<StoreRule> UsartPageRules();
 
 // The error in percent between `baud` and the rate the baud-rate generator
-// gives at the oscillator frequency. A rate the start-up code cannot set up
+// gives at the oscillator frequency, to a hundredth. A rate the start-up code cannot set up
 // (no divider fits, or both are above 255) gives 100.
 double BaudErrorPercent(const ProjectModel& model, long baud);
 

@@ -34,12 +34,12 @@ TEST(UsartPage, BaudErrorPercent) {
       {"4000000", 300, 0.16},      // divider 16 above 255, divider 64 gives n = 207
       {"4000000", 76800, 8.51},    {"4000000", 153600, 18.62},  // divider 64 fails, 16 stands
       {"20000000", 9600, 0.16},    {"20000000", 300, 100},      // both dividers above 255
-      {"20000000", 1200, 100},     {"20000000", 307200, 1.725},
+      {"20000000", 1200, 100},     {"20000000", 307200, 1.73},
       // A rate the start-up code cannot set up shows 100 (the program stops with an error).
       {"1000000", 153600, 100},    {"4000000", 307201, 100},    {"4000000", 307200, 100},
       {"", 9600, 100},             {"0", 9600, 100},            {"4000000", 0, 100},
   };
-  for (const Case& c : cases) EXPECT_NEAR(ErrorAt(c.oscillator, c.baud), c.percent, 0.005) << c.oscillator << " " << c.baud;
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ErrorAt(c.oscillator, c.baud), c.percent) << c.oscillator << " " << c.baud;
 }
 
 TEST(UsartPage, RowsOfRealDevices) {
@@ -73,7 +73,7 @@ TEST(UsartPage, RowsOfRealDevices) {
       EXPECT_EQ(error.editorKey, "") << "read-only";
       EXPECT_EQ(error.nameBack, 0xFFC0C0u);
       EXPECT_EQ(error.valueBack, 0xFFC0C0u);
-      EXPECT_EQ(error.value.substr(0, 9), "0.1602564");
+      EXPECT_EQ(error.value, "0.16") << "to a hundredth, as the other figures";
     }
   }
 }
@@ -103,11 +103,11 @@ TEST(UsartPage, StoresAndTheErrorRowFollows) {
   EXPECT_TRUE(model.Rs232Settings.Cek232);
   EXPECT_TRUE(sheet.host.boxes.shown.empty());
   SheetPage page = BuildPage(sheet.context, "rs232", "RS232");
-  EXPECT_EQ(page.rows.back().value.substr(0, 4), "8.50");  // 8.506...
+  EXPECT_EQ(page.rows.back().value, "8.51");  // 8.506...
 
   // The leading number of a hand-written rate; none at all reads 0, which no divider gives.
   model.Rs232Settings.Cob3 = "9600 baud";
-  EXPECT_EQ(BuildPage(sheet.context, "rs232", "RS232").rows.back().value.substr(0, 4), "0.16");
+  EXPECT_EQ(BuildPage(sheet.context, "rs232", "RS232").rows.back().value, "0.16");
   model.Rs232Settings.Cob3 = "";
   EXPECT_EQ(BuildPage(sheet.context, "rs232", "RS232").rows.back().value, "100");
   StoreSetting(sheet.context, "Enabled", "False", "rs232", 1);

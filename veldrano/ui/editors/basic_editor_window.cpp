@@ -77,17 +77,11 @@ bool IsLineKey(int keyCode) {
   return std::find(std::begin(kLineKeys), std::end(kLineKeys), keyCode) != std::end(kLineKeys);
 }
 
-constexpr int kShift = 16;
-constexpr int kAlt = 18;
-
-bool IsModifierKey(int keyCode) { return keyCode >= kShift && keyCode <= kAlt; }
-
 bool Holds(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
 void BasicEditorWindow::EditKeyDown(int keyCode, int) {
-  keysDown_.insert(keyCode);
   const EditorSelectionInfo at = editor->EditorSelection(true);
   const long line = at.StartLineNo;
   TidyLine(keyCode, line, at.StartColNo);
@@ -139,6 +133,12 @@ void BasicEditorWindow::DrawSubDividers(long line, const std::string& text) {
   // A divider two lines up marks the block as done. Among the first two
   // lines there is no room for one: nothing is opened there.
   if (line < 2 || editor->EditorDivider(line - 2)) return;
+  // A blank line already there (opened in an earlier session: dividers are
+  // not saved) takes the divider above it, and the text stays as it is.
+  if (editor->EditorGetLine(line - 1).find_first_not_of(" \t") == std::string::npos) {
+    editor->EditorSetDivider(line - 2, true);
+    return;
+  }
   editor->EditorInsertLine(line, "");
   editor->EditorSetDivider(line - 1, true);
 }
@@ -162,10 +162,8 @@ void BasicEditorWindow::EditKeyUp(int keyCode, int) {
         StatementHint(editor->EditorCurrentWord(), line, model_.device.Features.HasCcp1);
     if (hint) ShowHint(LoadText(*hint));
   }
-  // A key pressed and released in the editor marks the source changed. The
-  // release of a key pressed elsewhere (Enter of a Save As dialog) does not,
-  // nor does a modifier alone (Ctrl of Ctrl+S).
-  if (keysDown_.erase(keyCode) > 0 && !IsModifierKey(keyCode)) model_.DocumentSaved = false;
+  // Only an edit of the text marks the source changed (ContentEdited): a key
+  // that moves the caret, copies or asks for help leaves it as it was.
   keyReleased_ = true;
 }
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "veldrano/base/message_box.h"
@@ -94,7 +93,6 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
   std::unique_ptr<controls::cFlatControl> flat_;
   bool activeFlag_ = false;
   bool filledFlag_ = false;
-  std::set<int> keysDown_;    // keys whose press the editor had, until their release
   bool keyReleased_ = false;  // set once a key came up since the last key-down
   bool unloaded_ = false;
 };

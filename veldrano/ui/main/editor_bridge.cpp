@@ -22,7 +22,9 @@ namespace {
 
 // The source as a compile sees it: once it is saved, the outputs of the last
 // build go, so that no image of the earlier text outlives a compile that
-// never ends (the program killed meanwhile).
+// never ends (the program killed meanwhile), and the output window's lists
+// are emptied for this build's diagnostics. A save that did not happen
+// leaves both.
 class SourceClearingOutputs final : public SourceDocument {
  public:
   SourceClearingOutputs(SourceDocument& source, ToolChain& tools) : source_(source), tools_(tools) {}
@@ -30,7 +32,10 @@ class SourceClearingOutputs final : public SourceDocument {
   void ReadLines(const std::function<void(std::string_view)>& take) const override { source_.ReadLines(take); }
   SaveResult Save() override {
     const SaveResult result = source_.Save();
-    if (result == SaveResult::Saved) tools_.DiscardOutputs();
+    if (result == SaveResult::Saved) {
+      tools_.DiscardOutputs();
+      tools_.Output().ClearLists();
+    }
     return result;
   }
 
@@ -176,13 +181,14 @@ void EditorBridge::ShowEditorOptions(bool colorSettings) {
 compiler::CompileResult EditorBridge::Compile() {
   editors::BasicEditorWindow* source = editors_.BasicEditor();
   if (!source || !window_) return {};
-  failedBuildText_.reset();
   MemoryLineBuffer program;
   SourceClearingOutputs document(*source, window_->Tools());
   compiler::Compiler c(model_, compiler::CompilerIo{program, window_->Tools(), window_->Progress(),
                                                     window_->Messages(), document, clock_, *window_, *this,
                                                     programFolder_, &editors_});
   const compiler::CompileResult result = compiler::CompileProject(c, false);
+  if (StoppedBeforeWriting(result)) return result;
+  failedBuildText_.reset();
   if (result.reason == compiler::StopReason::Aborted) {
     // Stopped by the user: the build ends at once, with no half-made
     // program in view and none of an earlier source left there.

@@ -17,6 +17,15 @@ namespace veldrano::ui {
 // The Edit menu's operations on the active editor.
 enum class EditOperation { Undo, Redo, Cut, Copy, Paste, Delete, Find, FindNext, GoTo, SelectAll };
 
+// A compile that stopped before it wrote anything (no processor chosen, the
+// source's save cancelled): the last build's files, program and figures stay.
+inline bool StoppedBeforeWriting(const compiler::CompileResult& result) {
+  using compiler::StopReason;
+  return result.outcome == compiler::CompileOutcome::Stopped &&
+         (result.reason == StopReason::NoDevice || result.reason == StopReason::SaveCancelled ||
+          result.reason == StopReason::MarkedUnsaved);
+}
+
 class MainEditors {
  public:
   virtual ~MainEditors() = default;

@@ -247,6 +247,9 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   bool unloaded_ = false;
   // The settings as last read, saved or begun by New.
   SettingsValues settingsInStep_;
+  // The last save was refused by a file that could not be read or written
+  // (not declined by the user).
+  bool saveFailed_ = false;
 };
 
 }  // namespace veldrano::ui

@@ -122,10 +122,20 @@ void MainWindow::BuildAll() {
     return;
   }
   SetStatus(501);
-  // The lists show this build's diagnostics alone, also when it stops early.
-  tools_->Output().ClearLists();
   model_.compiler.BuildCancelled = false;
+  saveFailed_ = false;
+  // Once the source is saved, the output window's lists show this build's
+  // diagnostics alone, also when it stops early.
   const compiler::CompileResult result = Editors().Compile();
+  if (StoppedBeforeWriting(result)) {
+    if (!saveFailed_) {
+      // Declined (Cancel at a question, no processor): nothing was built,
+      // and the last build's files and summary stay.
+      SetStatus(149);
+      return;
+    }
+    tools_->Output().ClearLists();  // a save that failed stops this build below
+  }
   // A Stop that landed as the compile ended stops the build all the same.
   const bool compiled = result.outcome == compiler::CompileOutcome::Completed && !model_.compiler.BuildCancelled;
   bool finished = compiled;  // ran to its end, with or without errors

@@ -201,6 +201,12 @@ bool MainWindow::OpenCommandLineProject() {
   }
   step([&] { LoadProjectDeviceOrigins(model_, services_.programFolder); });
   step([&] { LoadProjectSettings(model_, false, *this); });
+  // The last build's figures, as Open shows them.
+  step([&] {
+    tools_->LoadBuildSummary();
+    tools_->ColourCountCells();
+    SetActivity(149);
+  });
   step([&] { RefreshProjectWindows(); });
   // The assembler window may have opened before the project's processor was
   // read: its include views are read again for the project's own device.

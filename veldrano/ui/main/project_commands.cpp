@@ -221,6 +221,7 @@ void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMis
 }
 
 SaveResult MainWindow::SaveDocument() {
+  saveFailed_ = false;
   if (!Editors().BasicEditorLoaded()) return SaveResult::Cancelled;
   std::string path = Editors().BasicPathLabel();
   const bool untitled = path.empty();
@@ -249,6 +250,7 @@ SaveResult MainWindow::SaveDocument() {
   if (source == DiskChoice::TakeFromDisk && !Editors().OpenBasicFile(path)) {
     messages_->Show(PathAsText(path) + " - the file could not be read.", "", MessageIcon::Critical,
                     MessageButtons::Ok);
+    saveFailed_ = true;
     return SaveResult::Cancelled;
   }
   if (settings == DiskChoice::TakeFromDisk) TakeSettingsFromDisk();
@@ -281,6 +283,7 @@ SaveResult MainWindow::SaveUnder(const std::string& path, bool writeSource, bool
   if (writeSource && !Editors().SaveBasicText(path)) {
     messages_->Show(PathAsText(path) + " - the file could not be written.", "", MessageIcon::Critical,
                     MessageButtons::Ok);
+    saveFailed_ = true;
     return SaveResult::Cancelled;
   }
   model_.ProjectPath = path;
@@ -290,6 +293,7 @@ SaveResult MainWindow::SaveUnder(const std::string& path, bool writeSource, bool
     if (!settings.ok()) {
       if (settings.status == SaveStatus::WriteFailed) {
         messages_->Show(settings.message, "", MessageIcon::Critical, MessageButtons::Ok);
+        saveFailed_ = true;
       }
       model_.DocumentSaved = false;
       return SaveResult::Cancelled;

@@ -123,6 +123,14 @@ TEST_F(BasicLineHandlingTest, ASubLineOpensABlankLineAndADividerOnce) {
   EXPECT_TRUE(e->EditorDivider(7));
   EXPECT_FALSE(e->EditorDivider(9));
 
+  // Loaded again, the SUB's blank line is there already: only its divider
+  // is drawn, and the text stays as saved.
+  e->SetText("a\nb\n\nSub Foo\nEnd Sub\n");
+  e->EditorSetCaret(3, 0);
+  Press(Qt::Key_Down);
+  EXPECT_EQ(e->Text(), "a\nb\n\nSub Foo\nEnd Sub\n");
+  EXPECT_TRUE(e->EditorDivider(1));
+
   // In capitals it is no SUB; among the first two lines nothing is opened.
   e->SetText("SUB LOUD\nSub Top\nx\n");
   for (long line : {0, 1}) {
@@ -191,23 +199,38 @@ TEST_F(BasicLineHandlingTest, ADimLineRegistersTheLanguagesOncePerKeyPress) {
   EXPECT_EQ(registrations, 1);
 }
 
-TEST_F(BasicLineHandlingTest, AnyReleasedKeyMarksTheDocumentUnsaved) {
-  e->SetText("x\n");
-  model.DocumentSaved = true;
-  Press(Qt::Key_Down);
-  EXPECT_FALSE(model.DocumentSaved);
-}
-
-TEST_F(BasicLineHandlingTest, TheReleaseOfAKeyPressedElsewhereOrOfAModifierMarksNothing) {
-  e->SetText("x\n");
-  model.DocumentSaved = true;
-  Up(Qt::Key_Return);  // Enter that confirmed a Save As dialog
-  EXPECT_TRUE(model.DocumentSaved);
-  Down(Qt::Key_Control);  // Ctrl of Ctrl+S; the S goes to the menu
-  Up(Qt::Key_S);
-  Up(Qt::Key_Control);
-  EXPECT_TRUE(model.DocumentSaved);
-  EXPECT_EQ(e->Text(), "x\n");
+// Keys that move the caret, copy, cancel or ask for help leave the source as
+// it was; an edit of the text (typed, deleted, pasted, undone) marks it.
+TEST_F(BasicLineHandlingTest, OnlyAnEditOfTheTextMarksTheDocumentUnsaved) {
+  struct Key {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool edits;
+  };
+  const Key keys[] = {
+      {Qt::Key_Up, Qt::NoModifier, "", false},       {Qt::Key_Down, Qt::NoModifier, "", false},
+      {Qt::Key_End, Qt::NoModifier, "", false},      {Qt::Key_PageDown, Qt::NoModifier, "", false},
+      {Qt::Key_Escape, Qt::NoModifier, "", false},   {Qt::Key_F1, Qt::NoModifier, "", false},
+      {Qt::Key_C, Qt::ControlModifier, "", false},   {Qt::Key_Control, Qt::NoModifier, "", false},
+      {Qt::Key_Right, Qt::NoModifier, "", false},    {Qt::Key_X, Qt::NoModifier, "x", true},
+      {Qt::Key_Backspace, Qt::NoModifier, "", true}, {Qt::Key_Delete, Qt::NoModifier, "", true},
+      {Qt::Key_V, Qt::ControlModifier, "", true},    {Qt::Key_Z, Qt::ControlModifier, "", true},
+  };
+  const std::string text = "a = 1\nb = 2\nc = 3\n";
+  for (const Key& k : keys) {
+    e->SetText(text);
+    e->EditorSetCaret(1, 2);
+    e->SendScintilla(QsciScintillaBase::SCI_COPYTEXT, 1, "p");
+    if (k.key == Qt::Key_Z) e->insert("y");  // something to undo
+    model.DocumentSaved = true;
+    QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
+    QApplication::sendEvent(e, &press);
+    QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text);
+    QApplication::sendEvent(e, &release);
+    EXPECT_EQ(model.DocumentSaved, !k.edits) << k.key;
+    if (!k.edits) EXPECT_EQ(e->Text(), text) << k.key;
+  }
 }
 
 }  // namespace

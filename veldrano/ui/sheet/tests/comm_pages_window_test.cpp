@@ -89,9 +89,9 @@ TEST_F(CommPagesWindowTest, TheErrorRowIsReadOnlyAndFollowsTheChosenRate) {
 
   Choose(sheet, "Baud rate", "153600");
   EXPECT_EQ(model.Rs232Settings.Cob3, "153600");
-  EXPECT_TRUE(SheetValueOf(sheet, "Error %").startsWith("18.6")) << SheetValueOf(sheet, "Error %").toStdString();
+  EXPECT_EQ(SheetValueOf(sheet, "Error %"), "18.62");
   Choose(sheet, "Baud rate", "300");
-  EXPECT_TRUE(SheetValueOf(sheet, "Error %").startsWith("0.16")) << SheetValueOf(sheet, "Error %").toStdString();
+  EXPECT_EQ(SheetValueOf(sheet, "Error %"), "0.16");
   model.OscillatorHz = "20000000";
   Choose(sheet, "Baud rate", "300");
   EXPECT_EQ(SheetValueOf(sheet, "Error %"), "100") << "no divider fits";
