@@ -378,7 +378,7 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 // high pulse on a pin.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   const auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 14u);
+  ASSERT_EQ(spans.size(), 15u);
   int n = 0;
   for (const auto& span : spans)
   for (const std::string& device : Words(span.count("devices") ? span.at("devices") : "16F84A")) {
