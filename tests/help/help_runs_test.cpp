@@ -43,27 +43,33 @@ qorsim::BasicProgram BuildExample(const Example& e, const std::string& name) {
 }
 
 // "Ready", then each byte received sent back once: the example waits on the
-// receive flag instead of copying the receive register again and again.
+// receive flag instead of copying the receive register again and again. Of
+// three bytes at once the two the module holds are echoed, the third lost;
+// on each chip the example names.
 TEST(HelpRuns, UsartExampleEchoesEachReceivedByteOnce) {
   const Example e = ExampleOf("st_usart.html");
   ASSERT_EQ(e.setup, "usart");
-  qorsim::BasicProgram p = BuildExample(e, "usart");
-  qorsim::HardwareUsart usart;
-  p.sim->Attach(usart);
-  const auto sent = [&usart] { return std::string(usart.Sent().begin(), usart.Sent().end()); };
-  p.sim->RunUntilCycle(100'000);
-  EXPECT_EQ(sent(), "Ready\r\n");
-  usart.Receive('A');
-  p.sim->RunUntilCycle(200'000);
-  usart.Receive('B');
-  p.sim->RunUntilCycle(300'000);
-  EXPECT_EQ(sent(), "Ready\r\nAB");
-  // Three at once: the third overruns the receiver and is lost; the echo goes on.
-  for (char c : {'C', 'D', 'E'}) usart.Receive(c);
-  p.sim->RunUntilCycle(400'000);
-  usart.Receive('F');
-  p.sim->RunUntilCycle(500'000);
-  EXPECT_EQ(sent(), "Ready\r\nABCDF");
+  ASSERT_EQ(e.devices, (std::vector<std::string>{"16F877A", "18F452"}));
+  for (const std::string& device : e.devices) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p =
+        qorsim::BuildBasicProgram(e.lines, device, Scratch("usart" + device), SetupNamed(e.setup));
+    qorsim::HardwareUsart usart;
+    p.sim->Attach(usart);
+    const auto sent = [&usart] { return std::string(usart.Sent().begin(), usart.Sent().end()); };
+    p.sim->RunUntilCycle(100'000);
+    EXPECT_EQ(sent(), "Ready\r\n");
+    usart.Receive('A');
+    p.sim->RunUntilCycle(200'000);
+    usart.Receive('B');
+    p.sim->RunUntilCycle(300'000);
+    EXPECT_EQ(sent(), "Ready\r\nAB");
+    for (char c : {'C', 'D', 'E'}) usart.Receive(c);
+    p.sim->RunUntilCycle(400'000);
+    usart.Receive('F');
+    p.sim->RunUntilCycle(500'000);
+    EXPECT_EQ(sent(), "Ready\r\nABCDF");
+  }
   std::filesystem::remove_all(Scratch(""));
 }
 
