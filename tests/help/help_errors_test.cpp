@@ -144,6 +144,40 @@ TEST(HelpErrors, EveryLineAPageSaysPassesCompilesWithoutError) {
   }
 }
 
+// On the pages that show their arrays and values in the prose, an example
+// line assumes only what the prose shows before it: an array it reads that
+// the prose declares is the one declared last before it, and each value its
+// hidden lines give a variable the prose names as "<code>name</code> at value".
+TEST(HelpErrors, AnExampleLineAssumesWhatItsPageShowsBeforeIt) {
+  static const std::regex kCode(R"re(<code class="(?:gives|passes|error)"[^>]*data-before="([^"]*)"[^>]*>)re");
+  static const std::regex kArray(R"re(DIM (\w+)\([^)]*\) AS \w+)re");
+  static const std::regex kValue(R"re(^(\w+) = (0x[0-9A-Fa-f]+)$)re");
+  int checked = 0;
+  for (const char* page : {"literals.html", "st_assignment.html"}) {
+    const std::string html = ReadFile(kHelp / page);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kCode); it != std::sregex_iterator(); ++it) {
+      const std::string before = Unescape((*it)[1].str());
+      const std::string shown = Unescape(html.substr(0, static_cast<std::size_t>(it->position())));
+      SCOPED_TRACE(std::string(page) + ": " + before);
+      std::istringstream lines(before);
+      for (std::string line; std::getline(lines, line, '|');) {
+        std::smatch m;
+        if (std::regex_match(line, m, kArray)) {
+          const std::size_t last = shown.rfind("<code>DIM " + m[1].str() + "(");
+          if (last == std::string::npos) continue;  // an array the prose does not show
+          EXPECT_EQ(shown.substr(last + 6, line.size()), line) << "the prose declares it otherwise";
+          ++checked;
+        } else if (std::regex_match(line, m, kValue)) {
+          EXPECT_NE(shown.find("<code>" + m[1].str() + "</code> at " + m[2].str()), std::string::npos)
+              << "the prose gives " << m[1].str() << " no value";
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GE(checked, 5);
+}
+
 // <code class="gives" data-read="x" data-value="3"> marks a line after
 // which, on the simulator, the variable data-read holds data-value (its
 // data-bytes bytes, low byte first; one when absent), on the chips of

@@ -382,7 +382,7 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 // high pulse on a pin.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   const auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 14u);
+  ASSERT_EQ(spans.size(), 15u);
   int n = 0;
   for (const auto& span : spans)
   for (const std::string& device : Words(span.count("devices") ? span.at("devices") : "16F84A")) {
@@ -1622,6 +1622,30 @@ TEST(HelpFacts, PeekAndPokeOfWideVariablesTakeTheLowByteAsThePeekPokePageSays) {
       for (int b = 0; b < bytes; ++b)
         EXPECT_EQ(p.sim->Read(got + static_cast<uint32_t>(b)), b == 0 ? (value & 0xFF) : 0) << "byte " << b;
     }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The PEEK and POKE page: PEEK of a cell no POKE has written gives the
+// value the page names for an erased cell, on each class with data EEPROM;
+// the cells beside a written one stay so.
+TEST(HelpFacts, AnUnwrittenEepromCellReadsAsThePeekPokePageSays) {
+  const auto said = Spans("st_peek_poke.html", "eeprom-erased");
+  ASSERT_EQ(said.size(), 1u);
+  const int erased = std::stoi(said[0].at("value"), nullptr, 16);
+  for (const std::string device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM below AS BYTE", "DIM above AS BYTE", "below = .0", "above = .0", "POKE .8, .1", "PEEK .7, below",
+         "PEEK .9, above", "done:", "GOTO done"},
+        device, Scratch("erased" + device));
+    if (device == "12F675") p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
+    qorsim::DataEeprom eeprom;
+    p.sim->Attach(eeprom);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+    const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
+    EXPECT_EQ(p.sim->Read(places.at("below")), erased);
+    EXPECT_EQ(p.sim->Read(places.at("above")), erased);
   }
   std::filesystem::remove_all(Scratch(""));
 }

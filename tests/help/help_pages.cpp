@@ -248,6 +248,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[1][1] = 0;
          m.TimerSettings[1].Enable = 1;
        }},
+      // The same with the two start bits of a standard remote.
+      {"rc5-send-remote",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5-send")(m);
+         m.Rc5.StartBit = 2;
+       }},
       // RC5 page with a receive pin and "none" for the send pin.
       {"rc5-receive",
        [](veldrano::ProjectModel& m) {

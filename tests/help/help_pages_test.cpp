@@ -109,6 +109,24 @@ TEST(HelpPages, EveryStatementHasAPageAndEveryLinkResolves) {
   EXPECT_TRUE(std::filesystem::exists(kHelp / (veldrano::LoadText(259) + ".html")));
 }
 
+// The names a new user looks up have index entries, each leading to a page
+// whose text names it.
+TEST(HelpPages, TheIndexLeadsToEachNameANewUserLooksFor) {
+  static const std::regex kMarkup("<[^>]*>");
+  const std::string index = ReadFile(kHelp / "keyword_index.html");
+  for (const std::string name : {"ELSE", "RCIF", "I2C_Error", "OW_IOBit", "COUNT0", "COUNT1", "COUNT2", "COUNT3",
+                                 "TMR1IF", "CMCON", "ANSEL", "digital pin", "watchdog", "interrupt priority",
+                                 "erased cell"}) {
+    SCOPED_TRACE(name);
+    const std::regex entry("<li><a href=\"([^\"#]+)\">" + name + "</a>");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(index, m, entry)) << "no index entry";
+    const std::string html = ReadFile(kHelp / m[1].str());
+    const std::string text = vb::LCase(Unescape(std::regex_replace(html.substr(html.find("<body>")), kMarkup, " ")));
+    EXPECT_NE(text.find(vb::LCase(name)), std::string::npos) << m[1].str() << " does not name it";
+  }
+}
+
 TEST(HelpPages, DiagnosticsTableQuotesTheProgramsTexts) {
   const std::string html = ReadFile(kHelp / "diagnostics.html");
   static const std::regex kRow(R"re(<tr id="t(\d+)"><td>(\d+)</td><td class="text">([^<]*)</td><td>(.+?)</td></tr>)re");

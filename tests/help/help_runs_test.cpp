@@ -43,27 +43,33 @@ qorsim::BasicProgram BuildExample(const Example& e, const std::string& name) {
 }
 
 // "Ready", then each byte received sent back once: the example waits on the
-// receive flag instead of copying the receive register again and again.
+// receive flag instead of copying the receive register again and again. Of
+// three bytes at once the two the module holds are echoed, the third lost;
+// on each chip the example names.
 TEST(HelpRuns, UsartExampleEchoesEachReceivedByteOnce) {
   const Example e = ExampleOf("st_usart.html");
   ASSERT_EQ(e.setup, "usart");
-  qorsim::BasicProgram p = BuildExample(e, "usart");
-  qorsim::HardwareUsart usart;
-  p.sim->Attach(usart);
-  const auto sent = [&usart] { return std::string(usart.Sent().begin(), usart.Sent().end()); };
-  p.sim->RunUntilCycle(100'000);
-  EXPECT_EQ(sent(), "Ready\r\n");
-  usart.Receive('A');
-  p.sim->RunUntilCycle(200'000);
-  usart.Receive('B');
-  p.sim->RunUntilCycle(300'000);
-  EXPECT_EQ(sent(), "Ready\r\nAB");
-  // Three at once: the third overruns the receiver and is lost; the echo goes on.
-  for (char c : {'C', 'D', 'E'}) usart.Receive(c);
-  p.sim->RunUntilCycle(400'000);
-  usart.Receive('F');
-  p.sim->RunUntilCycle(500'000);
-  EXPECT_EQ(sent(), "Ready\r\nABCDF");
+  ASSERT_EQ(e.devices, (std::vector<std::string>{"16F877A", "18F452"}));
+  for (const std::string& device : e.devices) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p =
+        qorsim::BuildBasicProgram(e.lines, device, Scratch("usart" + device), SetupNamed(e.setup));
+    qorsim::HardwareUsart usart;
+    p.sim->Attach(usart);
+    const auto sent = [&usart] { return std::string(usart.Sent().begin(), usart.Sent().end()); };
+    p.sim->RunUntilCycle(100'000);
+    EXPECT_EQ(sent(), "Ready\r\n");
+    usart.Receive('A');
+    p.sim->RunUntilCycle(200'000);
+    usart.Receive('B');
+    p.sim->RunUntilCycle(300'000);
+    EXPECT_EQ(sent(), "Ready\r\nAB");
+    for (char c : {'C', 'D', 'E'}) usart.Receive(c);
+    p.sim->RunUntilCycle(400'000);
+    usart.Receive('F');
+    p.sim->RunUntilCycle(500'000);
+    EXPECT_EQ(sent(), "Ready\r\nABCDF");
+  }
   std::filesystem::remove_all(Scratch(""));
 }
 
@@ -1152,26 +1158,84 @@ TEST(HelpRuns, TheLcdsStartUpTakesTheTimeTheLcdPageGives) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-// The SLEEP page: a wait runs longer than its time by the shares the page
-// gives (within half a point), on a new project's timer 0 at 4 MHz.
+// The SLEEP page: on each chip a wait runs as much longer than its time as
+// the page's row for the chip gives, to a tenth of a millisecond and of a
+// per cent, on a new project's timer 0 at 4 MHz.
 TEST(HelpRuns, ASleepRunsAsMuchLongerThanItsTimeAsTheSleepPageSays) {
-  static const std::regex kLonger(
-      R"re(<span class="sleep-longer" data-line="SLEEP (\d+)" data-from="(\d+)" data-to="(\d+)">)re");
+  static const std::regex kLine(R"re(<table class="sleep-longer" data-line="SLEEP (\d+)">)re");
+  static const std::regex kRow(
+      R"re(<tr data-device="(\w+)"><td>\w+</td><td>([\d.]+)&nbsp;ms</td><td>([\d.]+)&nbsp;%</td></tr>)re");
   const std::string html = ReadFile(kHelp / "st_sleep.html");
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(html, m, kLonger));
-  const double us = std::stod(m[1].str()), least = std::stod(m[2].str()), most = std::stod(m[3].str());
-  for (const char* device : {"16F84A", "16F877A", "18F452"}) {
+  ASSERT_TRUE(std::regex_search(html, m, kLine));
+  const std::string us = m[1].str();
+  std::set<std::string> chips;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it) {
+    const std::string device = (*it)[1].str();
     SCOPED_TRACE(device);
-    qorsim::BasicProgram p = qorsim::BuildBasicProgram({"before:", "SLEEP " + m[1].str(), "after:", "GOTO after"},
-                                                       device, Scratch(std::string("sleep") + device));
+    chips.insert(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram({"before:", "SLEEP " + us, "after:", "GOTO after"}, device,
+                                                       Scratch("sleep" + device));
+    if (device == "12F675") p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_before", 100'000), qorsim::StopReason::kReached);
     const uint64_t from = p.sim->Cycles();
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_after", 1'000'000), qorsim::StopReason::kReached);
-    const double longer = (static_cast<double>(p.sim->Cycles() - from) / us - 1) * 100;  // a microsecond a cycle
-    EXPECT_GE(longer, least - 0.5);
-    EXPECT_LE(longer, most + 0.5);
+    const double ms = static_cast<double>(p.sim->Cycles() - from) / 1000;  // a microsecond a cycle
+    EXPECT_NEAR(ms, std::stod((*it)[2].str()), 0.05);
+    EXPECT_NEAR((ms * 1000 / std::stod(us) - 1) * 100, std::stod((*it)[3].str()), 0.05);
   }
+  EXPECT_EQ(chips, (std::set<std::string>{"16F84A", "16F628A", "12F675", "16F877A", "18F452"}));
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The COUNT page: on each chip the shortest high pulse each counter counts,
+// in instruction cycles, a pulse beginning at any point of the program's
+// loop: forty such pulses all count, and forty a cycle shorter not all.
+TEST(HelpRuns, EachCounterCountsPulsesDownToTheWidthThePulseCountPageGives) {
+  static const std::regex kRow(R"re(<tr data-device="(\w+)"><td>\w+</td>((?:<td>\d+</td>){4})</tr>)re");
+  static const std::regex kCell(R"re(<td>(\d+)</td>)re");
+  const std::string html = ReadFile(kHelp / "st_pulse_count.html");
+  ASSERT_NE(html.find("<table class=\"count-shortest\">"), std::string::npos);
+  constexpr uint64_t kPulses = 40;
+  // Pulses counted by counter `k` alone, each `width` cycles high, their
+  // starts a cycle later in the program's loop one after the other.
+  const auto counted = [](const std::string& device, int k, uint64_t width) {
+    const bool gp = device == "12F675";
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM pulses AS BYTE", "COUNT " + std::to_string(k) + " RESET", "COUNT " + std::to_string(k) + " ON", "held:",
+         "PAUSE 60000", "pulses = COUNT" + std::to_string(k), "done:", "GOTO done"},
+        device, Scratch("shortest" + device + std::to_string(k)), [&](veldrano::ProjectModel& m) {
+          m.CounterSettings[static_cast<std::size_t>(k)] = {1, 0, 1};
+          m.PinDirection[gp ? 0 : 1][static_cast<std::size_t>(gp ? k : 4 + k)] = 1;
+          veldrano::MemoryMessageBox messages;
+          if (!veldrano::SaveProjectSettings(m, messages).ok()) throw std::runtime_error("settings not saved");
+        });
+    if (gp) p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
+    if (p.sim->RunUntilLabel("LABEL_held", 100'000) != qorsim::StopReason::kReached) return -1;
+    const uint64_t from = p.sim->Cycles() + 2'000;
+    qorsim::PinLevels levels = {{0, false}};
+    for (uint64_t j = 0; j < kPulses; ++j) {
+      levels.push_back({from + 1'001 * j, true});
+      levels.push_back({from + 1'001 * j + width, false});
+    }
+    qorsim::PinWaveform line((gp ? "GP" : "RB") + std::to_string(gp ? k : 4 + k), levels);
+    p.sim->Attach(line);
+    if (p.sim->RunUntilLabel("LABEL_done", 400'000) != qorsim::StopReason::kReached) return -1;
+    return static_cast<int>(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("pulses")));
+  };
+  std::set<std::string> chips;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it) {
+    const std::string device = (*it)[1].str(), cells = (*it)[2].str();
+    chips.insert(device);
+    int k = 0;
+    for (auto c = std::sregex_iterator(cells.begin(), cells.end(), kCell); c != std::sregex_iterator(); ++c, ++k) {
+      SCOPED_TRACE(device + " Count" + std::to_string(k));
+      const uint64_t width = std::stoull((*c)[1].str());
+      EXPECT_EQ(counted(device, k, width), static_cast<int>(kPulses));
+      EXPECT_LT(counted(device, k, width - 1), static_cast<int>(kPulses));
+    }
+  }
+  EXPECT_EQ(chips, (std::set<std::string>{"16F84A", "16F628A", "12F675", "16F877A", "18F452"}));
   std::filesystem::remove_all(Scratch(""));
 }
 

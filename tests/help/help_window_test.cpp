@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <cmath>
 #include <regex>
 #include <map>
 #include <set>
@@ -172,23 +173,41 @@ std::set<std::string> FilesOfABuild(const std::string& page, const std::string& 
 }
 
 // The building page: after a build the program row's Free cell is the
-// chip's program memory, the Used cell the program's words.
-TEST(HelpWindow, TheProgramRowsFreeCellIsTheChipsMemoryAsTheBuildingPageSays) {
+// chip's program memory in bytes; the Used cell is the assembler's count,
+// the program's words on a 14-bit chip and its bytes on the 18-series, and
+// the % cell their share of the chip's memory counted in the same unit.
+TEST(HelpWindow, TheProgramRowsCellsCountAsTheBuildingPageSays) {
   static const std::regex kSpan(R"re(<span class="summary-free" data-device="([^"]+)" data-words="(\d+)">)re");
   const std::string html = ReadFile(kHelp / "building.html");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(html, m, kSpan));
-  AppFixture f("help_free_cell");
-  f.window->Load();
-  f.PickProcessor(m[1].str());
-  f.SaveNewProject("name.MPT", "DIM n AS BYTE\r\nn = .3\r\n");
-  f.model->OscillatorHz = "4000000";
-  f.window->BuildAll();
-  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
-  EXPECT_EQ(f.window->Summary()->Cell(2, 1), m[2].str());
-  const std::string used = f.window->Summary()->Cell(2, 2);
-  ASSERT_FALSE(used.empty());
-  EXPECT_GT(std::stoi(used), 0);
+  ASSERT_NE(html.find("<span class=\"summary-used\">"), std::string::npos);
+  struct Chip {
+    std::string device;
+    std::string freeCell;  // "" for the page's figure
+    const char* unit;      // the listing's count of the program
+    double units;          // the chip's program memory in that unit
+  };
+  for (const Chip& chip : {Chip{m[1].str(), m[2].str(), "Words", 8192}, Chip{"18F452", "32768", "Bytes", 32768}}) {
+    SCOPED_TRACE(chip.device);
+    AppFixture f("help_free_cell_" + chip.device);
+    f.window->Load();
+    f.PickProcessor(chip.device);
+    f.SaveNewProject("name.MPT", "DIM cnt AS BYTE\r\ncnt = .3\r\n");
+    f.model->OscillatorHz = "4000000";
+    f.window->BuildAll();
+    for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+    EXPECT_EQ(f.window->Summary()->Cell(2, 1), chip.freeCell);
+    const std::string used = f.window->Summary()->Cell(2, 2);
+    ASSERT_FALSE(used.empty());
+    EXPECT_GT(std::stoi(used), 0);
+    const std::string listing = ReadFile(f.folder / "name.LST");
+    const std::regex count(std::string("Program Memory ") + chip.unit + R"re( Used:\s+(\d+))re");
+    std::smatch counted;
+    ASSERT_TRUE(std::regex_search(listing, counted, count)) << "the listing counts no " << chip.unit;
+    EXPECT_EQ(used, counted[1].str());
+    EXPECT_EQ(f.window->Summary()->Cell(2, 3), std::to_string(std::lround(std::stod(used) * 100 / chip.units)));
+  }
 }
 
 // The building page: a Build all with a compiler error leaves none of the

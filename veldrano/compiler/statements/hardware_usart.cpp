@@ -51,12 +51,17 @@ void EmitHardwareUsartSend(Compiler& c, const UsartSendStatement& s) {
 
 // No flag is tested: the register's present value is copied. An overrun
 // stops the receiver until CREN is cleared: clearing and setting it again
-// lets the line go on receiving (the byte that overran is lost).
+// lets the line go on receiving (the byte that overran is lost). While a
+// byte still waits behind the one read the receiver is left as it is, so
+// that the next RECEIVE takes that byte before the overrun is cleared.
 void EmitHardwareUsartReceive(Compiler& c, const std::string& target) {
   WriteWaitRoutine(c);
   EmitMove(c, NamedOperand(c, target), NamedOperand(c, UsartRegister(c, "RCREG")));
   const std::string receive = UsartBit(c, "CREN");
-  EmitBitOp(c, BitOp::SkipIfClear, UsartBit(c, "OERR"));
+  EmitBitOp(c, BitOp::SkipIfSet, UsartBit(c, "OERR"));
+  c.out.Line(AsmInstruction("GOTO", "$+5"));
+  EmitBitOp(c, BitOp::SkipIfClear, UsartBit(c, "RCIF"));
+  c.out.Line(AsmInstruction("GOTO", "$+3"));
   EmitBitOp(c, BitOp::Clear, receive);
   EmitBitOp(c, BitOp::Set, receive);
 }

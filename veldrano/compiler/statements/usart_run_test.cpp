@@ -250,8 +250,9 @@ TEST_P(HardUsartRun, ReceiveCopiesTheReceiveRegister) {
 }
 
 // The echo of the USART page: three bytes arrive while it sends "Ready",
-// the third overruns the receive buffer. RECEIVE clears the overrun, so
-// that after the two waiting bytes the bytes that come later are echoed too.
+// the third overruns the receive buffer. RECEIVE clears the overrun only
+// once no byte waits in the buffer, so that both waiting bytes are echoed
+// and the bytes that come later too.
 TEST_P(HardUsartRun, EchoGoesOnAfterAnOverrun) {
   const SerialPins pins = GetParam();
   const Lines echo = {"DIM ch AS BYTE", "USART SEND \"Ready\" & .13 & .10", "top:", "IF RCIF = .0 THEN GOTO top",
@@ -264,16 +265,24 @@ TEST_P(HardUsartRun, EchoGoesOnAfterAnOverrun) {
   for (int k = 0; k < 20000 && usart.Writes().empty(); ++k) sim.Step();
   ASSERT_FALSE(usart.Writes().empty());
   constexpr uint64_t kFrame = 1100;  // a byte's ten bits at 9600 baud, in cycles at 4 MHz
+  int resetsWithAByteWaiting = 0;     // CREN cleared while RCIF shows a byte in the buffer
+  const auto run = [&](uint64_t cycles) {
+    for (const uint64_t until = sim.Cycles() + cycles; sim.Cycles() < until;) {
+      sim.Step();
+      if (!sim.Bit("RCSTA", 4) && sim.Bit("PIR1", 5)) ++resetsWithAByteWaiting;
+    }
+  };
   for (uint8_t byte : {'a', 'b', 'c'}) {
     usart.Receive(byte);
     sim.RunUntilCycle(sim.Cycles() + kFrame);
   }
   EXPECT_TRUE(sim.Bit("RCSTA", 1));  // OERR
-  sim.RunUntilCycle(sim.Cycles() + 12 * kFrame);
+  run(12 * kFrame);
   for (uint8_t byte : {'d', 'e'}) {
     usart.Receive(byte);
-    sim.RunUntilCycle(sim.Cycles() + 3 * kFrame);
+    run(3 * kFrame);
   }
+  EXPECT_EQ(resetsWithAByteWaiting, 0);
   const std::string sent(usart.Sent().begin(), usart.Sent().end());
   EXPECT_EQ(sent, "Ready\r\nabde");
   EXPECT_FALSE(sim.Bit("RCSTA", 1));

@@ -355,8 +355,10 @@ TEST(UsartItemsTest, ItemsAreKindsOfWhatTheReaderRead) {
   for (const auto& [item, kind] : kinds) EXPECT_EQ(KindOf(ItemValues({item}).front()), kind) << item;
 }
 
-// RECEIVE ends by clearing a receive overrun: CREN off and on when OERR is set.
-const Lines kClearOverrun = {"        btfsc   RCSTA,1", "        bcf     RCSTA,4", "        bsf     RCSTA,4"};
+// RECEIVE ends by clearing a receive overrun, CREN off and on, when OERR is
+// set and no byte waits behind the one read (RCIF clear).
+const Lines kClearOverrun = {"        btfss   RCSTA,1", "        GOTO    $+5", "        btfsc   PIR1,5",
+                             "        GOTO    $+3",     "        bcf     RCSTA,4", "        bsf     RCSTA,4"};
 
 TEST_F(UsartTest, TheWaitRoutineComesOnceBeforeTheFirstStatementOfEitherKind) {
   const Lines routine = {"        goto    LABEL_USART", "LABEL_USART_Send", "        clrwdt",
