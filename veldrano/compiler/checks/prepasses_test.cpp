@@ -330,6 +330,19 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
     cases.push_back({device, {"DIM ch AS BYTE", "USART RECEIVE ch", "SUB RCIF", "END SUB"}, usart,
                      "2 - SUB RCIF" + LoadText(77) + " - USART RECEIVE"});
   }
+  // Written as a user may write them: lower case, tabs, a comment, after
+  // THEN; a receive in another handler is a second owner of the receiver.
+  const auto usart877 = [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; };
+  cases.push_back({"16F877A", {"dim t as byte", "on timer 5 inc t", "\tsleep\t20000 ' wait"}, nullptr,
+                   "2 - SLEEP" + LoadText(77) + " - ON TIMER"});
+  cases.push_back({"16F877A", {"DIM t AS BYTE", "ON TIMER 5 INC t", "IF t = .1 AND t = .2 THEN SLEEP 20000"}, nullptr,
+                   "2 - SLEEP" + LoadText(77) + " - ON TIMER"});
+  cases.push_back({"16F877A", {"DIM t AS BYTE", "sub t0if", "INC t", "END SUB", "Sleep 20000"}, nullptr,
+                   "4 - SLEEP" + LoadText(77) + " - SUB t0if"});
+  cases.push_back({"16F877A", {"DIM ch AS BYTE", "usart receive ch", "sub rcif", "END SUB"}, usart877,
+                   "2 - SUB rcif" + LoadText(77) + " - USART RECEIVE"});
+  cases.push_back({"16F877A", {"DIM ch AS BYTE", "SUB RCIF", "END SUB", "SUB TMR1IF", "USART RECEIVE ch", "END SUB"},
+                   usart877, "4 - USART RECEIVE" + LoadText(77) + " - SUB RCIF"});
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.device) + ": " + k.expected);
     CompileFixture f(k.source, -1, k.device);
@@ -356,6 +369,12 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
       {{"DIM ch AS BYTE", "SUB RCIF", "USART RECEIVE ch", "END SUB"},
        [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; }},
       {{"SUB TMR2IF", "END SUB", "PWM 1 .1000 .512", "PWMON 1"}, [](ProjectModel& m) { m.PwmSettings.IndCCP[1] = 3; }},
+      // After THEN inside the receive handler it is still the handler's.
+      {{"DIM ch AS BYTE", "SUB RCIF", "IF ch = .0 THEN USART RECEIVE ch", "END SUB"},
+       [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; }},
+      // The lines of a FUNCTION are left out of the compile: they own nothing.
+      {{"DIM t AS BYTE", "ON TIMER 5 INC t", "FUNCTION twice (a AS BYTE) AS BYTE", "SLEEP 20000", "END FUNCTION"},
+       [](ProjectModel&) {}},
   };
   for (const auto& [source, set] : apart) {
     SCOPED_TRACE(source.front());
@@ -364,4 +383,20 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
     CompileProject(*f.compiler);
     EXPECT_EQ(f.model->compiler.ErrorCount, 1) << ::testing::PrintToString(f.diagnostics.lines);
   }
+}
+
+// The statement ON TIMER runs is a line of timer 0's handler: a USART
+// RECEIVE there reads the byte a ticked receive handler reads.
+TEST(OwnersTable, DISABLED_OnTimersStatementIsASecondOwnerOfTheReceiver) {
+  CompileFixture f({"DIM ch AS BYTE", "SUB RCIF", "END SUB", "ON TIMER 5 USART RECEIVE ch"}, -1, "16F877A");
+  f.model->Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+  f.model->InterruptFlagBits[0] = "RCIF";
+  f.model->InterruptEnabled[0] = 1;
+  f.model->AnyInterruptEnabled = true;
+  CompileProject(*f.compiler);
+  std::vector<std::string> refusals;
+  for (const std::string& l : f.diagnostics.lines)
+    if (l.find(LoadText(77)) != std::string::npos) refusals.push_back(l);
+  EXPECT_EQ(refusals, std::vector<std::string>{"3 - USART RECEIVE" + LoadText(77) + " - SUB RCIF"})
+      << ::testing::PrintToString(f.diagnostics.lines);
 }

@@ -24,6 +24,8 @@
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/statements/run_program_support.h"
+#include "veldrano/compiler/core/project_paths.h"
+#include "veldrano/compiler/postpass/array_macro_file.h"
 
 namespace {
 
@@ -275,6 +277,15 @@ TEST(RunMatrixShared, TheInterruptRoutineSavesWhatBothSidesWrite) {
       {"eeprom_both_18", "18F452", "POKE .5 a1", "PEEK .6 h1", {"EEADR", "EEDATA"}},
       // A conversion holds interrupts: nothing to save.
       {"adc_both", "16F877A", "READ 0, a1", "READ 1, h1", {}},
+      // The small chips' EEPROM registers, in RAM of one bank or little.
+      {"eeprom_both_84", "16F84A", "PEEK .5 a1", "PEEK .6 h1", {"EEADR", "EEDATA"}},
+      {"eeprom_both_628", "16F628A", "PEEK .5 a1", "PEEK .6 h1", {"EEADR", "EEDATA"}},
+      {"eeprom_both_675", "12F675", "PEEK .5 a1", "PEEK .6 h1", {"EEADR", "EEDATA"}},
+      // Written as a user may write them: lower case, a tab, a comment,
+      // other number forms; after THEN.
+      {"eeprom_lower_case", "16F877A", "peek\t0x05, a1 ' main", "Peek b'110', h1",
+       {"EEADR", "EEADRH", "EEDATA", "EEDATH"}},
+      {"table_read_after_then", "18F452", "IF num = .42 THEN DECBCD num a1 a2 a3", "DECBCD num h1 h2 h3", tablePointer},
   };
   const std::vector<std::string> registers = {"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT", "PRODL",  "PRODH",
                                               "EEADR",   "EEADRH",  "EEDATA",  "EEDATH", "ADCON0", "ADRESH"};
@@ -361,6 +372,170 @@ TEST(RunMatrixShared, DISABLED_TimerZeroAndUsartBesideTheirHandlersAreOneError) 
       EXPECT_EQ(b.errors, 1) << Dump(b);
       EXPECT_EQ(RefusalFault(b, tested, 77), "") << Dump(b);
     }
+}
+
+// Both priorities of the 18F452: a high-priority handler that reads a table
+// interrupts a low-priority one that reads a table too; the main program
+// reads none. The high routine gives the low one its table pointer back.
+TEST(RunMatrixShared, DISABLED_AHighHandlerGivesALowHandlersTableReadBack) {
+  const Chip& chip = kChips[4];  // 18F452
+  const Lines program = {"DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM h1 AS BYTE",
+                         "DIM h2 AS BYTE", "DIM h3 AS BYTE", "DIM runs AS WORD", "DIM good AS WORD", "num = .139",
+                         "runs = .0", "good = .0", "done:", "GOTO done", "SUB TMR1IF",
+                         "DECBCD num a1 a2 a3", "INC runs", "IF a3 = 0x6F THEN INC good", "END SUB", "SUB TMR0IF",
+                         "DECBCD num h1 h2 h3", "END SUB"};
+  CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared", "priorities"),
+                          Ticked(chip, [](veldrano::ProjectModel& m) {
+                            m.TimerSettings[1].Enable = 1;
+                            m.InterruptFlagBits[1] = "TMR1IF";
+                            m.InterruptEnabled[1] = 1;
+                            m.InterruptLowPriority[1] = 1;
+                            m.AnyLowPriority = true;
+                          }));
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  const auto high = std::find(b.asmLines.begin(), b.asmLines.end(), "High_Int");
+  const auto end = std::find_if(high, b.asmLines.end(),
+                                [](const std::string& line) { return line.find("retfie") != std::string::npos; });
+  EXPECT_TRUE(std::any_of(high, end, [](const std::string& line) {
+    return line.find("TBLPTRL,TBLPTRL_temp") != std::string::npos;
+  })) << "the high routine keeps no copy of the table pointer";
+  b.sim->RunUntilCycle(2000000);
+  EXPECT_EQ(b.Value("good", 2), b.Value("runs", 2));
+}
+
+// A handler that the program enables itself, unticked, is served beside
+// the main program's PEEK as a ticked one is: the main program's byte stays
+// right.
+TEST(RunMatrixShared, AHandlerTheProgramEnablesItselfGivesTheEepromBack) {
+  for (const Chip& chip : kChips) {
+    SCOPED_TRACE(chip.name);
+    const bool q18 = Is(chip, {"18F452"});
+    const Lines program = {"DIM v AS BYTE", "DIM hv AS BYTE", std::string(q18 ? "TMR0IE" : "T0IE") + " = .1",
+                           "GIE = .1", "top:", "PEEK .5 v", "check:", "GOTO top", "SUB " + TimerFlag(chip),
+                           "PEEK .6 hv", "END SUB"};
+    const std::filesystem::path folder = CellFolder("run_matrix_shared", std::string("self_enabled") + chip.name);
+    CellBuild b = BuildCell(program, chip.name, folder,
+                            [](veldrano::ProjectModel& m) {
+                              m.TimerSettings[0].Psa = 1;
+                              m.TimerSettings[0].Enable = 1;
+                              m.TimerSettings[0].LBit = 1;
+                            });
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    LoadFactoryCalibration(*b.sim);
+    qorsim::DataEeprom eeprom;
+    b.sim->Attach(eeprom);
+    eeprom.SetData(5, 0xA5);
+    eeprom.SetData(6, 0x5A);
+    Cell c{chip, b};
+    int wrong = 0;
+    for (int pass = 0; pass < 3000; ++pass) {
+      if (!c.RunTo("check")) break;
+      wrong += c.Var("v") != 0xA5;
+      c.sim().Step();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(c.Var("hv"), 0x5Au);
+  }
+}
+
+// The program written a second time for its handlers' context is what one
+// compile that starts with that context writes: the same lines, include
+// file, array macro file and messages.
+TEST(RunMatrixShared, TheSecondWriteIsWhatOneCompileOfItsContextWrites) {
+  struct Case {
+    const char* name;
+    const char* device;
+    Lines program;
+    bool lcd = false;
+  };
+  const Case cases[] = {
+      // A text in the project's include file, an array element by a variable
+      // index in the macro file, a message.
+      {"eeprom_text_array",
+       "16F877A",
+       {"DIM v AS BYTE", "DIM i AS BYTE", "DIM hv AS BYTE", "DIM arr(4) AS BYTE", "i = .2", "RX v", "top:",
+        "PEEK .5 v", "arr(i) = v", "LOCATE 1 1", "PRINT \"abc\"", "GOTO top", "SUB T0IF", "PEEK .6 hv", "END SUB"},
+       true},
+      {"table_read_18",
+       "18F452",
+       {"DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM arr(4) AS BYTE", "DIM i AS BYTE",
+        "i = .1", "top:", "DECBCD num a1 a2 a3", "arr(i) = a1", "PRINT \"abc\"", "GOTO top", "SUB TMR0IF",
+        "DECBCD num a3 a2 a1", "END SUB"},
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const Chip chip{k.device, "PORTB", "RB", 1};
+    const Configure page = Ticked(chip, [&](veldrano::ProjectModel& m) {
+      if (k.lcd) LcdPage(chip, m);
+    });
+    struct Written {
+      std::vector<std::string> lines, diagnostics;
+      std::string include, macros;
+      veldrano::compiler::HandlerContext context;
+    };
+    const auto write = [&](const veldrano::compiler::HandlerContext* start) {
+      veldrano::compiler::testing::CompileFixture f(k.program, -1, k.device);
+      page(*f.model);
+      veldrano::MemoryMessageBox messages;
+      EXPECT_TRUE(veldrano::SaveProjectSettings(*f.model, messages).ok());
+      if (start) f.compiler->handlerContext = *start;
+      veldrano::compiler::CompileProject(*f.compiler);
+      Written w;
+      const std::string folder = f.folder.filename().string();
+      for (std::string line : f.Asm()) {
+        for (std::size_t at; (at = line.find(folder)) != std::string::npos;) line.replace(at, folder.size(), "@");
+        w.lines.push_back(line);
+      }
+      w.diagnostics = f.diagnostics.lines;
+      const std::string& project = f.model->ProjectPath;
+      w.include = common::ReadFileBytes(veldrano::compiler::DerivedProjectPath(project, ".inc")).value_or("");
+      w.macros = common::ReadFileBytes(veldrano::compiler::ArrayMacroFilePath(project)).value_or("");
+      w.context = f.compiler->handlerContext;
+      return w;
+    };
+    const Written twice = write(nullptr);
+    ASSERT_FALSE(twice.context.Empty()) << "not written again";
+    const Written once = write(&twice.context);
+    EXPECT_EQ(once.context, twice.context);
+    EXPECT_EQ(twice.diagnostics, once.diagnostics);
+    EXPECT_EQ(twice.include, once.include);
+    EXPECT_EQ(twice.macros, once.macros);
+    ASSERT_EQ(twice.lines.size(), once.lines.size());
+    for (std::size_t i = 0; i < twice.lines.size(); ++i) EXPECT_EQ(twice.lines[i], once.lines[i]) << "line " << i;
+  }
+}
+
+// The copies of a shared context take RAM on a small chip. A program that
+// fills its RAM to the last byte without them is, with them, one error at a
+// line of the program; never a wrong build.
+TEST(RunMatrixShared, ASharedContextThatDoesNotFitIsOneError) {
+  for (const char* device : {"16F84A", "12F675"}) {
+    const Chip chip{device, "PORTB", "RB", 1};
+    bool sawBuilt = false, sawRefused = false;
+    for (int extra = 30; extra <= 70 && !(sawBuilt && sawRefused); ++extra) {
+      Lines program = {"DIM v AS BYTE", "DIM hv AS BYTE"};
+      for (int n = 0; n < extra; ++n) program.push_back("DIM x" + std::to_string(n) + " AS BYTE");
+      program.insert(program.end(), {"top:", "PEEK .5 v", "GOTO top", "SUB T0IF", "PEEK .6 hv", "END SUB"});
+      SCOPED_TRACE(std::string(device) + " with " + std::to_string(extra) + " more bytes");
+      const std::filesystem::path folder = CellFolder("run_matrix_shared_full", device + std::to_string(extra));
+      const CellBuild b = BuildCell(program, device, folder, Ticked(chip, nullptr));
+      if (!b.Refused()) {
+        EXPECT_EQ(b.assemblerErrors, "");
+        sawBuilt = true;
+        continue;
+      }
+      sawRefused = true;
+      // Said once, at a line of the program.
+      const std::set<std::string> distinct(b.diagnostics.begin(), b.diagnostics.end());
+      EXPECT_EQ(distinct.size(), b.diagnostics.size()) << Dump(b);
+      EXPECT_FALSE(b.linesWithDiagnostics.empty()) << Dump(b);
+      for (const long line : b.linesWithDiagnostics) EXPECT_LT(line, static_cast<long>(program.size())) << Dump(b);
+    }
+    EXPECT_TRUE(sawBuilt && sawRefused);
+  }
 }
 
 }  // namespace
