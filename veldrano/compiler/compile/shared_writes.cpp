@@ -118,13 +118,12 @@ void AddRoutineWrites(const ProgramText& text, std::size_t label, std::set<std::
 }  // namespace
 
 ProgramWrites WritesOf(const std::vector<std::string>& lines, CoreWidth core,
-                       const std::function<bool(std::size_t)>& statement,
-                       const std::function<int(std::string_view)>& cycles) {
+                       const std::function<bool(std::size_t)>& statement, const CycleCounter& count) {
   const ProgramText text(lines, core);
   ProgramWrites writes;
   std::set<std::size_t> interrupt;
   for (const char* marker : {kHighVectorMarker, kLowVectorMarker}) {
-    const InterruptService service = LongestInterruptService(lines, marker, cycles);
+    const InterruptService service = LongestInterruptService(lines, marker, count);
     interrupt.insert(service.reached.begin(), service.reached.end());
   }
   for (const std::size_t line : interrupt)
@@ -166,8 +165,7 @@ HandlerContext FindHandlerContext(Compiler& c) {
   const std::vector<std::string> lines = c.io.asmText.CopyAll();
   const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
   const ProgramWrites writes = WritesOf(
-      lines, core, [&c](std::size_t line) { return c.asmOrigins.At(line) >= 0; },
-      [&c](std::string_view mnemonic) { return InstructionCycles(c, mnemonic); });
+      lines, core, [&c](std::size_t line) { return c.asmOrigins.At(line) >= 0; }, CyclesOf(c, lines));
   return SharedContextOf(writes, [&c](std::string_view name) {
     SymbolLookupContext lookup = c.Lookup();
     return FindRegisterSymbol(lookup, std::string(name));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "veldrano/compiler/core/cycle_count.h"
 #include "veldrano/compiler/core/handler_context.h"
 #include "veldrano/compiler/core/instruction_table.h"
 
@@ -24,10 +25,9 @@ struct ProgramWrites {
 };
 
 // `statement` says whether a line was written by a statement of the
-// program; `cycles` gives an instruction's cycles for the walk.
+// program; `count` gives an instruction's cycles for the walk.
 ProgramWrites WritesOf(const std::vector<std::string>& lines, CoreWidth core,
-                       const std::function<bool(std::size_t)>& statement,
-                       const std::function<int(std::string_view)>& cycles);
+                       const std::function<bool(std::size_t)>& statement, const CycleCounter& count);
 
 // The context the two share, on a device that has the registers `has` says:
 // a group of registers is shared when each side writes one of it.

@@ -16,8 +16,6 @@ namespace {
 using namespace veldrano::compiler;
 using Lines = std::vector<std::string>;
 
-int OneCycle(std::string_view) { return 1; }
-
 // A program of the compiler's shape: the table read macro, the vector and
 // the routine calling the handler, then the statements' lines of the main
 // program and of the handler, and a routine both may call.
@@ -51,7 +49,8 @@ Program Build(const Lines& main, const Lines& handler) {
 
 ProgramWrites Writes(const Program& p, CoreWidth core) {
   return WritesOf(
-      p.lines, core, [&p](std::size_t line) { return p.statements.contains(line); }, OneCycle);
+      p.lines, core, [&p](std::size_t line) { return p.statements.contains(line); },
+      CycleCounter(core, SelectionWords{}, MacroDefinitionsIn(p.lines)));
 }
 
 TEST(SharedWrites, EachSideWritesWhatItsCodeAndItsRoutinesWrite) {
