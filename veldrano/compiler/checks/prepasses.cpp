@@ -156,7 +156,9 @@ void BuildInterruptTable(Compiler& c, LineOwner declare) {
     }
     // ON TIMER inside a SUB is refused by its check: it handles nothing.
     const bool timerInSub = subDepth > 0 && vb::UCase(statement[0]) == "ON" && vb::UCase(statement[1]) == "TIMER";
-    std::optional<ResourceOwner> owner = timerInSub ? std::nullopt : declare(c, statement);
+    // A SUB after THEN is refused at its line: it heads no handler.
+    const bool subAfterThen = vb::UCase(t[0]) == "IF" && vb::UCase(statement[0]) == "SUB";
+    std::optional<ResourceOwner> owner = timerInSub || subAfterThen ? std::nullopt : declare(c, statement);
     if (owner) {
       owner->line = c.CurrentLine;
       if (w0 != "SUB") owner->runsFor = inSub;

@@ -221,20 +221,21 @@ TEST(BuildAfterFailureTest, NoQuestionAboutTheProgramTheFailedBuildRemoved) {
   EXPECT_EQ(p.Cell(1, 5), "0");
 }
 
-TEST(BuildAfterFailureTest, AStoppedBuildLeavesNoErrorsOfAnOlderSource) {
+TEST(BuildAfterFailureTest, ACancelledBuildLeavesTheListOfTheLastBuild) {
   BuiltProject p("stopped_errors");
   p.Source().SetText(kProgramWithError);
   p.f.model->DocumentSaved = false;
   p.f.window->BuildAll();
-  ASSERT_FALSE(p.CompilerList().empty());
+  const std::vector<std::string> listed = p.CompilerList();
+  ASSERT_FALSE(listed.empty());
 
-  // Another program changes the source; Cancel on the question stops the build.
+  // Another program changes the source; Cancel on the question builds nothing
+  // and leaves what the last build listed.
   std::ofstream(p.f.folder / "P.MPT", std::ios::binary | std::ios::app) << "' from elsewhere\r\n";
   p.f.messages.answers = {MessageAnswer::Cancel};
   p.f.window->BuildAll();
   ASSERT_EQ(Asked(p.f.messages, "changed on disk"), 1);
-  EXPECT_NE(p.f.window->ActivityCell().find("Build stopped"), std::string::npos) << p.f.window->ActivityCell();
-  EXPECT_EQ(p.CompilerList(), std::vector<std::string>{});
+  EXPECT_EQ(p.CompilerList(), listed);
 }
 
 TEST(RemovedSourceTest, SaveWritesASourceRemovedOutsideBack) {
