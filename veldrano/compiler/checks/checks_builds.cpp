@@ -16,14 +16,19 @@ void CheckDisplayBuilds(StatementCheck& k) {
     k.Post(*refused);
 }
 
+// LOADBMP's picture is read here, once: the emitter takes the table made of it.
 void CheckGlcdBuilds(StatementCheck& k) {
   if (k.Upper(1) != "LOADBMP") return;
-  if (const std::optional<std::string> refused = LoadBmpRefusal(k.compiler(), OperandName(k.compiler(), 2)))
-    k.Post(*refused);
+  Compiler& c = k.compiler();
+  c.checked.bitmap = {};
+  std::variant<BitmapLine, std::string> plan =
+      PlanLoadBmp(c, OperandName(c, 2), OperandNumberOr(c, 3, 0), OperandNumberOr(c, 4, 0));
+  if (const auto* refused = std::get_if<std::string>(&plan)) return k.Post(*refused);
+  c.checked.bitmap = std::move(std::get<BitmapLine>(plan));
 }
 
 void CheckKeypadBuilds(StatementCheck& k) {
-  if (const std::optional<std::string> refused = KeypadInputRefusal(k.model())) k.Post(*refused);
+  if (const std::optional<std::string> refused = KeypadInputRefusal(k.compiler())) k.Post(*refused);
 }
 
 void CheckLocateBuilds(StatementCheck& k) {

@@ -247,7 +247,9 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
       {"DISPLAYEX \"AB\" x", {At("DISPLAYEX Erred configuration of the peripheral one")}},
   });
   k.m().KeypadSettings.Cek6[1] = k.m().KeypadSettings.Cek6[6] = 1;
-  k.m().KeypadSettings.CommRet[16] = "255";
+  k.m().KeypadSettings.CommRet[16] = "N";
+  k.m().PinAssignment[5] = "PORTB,1";  // output line 1
+  k.m().PinAssignment[10] = "PORTB,6";  // input line 2
   k.m().KeypadSettings.CommRet[9] = "5";  // the key of output line 1 and input line 2
   k.m().DisplaySettings.DispEnable = 1;
   k.m().DisplaySettings.TEXT5 = "500000";

@@ -38,7 +38,9 @@ struct WiredFixture : CheckFixture {
     p.PinDirection[0][0] = 1;
     p.PinoutSettings.IndOLDopt = 0b1110;  // AN0 the one analog input
     p.KeypadSettings.Cek6[1] = p.KeypadSettings.Cek6[6] = 1;
-    p.KeypadSettings.CommRet[16] = "255";
+    p.KeypadSettings.CommRet[16] = "N";
+    p.PinAssignment[5] = "PORTB,1";  // output line 1
+    p.PinAssignment[10] = "PORTB,6";  // input line 2
     p.KeypadSettings.CommRet[9] = "5";  // the key of output line 1 and input line 2
     p.compiler.BlockStacks.ForOpenCount = 1;
     p.compiler.BlockStacks.ForVariable[0].name = "i";

@@ -43,6 +43,7 @@ void SetUpPeripherals(CheckFixture& k) {
   m.DisplaySettings.DispEnable = 1;
   m.DisplaySettings.TEXT5 = "500000";
   m.KeypadSettings.Cek6 = {1, 1, 1, 1, 1, 1, 1, 1};
+  for (std::size_t line = 0; line < 8; ++line) m.PinAssignment[4 + line] = "PORTD," + std::to_string(line);
   m.KeypadSettings.CommRet = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F", "N"};
 }
 

@@ -271,6 +271,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
 
   const long firstStatementLine = CopyLeadingComments(c, lineCount);
   CheckI2cSlaveAddress(c);
+  if (!m.ProjectPath.empty()) CheckSkeletonSettings(c);
   if (!WriteProgramSkeleton(c)) {
     io.windows.CloseProgressWindow();
     io.windows.SetAsmEditorEnabled(true);

@@ -41,6 +41,9 @@ SourceDeclarations PlaceRuntimeRegisters(Compiler& c);
 // The project checks that depend on no source line; findings through
 // AddError, a port-change flag that no pin raises through AddMessage.
 void CheckProjectBeforeCompile(Compiler& c);
+// The settings the program's skeleton is written from: the configuration
+// words and the RC5 routines' waits; run just before the skeleton.
+void CheckSkeletonSettings(Compiler& c);
 
 // The LCD page leaves a pin it needs empty: the project check's error.
 bool LcdPinsIncomplete(const ProjectModel& m);

@@ -17,6 +17,10 @@
 #include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/compiler/plans/rc5_plan.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
+#include "veldrano/compiler/skeleton/config_words.h"
+#include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/peripherals/rc5.h"
+#include "veldrano/compiler/usb/usb_descriptor_tables.h"
 #include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/core/asm_numbers.h"
@@ -84,6 +88,8 @@ void CheckLibrarySettings(Compiler& c) {
     if (const auto* refused = std::get_if<Rc5Refusal>(&rc5)) PostError(c, refused->text);
   }
   if (m.GLcd.Enable && !LackedPortOf(c, SetUpNeed::Glcd) && !GlcdWiringOf(c)) PostError(c, "GLCD" + LoadText(19));
+  if (m.UsbSettings.Enabled)
+    if (const std::optional<std::string> refused = UsbDescriptorRefusal(m.UsbSettings)) PostError(c, *refused);
   for (int k = 0; k < 3; ++k)
     if (!MotorStepDelayFits(c, k)) PostError(c, "MOTOR " + std::to_string(k + 1) + " -" + LoadText(35));
   const Rs232Settings& rs = m.Rs232Settings;
@@ -137,6 +143,25 @@ void CheckProjectBeforeCompile(Compiler& c) {
   if (m.device.Features.HasUsart && m.Rs232Settings.Cek232 && m.Rs232Settings.Cob3.empty())
     PostError(c, LoadText(56));
   CheckLibrarySettings(c);
+  // LCD pins on a port the chip lacks or left empty are refused above.
+  if (!LackedPortOf(c, SetUpNeed::Lcd) && !LcdPinsIncomplete(m))
+    if (const std::optional<std::string> refused = LcdSetupRefusal(m)) PostError(c, *refused);
+}
+
+void CheckSkeletonSettings(Compiler& c) {
+  const ProjectModel& m = c.model;
+  for (const std::string& error : ConfigWordErrors(m)) PostError(c, error);
+  if (m.Rc5.Enabled && Rc5SettingsFit(m)) {
+    // The plan's measure of the interrupt hold takes a label number of its
+    // own: the program's numbering goes on as if it had not run.
+    const int32_t labels = c.records.LabelCounter;
+    const std::variant<Rc5Plan, Rc5Refusal> plan = PlanRc5(m, Rc5MachineOf(c));
+    c.records.LabelCounter = labels;
+    if (const auto* refused = std::get_if<Rc5Refusal>(&plan)) {
+      c.rc5Refused = true;
+      PostError(c, refused->text);
+    }
+  }
 }
 
 void CheckI2cSlaveAddress(Compiler& c) {

@@ -25,6 +25,22 @@ std::optional<long> DigitsIn(std::string_view digits, int base) {
   return v;
 }
 
+// `value`'s binary digits after `mark`: `width` of them at least, else from
+// its first one.
+std::string BinaryDigits(const char* mark, int64_t value, int width) {
+  std::string digits;
+  for (int bit = 62; bit >= 0; --bit)
+    if (bit < width || value >> bit != 0) digits += (value >> bit & 1) ? '1' : '0';
+  return mark + digits + "'";
+}
+
+// The one bit set in `value`, or -1.
+int SingleBit(int64_t value) {
+  for (int bit = 0; bit < 63; ++bit)
+    if (value == int64_t{1} << bit) return bit;
+  return -1;
+}
+
 }  // namespace
 
 std::string AsmNumber(int64_t value, AsmForm form) {
@@ -45,6 +61,18 @@ std::string AsmNumber(int64_t value, AsmForm form) {
     case AsmForm::Digits: return vb::Hex(value);
     case AsmForm::FontByte: return AsmNumber(value, AsmForm::TableByte).replace(0, 2, "0x");
     case AsmForm::FontByteLower: return vb::LCase(AsmNumber(value, AsmForm::TableByte));
+    case AsmForm::Bits: return BinaryDigits("b'", value, 8);
+    case AsmForm::Binary: return BinaryDigits("B'", value, 1);
+    case AsmForm::BinaryByte: return BinaryDigits("B'", value, 8);
+    case AsmForm::Character:
+      // Between apostrophes the assembler reads '\' as an escaped quote and
+      // takes no apostrophe.
+      if (value == '\'' || value == '\\') return AsmNumber(value, AsmForm::Hex);
+      if (value < 0x20 || value >= 0x7F) return AsmNumber(value, AsmForm::Decimal);
+      return std::string{'\'', static_cast<char>(value), '\''};
+    case AsmForm::BitMask:
+      if (const int bit = SingleBit(value); bit >= 0) return "1<<" + std::to_string(bit);
+      break;
     case AsmForm::Hex: break;
   }
   return "0x" + vb::Hex(value);

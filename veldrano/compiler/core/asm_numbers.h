@@ -22,6 +22,15 @@ enum class AsmForm {
   FontByte, // "0x0A": a byte of a font table's row, two digits at least
   FontByteLower,  // "0x0a": the same in the lower-case digits of some fonts
   Digits,   // "1F": the hexadecimal digits alone, for a comment
+  Bits,     // "b'00111000'": a byte's eight binary digits, of a register's
+            // bits (port directions, a controller's commands)
+  Binary,   // "B'101'": binary digits from the first one, of a literal's top byte
+  BinaryByte,  // "B'00000101'": all eight, of a literal's byte below a higher one
+  Character,   // "'A'": a character code between apostrophes where the
+               // assembler takes it there; the apostrophe and the backslash
+               // in Hex, a control character and 0x7F and up in Decimal
+  BitMask,  // "1<<3": a byte with one bit set, as the shift of that bit; any
+            // other value in Hex
 };
 
 // `value` written in `form`.

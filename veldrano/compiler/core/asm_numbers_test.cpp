@@ -62,6 +62,42 @@ TEST(AsmNumbers, WrittenByValueAndReadBackAsTheAssemblerReadsThem) {
       EXPECT_EQ(AssemblerNumber(AsmNumber(k.value, form)), k.value);
   }
   EXPECT_EQ(AsmPlus("x", 2), "x+2");
+}
+
+// The bit forms: a register's eight bits, a literal's top byte from its
+// first one and a lower byte whole; a one-bit mask as its shift.
+TEST(AsmNumbers, BitFormsAreReadBackAsWritten) {
+  struct Case {
+    int64_t value;
+    const char* bits;
+    const char* binary;
+    const char* binaryByte;
+  };
+  for (const Case& k : {Case{0, "b'00000000'", "B'0'", "B'00000000'"}, Case{5, "b'00000101'", "B'101'", "B'00000101'"},
+                        Case{0x38, "b'00111000'", "B'111000'", "B'00111000'"},
+                        Case{0xFF, "b'11111111'", "B'11111111'", "B'11111111'"}}) {
+    SCOPED_TRACE(k.value);
+    EXPECT_EQ(AsmNumber(k.value, AsmForm::Bits), k.bits);
+    EXPECT_EQ(AsmNumber(k.value, AsmForm::Binary), k.binary);
+    EXPECT_EQ(AsmNumber(k.value, AsmForm::BinaryByte), k.binaryByte);
+    for (AsmForm form : {AsmForm::Bits, AsmForm::Binary, AsmForm::BinaryByte})
+      EXPECT_EQ(AssemblerNumber(AsmNumber(k.value, form)), k.value);
+  }
+  EXPECT_EQ(AsmNumber(1, AsmForm::BitMask), "1<<0");
+  EXPECT_EQ(AsmNumber(0x80, AsmForm::BitMask), "1<<7");
+  EXPECT_EQ(AsmNumber(6, AsmForm::BitMask), "0x6");
+}
+
+// Every code a character can have comes back from the assembler's reading:
+// between apostrophes where it takes the character, else as a number (the
+// apostrophe, the backslash it reads as an escape, control codes, 0x7F up).
+TEST(AsmNumbers, EveryCharacterCodeIsReadBack) {
+  for (int code = 0; code < 256; ++code) EXPECT_EQ(AssemblerNumber(AsmNumber(code, AsmForm::Character)), code) << code;
+  EXPECT_EQ(AsmNumber('A', AsmForm::Character), "'A'");
+  EXPECT_EQ(AsmNumber('\'', AsmForm::Character), "0x27");
+  EXPECT_EQ(AsmNumber('\\', AsmForm::Character), "0x5C");
+  EXPECT_EQ(AsmNumber(9, AsmForm::Character), ".9");
+  EXPECT_EQ(AsmNumber(0xE9, AsmForm::Character), ".233");
   EXPECT_EQ(AsmPlus("big", 12), "big+0xC");
 }
 

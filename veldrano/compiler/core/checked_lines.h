@@ -91,6 +91,13 @@ struct AssignmentLine {
   int bByte = -1;
 };
 
+// GLCD LOADBMP: the picture as the check read it, once.
+struct BitmapLine {
+  std::string key;    // the picture's full path
+  std::string label;  // empty for a picture this build converted before
+  std::vector<std::string> tableRows;  // a new picture's table for the include file
+};
+
 // The record of the statement being compiled.
 struct CheckedLine {
   IfLine ifLine;
@@ -100,6 +107,7 @@ struct CheckedLine {
   DimLine dim;
   DigitLine digits;
   AssignmentLine assignment;
+  BitmapLine bitmap;
   std::string exitWord;   // EXIT: DO or FOR as written
   std::string subName;    // SUB: the flag as written
   bool endsRefusedSub = false;  // END SUB of a refused SUB: no code

@@ -117,8 +117,9 @@ struct Compiler {
   // The software I2C bus, refused for its pins, is off for the compile; its
   // error bit stays declared, so that the program's tests of it are no errors.
   bool softI2cRefused = false;
-  // The RC5 routines were not written, a wait of theirs being one no delay
-  // makes: the project's one error says so, and RC5IN and RC5OUT write nothing.
+  // The project's check refused the RC5 routines, a wait of theirs being one
+  // no delay makes: its one error says so, and the start-up code, RC5IN and
+  // RC5OUT write nothing.
   bool rc5Refused = false;
   // The causes a line was refused for that refuse every later line of them
   // too (a rate, a timer owned twice): their one error is at the first.

@@ -1,3 +1,4 @@
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/core/variable_allocation.h"
 
 #include <algorithm>
@@ -82,8 +83,7 @@ void NameByte(DeviceRecords& d, int bank, int address, const std::string& name, 
 // of a byte variable marks that byte too, but it holds no BIT variables.
 bool IsBitHolder(const RegisterMapCell& cell) {
   if (!cell.HoldsBitVariables || cell.BitNumberText != "0") return false;
-  const std::string upper = vb::UCase(cell.RegisterName);
-  return upper.rfind("PORT", 0) != 0 && upper.rfind("TRIS", 0) != 0;
+  return !IsPortRegisterName(cell.RegisterName) && !IsDirectionRegisterName(cell.RegisterName);
 }
 
 void NameBit(DeviceRecords& d, int bank, int address, int bit, const std::string& name) {

@@ -27,34 +27,15 @@ void SpreadBytes(int64_t value, ConstantBytes& b) {
   }
 }
 
-// A byte's binary digits, all eight below a higher byte, else from its first one.
-std::string BinaryByte(int byte, bool full) {
-  std::string digits;
-  for (int bit = 7; bit >= 0; --bit)
-    if (full || byte >> bit != 0 || bit == 0) digits += (byte >> bit & 1) ? '1' : '0';
-  return "B'" + digits + "'";
-}
-
 }  // namespace
 
-const char* CharacterAsNumber(char ch) {
-  if (ch == '\'') return "0x27";
-  if (ch == '\\') return "0x5C";
-  return nullptr;
-}
-
-std::string AsmCharacter(char ch) {
-  if (const char* number = CharacterAsNumber(ch)) return number;
-  const auto code = static_cast<unsigned char>(ch);
-  if (code < 0x20 || code >= 0x7F) return AsmNumber(code, AsmForm::Decimal);
-  return std::string("'") + ch + "'";
-}
+std::string AsmCharacter(char ch) { return AsmNumber(static_cast<unsigned char>(ch), AsmForm::Character); }
 
 OperandValue CharacterOperand(char ch) {
-  const auto code = static_cast<unsigned char>(ch);
-  OperandValue v = ConstantOperand(code);
-  if (CharacterAsNumber(ch) || code < 0x20 || code >= 0x7F) return v;
-  v.name = AsmCharacter(ch);
+  OperandValue v = ConstantOperand(static_cast<unsigned char>(ch));
+  const std::string written = AsmCharacter(ch);
+  if (written.front() != '\'') return v;
+  v.name = written;
   v.form = LiteralForm::Character;
   return v;
 }
@@ -88,7 +69,8 @@ LiteralSplit SplitConstantBytes(const TokenLiteral& literal, ConstantBytes& b) {
     std::string& field = *fields[i];
     if (i >= count) field = "0X0";
     else if (literal.form == LiteralForm::Character) field = AsmNumber(byte, AsmForm::Decimal);
-    else if (literal.form == LiteralForm::Binary) field = BinaryByte(byte, i + 1 < count);
+    else if (literal.form == LiteralForm::Binary)
+      field = AsmNumber(byte, i + 1 < count ? AsmForm::BinaryByte : AsmForm::Binary);
     else field = AsmNumber(byte, i + 1 < count ? AsmForm::TableByte : AsmForm::TableHex);
   }
   return LiteralSplit::Ok;

@@ -31,9 +31,6 @@ enum class LiteralSplit {
 LiteralSplit SplitConstantBytes(const TokenLiteral& literal, ConstantBytes& bytes);
 LiteralSplit SplitConstantBytes(const OperandValue& constant, ConstantBytes& bytes);
 
-// An apostrophe or a backslash between apostrophes is no valid character
-// constant for the assembler: the number to write in its place, else null.
-const char* CharacterAsNumber(char ch);
 // A character for the assembler: between apostrophes where it can take it
 // there, else its number (a tab, a control character, 0x7F and up too).
 std::string AsmCharacter(char ch);

@@ -81,6 +81,7 @@ class GlcdBitmapTest : public ::testing::Test {
   }
   Compiler& c() { return x_.c(); }
   Lines LoadBmp(const std::string& path, const std::string& lines, const std::string& columns) {
+    x_.ClearOutput();
     auto& t = LineKeyForTests::Words(c());
     t.assign(t.size(), std::string());
     t[0] = "GLCD";
@@ -89,6 +90,8 @@ class GlcdBitmapTest : public ::testing::Test {
     t[3] = lines;
     t[4] = columns;
     CheckStatement(c());  // the operand reader's record, as a compile makes it
+    // The code of a line its check refused is not written.
+    if (c().StatementErrorFlag) return {};
     return x_.Capture(EmitGlcdStatement);
   }
   Lines Include() {
@@ -141,6 +144,26 @@ TEST_F(GlcdBitmapTest, TableAndRoutineOncePerFile) {
   EXPECT_EQ(c().records.GlcdBitmaps[0].columns, 40);
   EXPECT_EQ(c().records.GlcdBitmaps[0].lines, 20);
   EXPECT_TRUE(x_.Diagnostics().empty());
+}
+
+// The check reads the picture once; the table is made of that reading,
+// whatever becomes of the file before the code is written.
+TEST_F(GlcdBitmapTest, TheTableIsMadeOfThePictureTheCheckRead) {
+  const Lines table = BitmapTableRows(*ReadBmpPicture(folder_ / "logo.bmp"), "logo_bmp", 20, 40);
+  auto& t = LineKeyForTests::Words(c());
+  t.assign(t.size(), std::string());
+  t[0] = "GLCD";
+  t[1] = "LOADBMP";
+  t[2] = "logo.bmp";
+  t[3] = "20";
+  t[4] = "40";
+  CheckStatement(c());
+  ASSERT_FALSE(c().StatementErrorFlag);
+  std::filesystem::remove(folder_ / "logo.bmp");
+  const Lines code = x_.Capture(EmitGlcdStatement);
+  EXPECT_TRUE(x_.Diagnostics().empty());
+  EXPECT_EQ(code.front(), "        GOTO    LABEL_GLCD_BMP_logo_bmp_F");
+  EXPECT_EQ(Include(), table);
 }
 
 // An unreadable picture and a second file whose labels would be the same are

@@ -118,32 +118,6 @@ std::vector<std::string> BitmapTableRows(const GlcdPicture& picture, const std::
   return rows;
 }
 
-// The table of the picture LOADBMP names, into the include file being
-// written, under the label its bitmap was registered with.
-void CaricaBMP(Compiler& c, IncludeText& out, std::string& picturePath, std::string& bitmapName, int16_t& lines,
-               int16_t& columns) {
-  const std::optional<GlcdPicture> picture = PictureReader()(ProgramFilePath(c.model.ProjectPath, picturePath));
-  if (!picture) {
-    AddError(c, c.CurrentLine, picturePath + " - picture not readable");
-    return;
-  }
-  const auto entry = FindBitmap(c, BitmapKey(c.model, picturePath));
-  const std::string label = entry != c.records.GlcdBitmaps.end() ? entry->label : BitmapLabel(bitmapName);
-  for (std::string& row : BitmapTableRows(*picture, label, lines, columns)) out.Line(row);
-}
-
-void AddBitmapTable(Compiler& c, const std::string& path, int64_t lines, int64_t columns) {
-  if (c.model.ProjectPath.empty()) return;
-  if (lines > INT16_MAX || columns > INT16_MAX) throw StatementFailure("bitmap size outside 16 bits");
-  std::string picture = path;
-  std::string name = FileNameOfPath(picture);  // unquotes the picture's path
-  auto height = static_cast<int16_t>(lines);
-  auto width = static_cast<int16_t>(columns);
-  IncludeText out;
-  CaricaBMP(c, out, picture, name, height, width);
-  AppendToInclude(c, out);
-}
-
 namespace {
 
 // The label of a picture new in this build: its file name, cut to the
@@ -160,35 +134,40 @@ std::string NewBitmapLabel(Compiler& c, const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> LoadBmpRefusal(Compiler& c, const std::string& path) {
+std::variant<BitmapLine, std::string> PlanLoadBmp(Compiler& c, const std::string& path, int64_t lines,
+                                                  int64_t columns) {
   const std::vector<GlcdBitmapEntry>& bitmaps = c.records.GlcdBitmaps;
-  if (FindBitmap(c, BitmapKey(c.model, path)) != bitmaps.end()) return std::nullopt;
-  if (!PictureReader()(ProgramFilePath(c.model.ProjectPath, path))) return path + " - picture not readable";
+  const std::string key = BitmapKey(c.model, path);
+  if (FindBitmap(c, key) != bitmaps.end()) return BitmapLine{key, {}, {}};
+  const std::optional<GlcdPicture> picture = PictureReader()(ProgramFilePath(c.model.ProjectPath, path));
+  if (!picture) return path + " - picture not readable";
   const std::string label = NewBitmapLabel(c, path);
   const auto clash =
       std::find_if(bitmaps.begin(), bitmaps.end(), [&](const GlcdBitmapEntry& e) { return e.label == label; });
   if (clash != bitmaps.end()) return path + " - Label_BMP_" + label + " already names " + clash->path;
-  return std::nullopt;
+  return BitmapLine{key, label,
+                    BitmapTableRows(*picture, label, static_cast<int>(lines), static_cast<int>(columns))};
 }
 
 // LOADBMP path, lines, columns: a file new in this build gets its table and
 // its drawing routine first; each statement then loads the size and the left
 // edge and calls the routine.
 void EmitGlcdLoadBmp(Compiler& c) {
-  std::string path = OperandName(c, 2);
-  const int64_t lineCount = SizeOf(c, 3);
-  const int64_t columnCount = SizeOf(c, 4);
-  const int lines = static_cast<int>(lineCount);
-  const int columns = static_cast<int>(columnCount);
+  const std::string path = OperandName(c, 2);
+  const int lines = static_cast<int>(SizeOf(c, 3));
+  const int columns = static_cast<int>(SizeOf(c, 4));
+  const BitmapLine& plan = c.checked.bitmap;
+  if (plan.key != BitmapKey(c.model, path)) throw GeneratorDefect("LOADBMP " + path + " without its check's picture");
   std::vector<GlcdBitmapEntry>& bitmaps = c.records.GlcdBitmaps;
-  const std::string key = BitmapKey(c.model, path);
-  auto entry = FindBitmap(c, key);
+  auto entry = FindBitmap(c, plan.key);
   if (entry == bitmaps.end()) {
-    if (const std::optional<std::string> refused = LoadBmpRefusal(c, path)) return AddErrorOrDefect(c, *refused);
-    const std::string label = NewBitmapLabel(c, path);
-    bitmaps.push_back({key, label, lines, columns});
-    AddBitmapTable(c, path, lineCount, columnCount);
-    WriteRoutine(c, label, columns);
+    bitmaps.push_back({plan.key, plan.label, lines, columns});
+    if (!c.model.ProjectPath.empty()) {
+      IncludeText table;
+      for (const std::string& row : plan.tableRows) table.Line(row);
+      AppendToInclude(c, table);
+    }
+    WriteRoutine(c, plan.label, columns);
     entry = bitmaps.end() - 1;
   }
   const int pageLines = std::max(kPageLines, (lines + kPageLines - 1) / kPageLines * kPageLines);

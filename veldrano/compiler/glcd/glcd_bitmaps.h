@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include "veldrano/compiler/core/checked_lines.h"
 
 #include "veldrano/compiler/glcd/glcd_picture.h"
 
@@ -30,17 +33,10 @@ std::vector<std::string> BitmapTableRows(const GlcdPicture& picture, const std::
                                          int columns);
 
 struct Compiler;
-class IncludeText;
-// What refuses LOADBMP of `path` as written: a picture new in this build that
-// cannot be read, or whose label another picture has; nullopt when it can
-// be built.
-std::optional<std::string> LoadBmpRefusal(Compiler& c, const std::string& path);
-
-// The table of the picture at `picturePath`, drawn `lines` by `columns`, as
-// rows of the include file, under the label its bitmap was registered with.
-void CaricaBMP(Compiler& c, IncludeText& out, std::string& picturePath, std::string& bitmapName, int16_t& lines,
-               int16_t& columns);
-// Appends that table to the include file (the path's quotes allowed).
-void AddBitmapTable(Compiler& c, const std::string& path, int64_t lines, int64_t columns);
+// LOADBMP of `path` as written, drawn `lines` by `columns`: a picture this
+// build converted before, or a new one read with its table made; refused
+// for a new picture that cannot be read, or whose label another picture has.
+std::variant<BitmapLine, std::string> PlanLoadBmp(Compiler& c, const std::string& path, int64_t lines,
+                                                  int64_t columns);
 
 }  // namespace veldrano::compiler

@@ -11,6 +11,9 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
+// The library the start-up code writes.
+void EmitGlcdLibrary(Compiler& c);
+
 // GLCD sub-command, PSET, NPSET, ON GLCD and OFF GLCD, from the operands read.
 void EmitGlcdStatement(Compiler& c);
 

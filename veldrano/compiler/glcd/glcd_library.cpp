@@ -10,7 +10,7 @@
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
-#include "veldrano/compiler/core/init_libraries.h"
+#include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/statements/pin_statements.h"
 
 namespace veldrano::compiler {

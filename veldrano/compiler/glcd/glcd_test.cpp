@@ -16,7 +16,6 @@
 #include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
-#include "veldrano/compiler/core/init_libraries.h"
 #include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;

@@ -14,7 +14,6 @@
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
-#include "veldrano/compiler/core/init_libraries.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/compiler/statements/pin_statements.h"

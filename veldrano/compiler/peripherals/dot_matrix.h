@@ -2,8 +2,8 @@
 // The dot-matrix display: one or two chips of four characters on an 8-bit
 // data bus (a whole port), address lines A0 to A2 (A2 high: characters, low:
 // control register), a chip select (high: first chip) and read and write
-// strobes. The library and the MATRIX statements' emitters are declared in
-// init_libraries.h and peripheral_emitters.h.
+// strobes. The MATRIX statements' emitters are declared in
+// peripheral_emitters.h.
 #include <optional>
 #include <string>
 
@@ -21,5 +21,8 @@ struct MatrixWiring {
 // The wiring when every pin setting names a pin of the device and the bus a
 // whole port ("PORTD0/7"); nullopt otherwise. The enable is not read.
 std::optional<MatrixWiring> MatrixWiringOf(Compiler& c);
+
+// The library the start-up code writes.
+void EmitMatrixLibrary(Compiler& c);
 
 }  // namespace veldrano::compiler

@@ -22,12 +22,14 @@ struct LcdControlPin {
 inline constexpr LcdControlPin kLcdControlPins[] = {{"RS", 0}, {"RW", 1}, {"E", 2}};
 // Whether the library reads the busy flag: RW is a pin of its own then.
 bool LcdBusyFlagUsed(const ProjectModel& m);
-// The port and the bit of a pin text "PORTB,3" or "PORTB 3"; nullopt when
-// the text has no separator.
-struct LcdPinText {
-  std::string port, bit;
-};
-std::optional<LcdPinText> ReadLcdPin(const std::string& text);
+
+// The controller's fixed commands.
+inline constexpr int64_t kLcdEntryMode = 0x06;  // entry mode: increment, no shift
+inline constexpr int64_t kLcdHome = 0x02;       // return home
+inline constexpr int64_t kLcdShiftDisplayLeft = 0x18;
+inline constexpr int64_t kLcdShiftDisplayRight = 0x1C;
+inline constexpr int64_t kLcdShiftCursorLeft = 0x10;
+inline constexpr int64_t kLcdShiftCursorRight = 0x14;
 
 // The bsf / bcf of the LCD pin `role` ("RS", "RW" or "E"); nothing for RW
 // without the busy test, nor for another role.
@@ -71,9 +73,10 @@ void EmitLcdReset(Compiler& c);
 void EmitLcdStatement(Compiler& c);
 
 // INPUT target [byte]: the key held down, or the "no key" code.
-// What refuses INPUT at these keypad settings: the first enabled key without
-// a code; nullopt when every key has one.
-std::optional<std::string> KeypadInputRefusal(const ProjectModel& m);
+// What refuses INPUT at these keypad settings: a line's pin that is no port
+// pin of the chip, or the first enabled key without a code of one character;
+// nullopt when the scan builds.
+std::optional<std::string> KeypadInputRefusal(Compiler& c);
 void EmitKeypadInput(Compiler& c, const std::string& target, std::optional<int64_t> byte);
 // INPUT's emitter: its operands as read.
 void EmitKeyboardInput(Compiler& c);

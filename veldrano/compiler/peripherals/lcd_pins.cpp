@@ -7,6 +7,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/project/texts/text_table.h"
@@ -25,8 +26,8 @@ std::optional<std::string> RolePin(const Compiler& c, const std::string& role) {
     if (role != p.role) continue;
     if (role == "RW" && !LcdBusyFlagUsed(c.model)) return std::nullopt;
     const std::string& text = c.model.PinAssignment[p.entry];
-    const auto pin = ReadLcdPin(text);
-    return pin ? pin->port + "," + pin->bit : text;
+    const std::optional<PinText> pin = ReadPinText(text);
+    return pin && pin->bit ? pin->port + "," + std::to_string(*pin->bit) : text;
   }
   return std::nullopt;
 }
@@ -44,13 +45,6 @@ std::optional<int16_t> LocateAddress(const ProjectModel& m, int64_t line, int64_
 }  // namespace
 
 bool LcdBusyFlagUsed(const ProjectModel& m) { return m.LcdSettings.BusyTest; }
-
-std::optional<LcdPinText> ReadLcdPin(const std::string& text) {
-  std::size_t sep = text.find(',');
-  if (sep == std::string::npos) sep = text.find(' ');
-  if (sep == std::string::npos) return std::nullopt;
-  return LcdPinText{text.substr(0, sep), text.substr(sep + 1)};
-}
 
 void EmitLcdPinSet(Compiler& c, const std::string& role) { EmitPinLine(c, "bsf", role); }
 void EmitLcdPinClear(Compiler& c, const std::string& role) { EmitPinLine(c, "bcf", role); }

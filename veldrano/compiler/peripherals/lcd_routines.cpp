@@ -218,18 +218,18 @@ bool LcdDelaysFit(const Compiler& c) {
 }
 
 void EmitLcdResetRoutine(Compiler& c) {
-  const LcdCommandTexts& t = c.lcd.commands;
+  const LcdCommands& t = c.lcd.commands;
   c.out.Line("LABEL_LCDreset");
   for (const char* role : {"RS", "RW", "E"}) EmitLcdPinClear(c, role);
   EmitWaitAtLeast(c, kPowerOnMicroseconds);
   EmitWakeUp(c);
-  Line(c, "movlw", t.FunctionSet);
+  Line(c, "movlw", AsmNumber(t.FunctionSet, AsmForm::Bits));
   EmitSend(c);
   Line(c, "movlw", AsmNumber(t.DisplayOn, AsmForm::Decimal));
   EmitSend(c);
-  Line(c, "movlw", t.EntryMode);
+  Line(c, "movlw", AsmNumber(kLcdEntryMode, AsmForm::Bits));
   EmitSend(c);
-  Line(c, "movlw", t.Home);
+  Line(c, "movlw", AsmNumber(kLcdHome, AsmForm::Bits));
   Line(c, "call", "LABEL_LCDComm");
   EmitLcdLongCommandWait(c);
   Line(c, "return");

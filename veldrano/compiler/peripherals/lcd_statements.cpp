@@ -148,12 +148,11 @@ void EmitLcdDisplay(Compiler& c, bool on) {
 
 void EmitLcdShift(Compiler& c, bool display, std::optional<int64_t> direction) {
   EmitLibraryOnce(c);
-  const LcdCommandTexts& t = c.lcd.commands;
-  const std::string* shift = nullptr;
-  if (direction == kShiftLeft) shift = display ? &t.ShiftDisplayLeft : &t.ShiftCursorLeft;
-  if (direction == 0) shift = display ? &t.ShiftDisplayRight : &t.ShiftCursorRight;
+  std::optional<int64_t> shift;
+  if (direction == kShiftLeft) shift = display ? kLcdShiftDisplayLeft : kLcdShiftCursorLeft;
+  if (direction == 0) shift = display ? kLcdShiftDisplayRight : kLcdShiftCursorRight;
   if (!shift) return;
-  Line(c, "movlw", *shift);
+  Line(c, "movlw", AsmNumber(*shift, AsmForm::Bits));
   Line(c, "call", "LABEL_LCDComm");
 }
 

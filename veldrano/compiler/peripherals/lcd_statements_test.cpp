@@ -133,7 +133,7 @@ TEST_F(LcdTest, SetupReadsTheBusAndPreparesTheCommands) {
     EXPECT_EQ(c().lcd.bus, k.mode) << k.bus;
     EXPECT_EQ(c().lcd.dataPort, k.port) << k.bus;
   }
-  EXPECT_EQ(c().lcd.commands.FunctionSet, "b'00111000'");
+  EXPECT_EQ(c().lcd.commands.FunctionSet, 0x38);
   c().model.LcdSettings.Cek5[1] = 0;
   struct Display {
     int16_t cursor, blink;
@@ -147,28 +147,33 @@ TEST_F(LcdTest, SetupReadsTheBusAndPreparesTheCommands) {
     EXPECT_EQ(c().lcd.commands.DisplayOn, d.on);
     EXPECT_EQ(c().lcd.commands.DisplayOff, d.off);
   }
-  EXPECT_EQ(c().lcd.commands.FunctionSet, "b'00101000'");
+  EXPECT_EQ(c().lcd.commands.FunctionSet, 0x28);
   EXPECT_FALSE(Has(Diagnostics(), LoadText(19)));
 }
 
-TEST_F(LcdTest, ABusTextWithAnotherRangePostsMessage19) {
-  c().model.PinAssignment[3] = "PORTD0/5";
-  SetUpPins();
-  EXPECT_EQ(Diagnostics(), Lines{LoadText(19)});
-  EXPECT_TRUE(c().lcd.commands.FunctionSet.empty());
-}
-
-TEST_F(LcdTest, APinTextWithoutSeparatorPostsMessage19AndEndsTheSetUp) {
-  c().model.PinAssignment[2] = "PORTB2";
-  SetUpPins();
-  EXPECT_EQ(Diagnostics(), Lines{LoadText(19)});
-  EXPECT_TRUE(SamePlace(BitPlace("RS"), BitPlace("RB0")));
-  EXPECT_TRUE(c().lcd.dataPort.empty());
-  // Not enabled: nothing is declared or posted.
+// A bus of another range, a pin without its bit: message 19 is the
+// refusal, which the project's check posts; the set-up then declares
+// nothing and posts nothing.
+TEST_F(LcdTest, PinAndBusTextsOfNoFormTheLcdTakesAreRefusedWithMessage19) {
+  for (const auto& [entry, text] : {std::pair<std::size_t, const char*>{3, "PORTD0/5"}, {3, "PORTD"}, {2, "PORTB2"},
+                                    {2, "PORTB,8"}, {0, "PORTB,0x"}}) {
+    SCOPED_TRACE(text);
+    std::string& setting = c().model.PinAssignment[entry];
+    const std::string kept = setting;
+    setting = text;
+    EXPECT_EQ(LcdSetupRefusal(c().model), LoadText(19));
+    SetUpPins();
+    EXPECT_TRUE(Diagnostics().empty());
+    SymbolLookupContext lookup = c().Lookup();
+    EXPECT_FALSE(FindBitSymbol(lookup, "RS", ""));
+    EXPECT_EQ(c().lcd.commands.FunctionSet, 0);
+    setting = kept;
+  }
+  EXPECT_EQ(LcdSetupRefusal(c().model), std::nullopt);
+  // Not enabled: nothing to refuse.
   c().model.LcdSettings.Cek5[4] = 0;
-  c().model.PinAssignment[2] = "";
-  SetUpPins();
-  EXPECT_TRUE(Diagnostics().empty());
+  c().model.PinAssignment[2] = "PORTB2";
+  EXPECT_EQ(LcdSetupRefusal(c().model), std::nullopt);
 }
 
 TEST_F(LcdTest, WithoutTheBusyTestRwIsNeitherDeclaredNorDriven) {
@@ -470,16 +475,37 @@ TEST_F(KeypadTest, TargetBytesCodesAndTheirErrors) {
   EXPECT_EQ(Written([](Compiler& k) { EmitKeypadInput(k, "x", -1); }), Lines{});
   EXPECT_EQ(Diagnostics(), Lines{"12 - INPUT x -1: byte 0 to 2"});
 
-  // An apostrophe is written as its number; an enabled key needs a code.
+  // The codes are written as numbers where no character constant holds
+  // them; an enabled key needs a code of one character, and its lines pins.
   c().records.LibraryEmittedFlags[7] = false;
   c().model.KeypadSettings.CommRet[16] = "'";
-  c().model.KeypadSettings.CommRet[5] = "'";
+  c().model.KeypadSettings.CommRet[5] = "\\";
+  c().model.KeypadSettings.CommRet[1] = "\xE9";
   Lines routine = Statement({"INPUT", "t"});
-  EXPECT_EQ(std::count(routine.begin(), routine.end(), I("retlw", ".39")), 2);
+  EXPECT_EQ(std::count(routine.begin(), routine.end(), I("retlw", "0x27")), 1);
+  EXPECT_EQ(std::count(routine.begin(), routine.end(), I("retlw", "0x5C")), 1);
+  EXPECT_EQ(std::count(routine.begin(), routine.end(), I("retlw", ".233")), 1);
+  struct Refused {
+    std::size_t entry;  // of PinAssignment, or 20 + k for CommRet(k)
+    const char* text;
+    const char* error;
+  };
+  for (const Refused& k : {Refused{26, "", "12 - INPUT - no code for the key 2,1"},
+                           Refused{26, "12", "12 - INPUT - the code of the key 2,1 is more than one character"},
+                           Refused{36, "**", "12 - INPUT - the code returned with no key down is not one character"},
+                           Refused{5, "PORTC,9", "12 - INPUT - the keypad's pin PORTC,9 is no port pin"},
+                           Refused{9, "RC1", "12 - INPUT - the keypad's pin RC1 is no port pin"}}) {
+    std::string& setting =
+        k.entry >= 20 ? c().model.KeypadSettings.CommRet[k.entry - 20] : c().model.PinAssignment[k.entry];
+    const std::string kept = setting;
+    setting = k.text;
+    c().records.LibraryEmittedFlags[7] = false;
+    EXPECT_EQ(Statement({"INPUT", "t"}), Lines{}) << k.error;
+    EXPECT_EQ(Diagnostics(), Lines{k.error});
+    setting = kept;
+  }
   c().records.LibraryEmittedFlags[7] = false;
   c().model.KeypadSettings.CommRet[6] = "";
-  EXPECT_EQ(Statement({"INPUT", "t"}), Lines{});
-  EXPECT_EQ(Diagnostics(), Lines{"12 - INPUT - no code for the key 2,1"});
   // A disabled key needs none.
   c().model.KeypadSettings.Cek6[5] = 0;
   EXPECT_FALSE(Statement({"INPUT", "t"}).empty());

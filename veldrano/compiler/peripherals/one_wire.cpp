@@ -3,6 +3,7 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/operand_values.h"
@@ -12,7 +13,6 @@
 #include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
-#include "veldrano/compiler/core/init_libraries.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/item_lists.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
@@ -119,7 +119,7 @@ void EmitOwInRoutine(Compiler& c) {
   InlineWait(c, 4);
   EmitLoadW(c, NamedOperand(c, p.port), 0);
   RestoreInterrupts(c);
-  Op(c, "ANDLW", "1<<" + std::to_string(p.bit));
+  Op(c, "ANDLW", AsmNumber(int64_t{1} << p.bit, AsmForm::BitMask));
   Op(c, "ADDLW", ".255");
   Op(c, "RRF", std::string(kByte) + ",1");
   Op(c, "call", "LABEL_OWwait50");

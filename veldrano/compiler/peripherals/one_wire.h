@@ -24,4 +24,11 @@ std::optional<OneWirePin> OneWireBusPin(Compiler& c);
 // down; 0 when the oscillator is not set.
 int32_t OneWireCycles(Compiler& c, int microseconds);
 
+// The library the start-up code writes: the waits, reset and presence, byte
+// read and byte write routines.
+void EmitOwWaitRoutines(Compiler& c);
+void EmitOwResetRoutine(Compiler& c);
+void EmitOwInRoutine(Compiler& c);
+void EmitOwOutRoutine(Compiler& c);
+
 }  // namespace veldrano::compiler

@@ -9,7 +9,6 @@
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/one_wire.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
-#include "veldrano/compiler/core/init_libraries.h"
 #include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;

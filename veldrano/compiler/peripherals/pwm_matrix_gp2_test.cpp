@@ -13,7 +13,7 @@
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
-#include "veldrano/compiler/core/init_libraries.h"
+#include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/compiler/statements/pin_statements.h"
 #include "veldrano/project/model/settings_file.h"
 #include "veldrano/project/texts/text_table.h"

@@ -356,7 +356,7 @@ int64_t Rc5BurstCount(const Rc5Timing& t) {
 std::string Rc5BurstCountLiteral(const Rc5Timing& t) { return AsmNumber(Rc5BurstCount(t), AsmForm::Hex); }
 
 void EmitRc5Receive(Compiler& c, const Rc5Operands& s) {
-  if (!Rc5SettingsFit(c.model) || c.rc5Refused) return;  // the project's error: no routines to call
+  if (!Rc5SettingsFit(c.model) || c.rc5Refused) return;  // the project's check refused the routines
   ResetTimeOut(c);
   c.out.Line(AsmInstruction("call", "LABEL_RC5_Rx"));
   c.out.Line(AsmInstruction("call", "LABEL_RC5_Buffer_out"));
@@ -365,7 +365,7 @@ void EmitRc5Receive(Compiler& c, const Rc5Operands& s) {
 }
 
 void EmitRc5Send(Compiler& c, const Rc5SendOperands& s) {
-  if (!Rc5SettingsFit(c.model) || c.rc5Refused) return;  // the project's error: no routines to call
+  if (!Rc5SettingsFit(c.model) || c.rc5Refused) return;  // the project's check refused the routines
   EmitMove(c, NamedOperand(c, kCode), s.code, MoveByteIndex(s.byteIndex));
   EmitMove(c, NamedOperand(c, kAddr), s.address, MoveByteIndex(s.byteIndex));
   c.out.Line(AsmInstruction("call", "LABEL_RC5_Buffer_in"));

@@ -1,10 +1,10 @@
 #include "veldrano/compiler/plans/setup_pages.h"
 
-#include <cctype>
 #include <utility>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/project/model/project_model.h"
 
 namespace veldrano::compiler {
@@ -13,20 +13,13 @@ namespace {
 constexpr std::size_t kFirstKeypadPin = 4;  // PinAssignment: the keypad's lines after the LCD's
 constexpr std::size_t kLcdPins = 4;
 
-// The port register a pin text names: "PORTB,3", "PORTD4/7", "RB1", "GPIO,2",
-// "GP2"; nullopt for an empty text, "none" and texts of no such form.
+// The port register a pin text names, in capitals: "PORTB" of "PORTB,3",
+// "PORTB4/7" and "RB1"; nullopt for an empty text, "none" and texts of no
+// pin's form.
 std::optional<std::string> PortOfPin(const std::string& pin) {
-  const std::string text = vb::UCase(vb::Trim(pin));
-  if (text.empty() || text == "NONE") return std::nullopt;
-  if (const std::size_t at = text.find("PORT"); at != std::string::npos && at + 4 < text.size() &&
-                                                 std::isalpha(static_cast<unsigned char>(text[at + 4])))
-    return text.substr(at, 5);
-  if (text.find("GPIO") != std::string::npos) return "GPIO";
-  if (text.size() >= 3 && text[0] == 'R' && std::isalpha(static_cast<unsigned char>(text[1])) &&
-      std::isdigit(static_cast<unsigned char>(text[2])))
-    return "PORT" + text.substr(1, 1);
-  if (text.size() >= 3 && text.rfind("GP", 0) == 0 && std::isdigit(static_cast<unsigned char>(text[2]))) return "GPIO";
-  return std::nullopt;
+  const std::optional<PinText> text = ReadPinText(pin);
+  if (!text) return std::nullopt;
+  return vb::UCase(text->port);
 }
 
 }  // namespace

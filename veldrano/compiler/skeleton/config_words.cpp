@@ -6,24 +6,17 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/device_family.h"
 
 namespace veldrano::compiler {
 namespace {
 
+// Hexadecimal digits of the device data, up to 32 bits.
 std::optional<uint32_t> ParseHex(std::string_view text) {
   if (text.empty() || text.size() > 8) return std::nullopt;
-  uint32_t v = 0;
-  for (char ch : text) {
-    int digit;
-    if (ch >= '0' && ch <= '9') digit = ch - '0';
-    else if (ch >= 'A' && ch <= 'F') digit = ch - 'A' + 10;
-    else if (ch >= 'a' && ch <= 'f') digit = ch - 'a' + 10;
-    else return std::nullopt;
-    v = v * 16 + static_cast<uint32_t>(digit);
-  }
-  return v;
+  const std::optional<long> value = HexDigitsNumber(text);
+  if (!value) return std::nullopt;
+  return static_cast<uint32_t>(*value);
 }
 
 bool WordNamed(const ConfigBitTable& table, int word) {
@@ -72,13 +65,16 @@ std::string ConfigLine(const ConfigWordValue& word) {
   return "\t__CONFIG\t" + WordAddress(word) + ",\t" + value;
 }
 
+std::vector<std::string> ConfigWordErrors(const ProjectModel& m) {
+  std::vector<std::string> errors;
+  for (const ConfigWordValue& word : ProjectConfigWords(m.device.ConfigBitTable, m.DeviceName))
+    for (const std::string& problem : word.problems) errors.push_back(" (__CONFIG " + WordAddress(word) + ") " + problem);
+  return errors;
+}
+
 void WriteConfigWords(Compiler& c) {
-  for (const ConfigWordValue& word : ProjectConfigWords(c.model.device.ConfigBitTable, c.model.DeviceName)) {
+  for (const ConfigWordValue& word : ProjectConfigWords(c.model.device.ConfigBitTable, c.model.DeviceName))
     c.out.Line(ConfigLine(word));
-    for (const std::string& problem : word.problems) {
-      AddError(c, " (__CONFIG " + WordAddress(word) + ") " + problem);
-    }
-  }
 }
 
 }  // namespace veldrano::compiler

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "veldrano/project/device/device_records.h"
+#include "veldrano/project/model/project_model.h"
 
 namespace veldrano::compiler {
 
@@ -25,7 +26,11 @@ std::vector<ConfigWordValue> ProjectConfigWords(const ConfigBitTable& table, con
 // The "__CONFIG" line of one word.
 std::string ConfigLine(const ConfigWordValue& word);
 
-// Appends the "__CONFIG" lines; each problem is a counted error.
+// The errors of the words' problems, each naming its word; the project's
+// check posts them.
+std::vector<std::string> ConfigWordErrors(const ProjectModel& m);
+
+// Appends the "__CONFIG" lines.
 void WriteConfigWords(Compiler& c);
 
 }  // namespace veldrano::compiler

@@ -1,12 +1,11 @@
 // The character LCD's set-up: RS, RW and E become bit aliases, the data-bus
-// setting gives the port and the bus, the settings give the command operands.
+// setting gives the port and the bus, the settings give the commands.
 #include <array>
 #include <optional>
 #include <string>
 
-#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/project/texts/text_table.h"
@@ -16,70 +15,62 @@ namespace {
 
 constexpr int kBadConfiguration = 19;  // " Erred configuration of the peripheral one"
 
-// The endings of the data-bus setting.
-struct BusEnding {
-  const char* bits;
-  LcdBus bus;
+// The set-up as the settings give it: the control pins that are declared
+// and the data bus.
+struct LcdSetup {
+  std::array<std::optional<PinText>, std::size(kLcdControlPins)> pins;  // nullopt: RW without the busy test
+  std::string dataPort;
+  LcdBus bus = LcdBus::Eight;
 };
-constexpr BusEnding kBusEndings[] = {{"0/7", LcdBus::Eight}, {"0/3", LcdBus::LowNibble}, {"4/7", LcdBus::HighNibble}};
 
-// DIM role AS port bit; false when the text has no separator.
-bool DeclarePin(Compiler& c, DimDeclarer declare, const char* role, const std::string& text) {
-  const auto pin = ReadLcdPin(text);
-  if (!pin) return false;
-  declare(c, {"DIM", role, "AS", pin->port, pin->bit.substr(0, 1)});
-  return true;
-}
-
-// Port and bus of a data-bus text such as PORTD0/7; false for another ending.
-bool ReadDataBus(Compiler& c, const std::string& text) {
-  const std::size_t slash = text.find('/');
-  c.lcd.dataPort = slash != std::string::npos && slash >= 2 ? text.substr(0, slash - 1) : std::string();
-  const std::string ending = text.size() >= 3 ? text.substr(text.size() - 3) : text;
-  for (const BusEnding& e : kBusEndings) {
-    if (ending != e.bits) continue;
-    c.lcd.bus = e.bus;
-    return true;
+// nullopt when a control pin or the data bus is of no form the LCD takes.
+std::optional<LcdSetup> PlanLcdSetup(const ProjectModel& m) {
+  LcdSetup plan;
+  for (std::size_t k = 0; k < plan.pins.size(); ++k) {
+    const LcdControlPin& p = kLcdControlPins[k];
+    if (std::string(p.role) == "RW" && !LcdBusyFlagUsed(m)) continue;
+    plan.pins[k] = ReadPinText(m.PinAssignment[p.entry]);
+    if (!plan.pins[k] || !plan.pins[k]->bit) return std::nullopt;
   }
-  return false;
+  const std::optional<PinText> bus = ReadPinText(m.PinAssignment[3]);
+  if (!bus || !bus->group) return std::nullopt;
+  plan.dataPort = bus->port;
+  plan.bus = *bus->group;
+  return plan;
 }
 
-LcdCommandTexts CommandTexts(const ProjectModel& m) {
+// The commands of the settings: function set (bus width, lines, font) and
+// the display control with the cursor and blink flags.
+LcdCommands CommandsOf(const ProjectModel& m) {
   const auto& flags = m.LcdSettings.Cek5;
   const int blink = flags[0];
   const int cursor = flags[3] == 1 ? 1 : 0;
-  LcdCommandTexts t;
-  t.FunctionSet =
-      "b'001" + std::to_string(flags[1]) + std::to_string(m.LcdNBit) + std::to_string(flags[2]) + "00'";
-  t.EntryMode = "b'00000110'";
-  t.Home = "b'00000010'";
+  LcdCommands t;
+  t.FunctionSet = 0x20 | (flags[1] != 0 ? 0x10 : 0) | (m.LcdNBit != 0 ? 0x08 : 0) | (flags[2] != 0 ? 0x04 : 0);
   t.DisplayOn = 12 + 2 * cursor + blink;
   t.DisplayOff = 8 + 2 * cursor + blink;
-  t.ShiftDisplayLeft = "b'00011000'";
-  t.ShiftDisplayRight = "b'00011100'";
-  t.ShiftCursorLeft = "b'00010000'";
-  t.ShiftCursorRight = "b'00010100'";
   return t;
 }
 
 }  // namespace
 
+std::optional<std::string> LcdSetupRefusal(const ProjectModel& m) {
+  if (m.LcdSettings.Cek5[4] != 1 || PlanLcdSetup(m)) return std::nullopt;
+  return LoadText(kBadConfiguration);
+}
+
 void SetupLcdPins(Compiler& c, DimDeclarer declare) {
   const ProjectModel& m = c.model;
   if (m.LcdSettings.Cek5[4] != 1) return;
-  for (const LcdControlPin& p : kLcdControlPins) {
-    if (std::string(p.role) == "RW" && !LcdBusyFlagUsed(m)) continue;
-    if (!DeclarePin(c, declare, p.role, m.PinAssignment[p.entry])) {
-      AddError(c, LoadText(kBadConfiguration));
-      return;
-    }
+  const std::optional<LcdSetup> plan = PlanLcdSetup(m);
+  if (!plan) return;  // refused by the project's check
+  for (std::size_t k = 0; k < plan->pins.size(); ++k) {
+    const std::optional<PinText>& pin = plan->pins[k];
+    if (pin) declare(c, {"DIM", kLcdControlPins[k].role, "AS", pin->port, std::to_string(*pin->bit)});
   }
-  if (!ReadDataBus(c, m.PinAssignment[3])) {
-    AddError(c, LoadText(kBadConfiguration));
-    return;
-  }
-  c.lcd.commands = CommandTexts(m);
+  c.lcd.dataPort = plan->dataPort;
+  c.lcd.bus = plan->bus;
+  c.lcd.commands = CommandsOf(m);
 }
-
 
 }  // namespace veldrano::compiler

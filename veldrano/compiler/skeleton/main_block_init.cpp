@@ -3,6 +3,7 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -80,10 +81,9 @@ void ReleaseI2cPins(Compiler& c) {
 void ReleaseOneWirePin(Compiler& c) {
   const std::optional<OneWirePin> pin = OneWireBusPin(c);
   if (!pin) return;
-  const std::string name = vb::UCase(pin->port);
-  const int port = name == "GPIO" ? 0 : name.back() - 'A';
-  if (port < 0 || port >= kPortLimit || pin->bit < 0 || pin->bit >= kBitLimit) return;
-  c.model.PinDirection[static_cast<std::size_t>(port)][static_cast<std::size_t>(pin->bit)] = 1;
+  const std::optional<int> port = PortIndexOf(pin->port);
+  if (!port) return;
+  c.model.PinDirection[static_cast<std::size_t>(*port)][static_cast<std::size_t>(pin->bit)] = 1;
   if (c.model.ToolOpenFlags[kPinWindow]) c.io.windows.RefreshPinWindow();
 }
 
@@ -171,7 +171,7 @@ void WriteMainBlock(Compiler& c) {
   WriteOscillator(c);
   ReleaseI2cPins(c);
   ReleaseOneWirePin(c);
-  BuildTrisInitTexts(c);
+  SetPortDirectionBits(c);
   ClearTimers(c);
   SetInterruptBits(c);
   SetPullUpEnableBits(c);

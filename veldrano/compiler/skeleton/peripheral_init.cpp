@@ -17,7 +17,7 @@
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/glcd_fonts/font_registry.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
-#include "veldrano/compiler/core/init_libraries.h"
+#include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/compiler/statements/motor_full_step.h"
 #include "veldrano/compiler/statements/project_include.h"
@@ -121,12 +121,20 @@ void WriteComparators(Compiler& c) {
   }
 }
 
+// The direction bits of port `p` as the pin directions give them.
+int DirectionByte(const PinDirectionTable& dir, int p) {
+  int byte = 0;
+  for (int n = 0; n < kBitLimit; ++n)
+    if (dir[static_cast<std::size_t>(p)][static_cast<std::size_t>(n)] != 0) byte |= 1 << n;
+  return byte;
+}
+
 void WritePortDirections(Compiler& c) {
-  const auto& tris = c.records.TrisInitText;
+  const PinDirectionTable& dir = c.model.PinDirection;
   WriteRegister(c, "TRISIO");
   for (int p = 0; p < kPortLimit; ++p) WriteRegister(c, std::string("TRIS") + PortLetter(p));
   if (HasRegisterBase(c, "TRISIO") || HasRegisterBase(c, "TRIS")) {
-    c.out.Line(AsmInstruction("movlw", "b'" + tris[0] + "'"));
+    c.out.Line(AsmInstruction("movlw", AsmNumber(DirectionByte(dir, 0), AsmForm::Bits)));
     c.out.Line(AsmInstruction("TRIS", "GPIO"));
     return;
   }
@@ -134,7 +142,7 @@ void WritePortDirections(Compiler& c) {
   for (int p = 0; p < kPortLimit; ++p) {
     const std::string letter(1, PortLetter(p));
     if (HasRegister(c, "TRIS" + letter) || !HasRegisterBase(c, "TRIS" + letter)) continue;
-    c.out.Line(AsmInstruction("movlw", "b'" + tris[p] + "'"));
+    c.out.Line(AsmInstruction("movlw", AsmNumber(DirectionByte(dir, p), AsmForm::Bits)));
     c.out.Line(AsmInstruction("TRIS", "PORT" + letter));
   }
 }
@@ -201,13 +209,9 @@ void WriteMotors(Compiler& c) {
 // The routines' waits follow from the bit rate, the interrupt hold and the
 // chip's loops: the plan decides them before a line is written.
 void WriteRc5(Compiler& c) {
-  if (!c.model.Rc5.Enabled || !Rc5SettingsFit(c.model)) return;  // refused by the project's check
+  if (!c.model.Rc5.Enabled || !Rc5SettingsFit(c.model) || c.rc5Refused) return;  // refused by the project's check
   const std::variant<Rc5Plan, Rc5Refusal> plan = PlanRc5(c.model, Rc5MachineOf(c));
-  if (const auto* refused = std::get_if<Rc5Refusal>(&plan)) {
-    c.rc5Refused = true;
-    AddError(c, refused->text);
-    return;
-  }
+  if (const auto* refused = std::get_if<Rc5Refusal>(&plan)) throw GeneratorDefect("RC5 refused after its check: " + refused->text);
   StageScope generating(c, StatementStage::Generate);
   c.out.Line(AsmInstruction("goto", "LABEL_R5_Ini"));
   for (const int16_t mode : {2, 5, 6}) EmitRc5(c, mode, std::get<Rc5Plan>(plan));
@@ -239,16 +243,13 @@ void WriteInterruptControl(Compiler& c) {
 
 }  // namespace
 
-void BuildTrisInitTexts(Compiler& c) {
-  auto& texts = c.records.TrisInitText;
-  for (std::string& t : texts) t.clear();
+void SetPortDirectionBits(Compiler& c) {
   SetBitValue(c, "PSPMODE", 0);
   const PinDirectionTable& dir = c.model.PinDirection;
   for (int p = 0; p < kPortLimit; ++p) {
     for (int n = kBitLimit - 1; n >= 0; --n) {
       SetBitValue(c, std::string("TRIS") + PortLetter(p) + std::to_string(n), dir[p][n]);
       if (p == 0) SetBitValue(c, "TRISIO" + std::to_string(n), dir[0][n]);
-      texts[p] += std::to_string(dir[p][n]);
     }
   }
 }

@@ -4,8 +4,8 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// Pin directions into the TRIS bits and TrisInitText; PSPMODE cleared.
-void BuildTrisInitTexts(Compiler& c);
+// Pin directions into the TRIS bits; PSPMODE cleared.
+void SetPortDirectionBits(Compiler& c);
 // The last step of the start-up code: voltage reference, comparators, ports,
 // init-time libraries and set-ups, interrupt registers (INTCON last).
 void WritePeripheralInit(Compiler& c);

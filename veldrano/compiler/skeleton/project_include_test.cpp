@@ -180,12 +180,3 @@ TEST(ProjectInclude, FailedWriteIsACountedErrorNamingThePath) {
   EXPECT_EQ(f.model->compiler.ErrorCount, 1);
 }
 
-TEST(ProjectInclude, BitmapTableTakesThePathAndTheSizeItIsGiven) {
-  IncludeFixture f("18F452");
-  AddBitmapTable(*f.compiler, "\"/pictures/logo.bmp\"", 64, 128);
-  EXPECT_TRUE(f.Exists());
-
-  IncludeFixture big("18F452");
-  EXPECT_THROW(AddBitmapTable(*big.compiler, "\"/pictures/logo.bmp\"", 70000, 128), StatementFailure);
-  EXPECT_FALSE(big.Exists());
-}

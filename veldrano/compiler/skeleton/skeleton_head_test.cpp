@@ -144,14 +144,17 @@ TEST(ConfigWords, ValueSumsTheChosenSettings) {
   EXPECT_TRUE(words[0].problems.empty());
 }
 
+// The project's check posts them; the writer writes the line and posts nothing.
 TEST(ConfigWords, BadSettingTextsAndOverflowAreCountedErrors) {
   SkeletonFixture f("16F877A");
   f.device().ConfigBitTable(0, 0, 0).SettingName = "10G1";
   f.device().ConfigBitTable(0, 1, 0).SettingName = "FFFF";
-  WriteConfigWords(f.c());
+  CheckSkeletonSettings(f.c());
   EXPECT_EQ(f.diagnostics.lines,
             (Lines{" (__CONFIG 0x2007) 10G1 is not a valid hexadecimal number",
                    " (__CONFIG 0x2007) 0x12F3F does not fit in 16 bits"}));
+  EXPECT_EQ(f.model->compiler.ErrorCount, 2);
+  WriteConfigWords(f.c());
   EXPECT_EQ(f.model->compiler.ErrorCount, 2);
   EXPECT_EQ(f.Asm(), (Lines{"\t__CONFIG  0x2F3F"}));
 }

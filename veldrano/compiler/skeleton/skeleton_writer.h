@@ -1,8 +1,13 @@
 #pragma once
 // The program skeleton and the run-time register declarations.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace veldrano {
+struct ProjectModel;
+}
 
 namespace veldrano::compiler {
 
@@ -31,8 +36,12 @@ using DimDeclarer = void (*)(Compiler& c, std::vector<std::string> words);
 // Declares WREG1..WREG4, the context copies and the features' registers.
 // Returns the context copies that found no place the vectors reach.
 std::vector<std::string> DeclareRuntimeRegisters(Compiler& c, DimDeclarer declare);
-// Declares the character LCD's pins when the LCD is enabled.
+// Declares the character LCD's pins when the LCD is enabled and prepares
+// its bus and commands; nothing when the settings are refused.
 void SetupLcdPins(Compiler& c, DimDeclarer declare);
+// The refusal of an enabled LCD whose control pins or data bus are of no
+// form it takes (message 19); nullopt when it is set up.
+std::optional<std::string> LcdSetupRefusal(const ProjectModel& m);
 
 // The line that separates the blocks of the head: ";" and 86 "-".
 inline constexpr const char* kRuleLine =

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -17,7 +18,7 @@ namespace veldrano::compiler {
 namespace {
 
 // The powers of ten of a long source; a narrower source takes the last ones.
-constexpr const char* kPowers[] = {"0X989680", "0XF4240", "0X186A0", "0X2710", "0X3E8", "0X64", "0XA"};
+constexpr int64_t kPowers[] = {10000000, 1000000, 100000, 10000, 1000, 100, 10};
 
 int DigitCount(int sourceBytes) { return sourceBytes == 3 ? 8 : sourceBytes == 2 ? 5 : 3; }
 
@@ -103,18 +104,18 @@ void EmitDecimalConversion(Compiler& c, const DecimalConversion& conversion) {
 
   // One step per digit but the units, which is the remainder left in WREG1.
   const std::string macro = StepMacro(c, sourceBytes);
-  const std::span<const char* const> powers = std::span(kPowers).last(static_cast<std::size_t>(count - 1));
+  const std::span<const int64_t> powers = std::span(kPowers).last(static_cast<std::size_t>(count - 1));
   const int32_t first = c.records.LabelCounter;
   for (std::size_t k = 0; k < powers.size(); ++k) {
-    const std::string power = powers[k];
-    const std::string serial = ",." + std::to_string(first + static_cast<int32_t>(k));
+    const std::string power = AsmNumber(powers[k], AsmForm::TableHex);
+    const std::string serial = "," + AsmNumber(first + static_cast<int32_t>(k), AsmForm::Decimal);
     const std::string& digit = digits[k];
     if (IsArrayRef(digit)) {
       c.out.Line("        CLRF    WREG4");
       c.out.Line(macro + power + ", WREG3, WREG4" + serial);
       EmitMove(c, NamedOperand(c, digit), NamedOperand(c, "WREG4"), 0);
     } else {
-      c.out.Line(macro + power + ", WREG3," + (power == "0XA" ? "" : " ") + digit + serial);
+      c.out.Line(macro + power + ", WREG3," + (powers[k] == 10 ? "" : " ") + digit + serial);
     }
   }
   c.out.Line("        MOVF    WREG1, 0");

@@ -8,6 +8,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/core/asm_words.h"
@@ -151,15 +152,12 @@ int32_t PassCycles(Compiler& c, const ProgramLines& pass) {
 }  // namespace
 
 MotorLines MotorLinesOf(const std::string& portSetting) {
-  const std::string upper = vb::UCase(portSetting);
+  const std::optional<PinText> pin = ReadPinText(portSetting);
   MotorLines lines;
-  lines.highNibble = upper.size() < 3 || upper.substr(upper.size() - 3) != "0/3";
-  if (upper.rfind("GPIO", 0) == 0) {
-    lines.port = "GPIO";
-    lines.tris = "TRISIO";
-  } else if (upper.rfind("PORT", 0) == 0 && upper.size() > 4) {
-    lines.port = "PORT" + upper.substr(4, 1);
-    lines.tris = "TRIS" + upper.substr(4, 1);
+  lines.highNibble = !pin || pin->group != PinGroup::LowNibble;
+  if (pin && IsPortRegisterName(pin->port) && !DirectionRegisterOf(pin->port).empty()) {
+    lines.port = vb::UCase(pin->port);
+    lines.tris = DirectionRegisterOf(pin->port);
   }
   return lines;
 }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
@@ -19,16 +20,11 @@
 namespace veldrano::compiler {
 namespace {
 
-// "TRIS" and the port name's last character ("PORTB" gives "TRISB").
-std::string TrisOf(std::string_view port) {
-  return port.empty() ? std::string() : "TRIS" + vb::UCase(std::string(1, port.back()));
-}
-
 // The direction registers of a port that the device has, in writing order.
 std::vector<std::string> DirectionRegisters(Compiler& c, std::string_view port) {
   std::vector<std::string> out;
-  const std::string tris = TrisOf(port);
-  if (!tris.empty() && HasRegister(c, tris)) out.push_back(tris);
+  const std::string tris = DirectionRegisterOf(port);
+  if (!tris.empty() && tris != "TRISIO" && HasRegister(c, tris)) out.push_back(tris);
   if (HasRegister(c, "TRISIO")) out.push_back("TRISIO");
   return out;
 }
@@ -84,7 +80,7 @@ void EmitReverse(Compiler& c, const std::vector<std::string>& pins) {
     for (int address = 0; address <= d.BankTopAddress; ++address) {
       if (!RegisterMap::InRange(bank, address)) continue;
       const std::string port = vb::UCase(d.RegisterMap(bank, address, 0).RegisterName);
-      if (port.rfind("PORT", 0) != 0 && port.rfind("GPIO", 0) != 0) continue;
+      if (!IsPortRegisterName(port)) continue;
       if (done.count(port)) continue;
       bool matched = false;
       for (const std::string& pin : pins) {
@@ -97,8 +93,8 @@ void EmitReverse(Compiler& c, const std::vector<std::string>& pins) {
       }
       if (!matched) continue;
       done.insert(port);
-      const std::string tris = TrisOf(port);
-      if (HasRegister(c, tris)) {
+      const std::string tris = DirectionRegisterOf(port);
+      if (tris != "TRISIO" && HasRegister(c, tris)) {
         c.out.Line(AsmInstruction("movf", "WREG1,0"));
         c.out.Line(AsmInstruction("XORWF", tris + ",1"));
         c.out.Line(AsmInstruction("clrf", "WREG1"));

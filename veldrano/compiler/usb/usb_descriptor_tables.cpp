@@ -5,7 +5,6 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/statements/project_include.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
@@ -113,14 +112,16 @@ int32_t UsbDescriptorBytes(const std::vector<UsbTable>& tables) {
   return total;
 }
 
+std::optional<std::string> UsbDescriptorRefusal(const UsbSettings& usb) {
+  const int32_t total = UsbDescriptorBytes(UsbDescriptorTables(usb));
+  if (total <= kUsbDescriptorBytesLimit) return std::nullopt;
+  return "USB descriptor tables take " + std::to_string(total) + " bytes, more than " +
+         std::to_string(kUsbDescriptorBytesLimit) + ": shorten the USB names";
+}
+
 void WriteUsbDescriptorTables(Compiler& c) {
+  if (UsbDescriptorRefusal(c.model.UsbSettings)) return;  // refused by the project's check
   const std::vector<UsbTable> tables = UsbDescriptorTables(c.model.UsbSettings);
-  const int32_t total = UsbDescriptorBytes(tables);
-  if (total > kUsbDescriptorBytesLimit) {
-    AddError(c, "USB descriptor tables take " + std::to_string(total) + " bytes, more than " +
-                    std::to_string(kUsbDescriptorBytesLimit) + ": shorten the USB names");
-    return;
-  }
   for (const UsbTable& table : tables) {
     if (table.rows.empty()) {
       WriteProjectInclude(c, table.label);

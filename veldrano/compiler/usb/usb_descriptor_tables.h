@@ -4,6 +4,7 @@
 // descriptors), HID report descriptor and string descriptors 0 to 3. The
 // firmware reads them through one-byte offsets from LABEL_Descriptor_Start.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,11 @@ std::vector<UsbTable> UsbDescriptorTables(const UsbSettings& usb);
 // The bytes of all tables together.
 int32_t UsbDescriptorBytes(const std::vector<UsbTable>& tables);
 
-// Writes the tables into the project include file; a set of tables beyond
-// the one-byte offsets is a counted error and nothing is written.
+// The refusal of tables beyond the one-byte offsets; nullopt when they fit.
+std::optional<std::string> UsbDescriptorRefusal(const UsbSettings& usb);
+
+// Writes the tables into the project include file; nothing for tables the
+// project's check refused.
 void WriteUsbDescriptorTables(Compiler& c);
 
 }  // namespace veldrano::compiler

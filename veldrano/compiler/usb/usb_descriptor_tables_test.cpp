@@ -2,8 +2,10 @@
 // and changed settings, the one-byte offset limit and the include file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/statements/project_include.h"
@@ -175,14 +177,19 @@ TEST_F(UsbIncludeTest, TablesBeyondOneByteOffsetsAreRefused) {
   // 256 bytes exactly still fit; one character more does not.
   usb.Product_name.append(5, 'x');
   EXPECT_EQ(UsbDescriptorBytes(UsbDescriptorTables(usb)), 256);
-  WriteUsbDescriptorTables(*fx_.compiler);
-  EXPECT_EQ(fx_.model->compiler.ErrorCount, 0);
-  std::filesystem::remove(ProjectIncludePath(*fx_.compiler));
+  EXPECT_EQ(UsbDescriptorRefusal(usb), std::nullopt);
   usb.Product_name += "x";
+  const std::optional<std::string> refused = UsbDescriptorRefusal(usb);
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->find("258 bytes"), std::string::npos) << *refused;
+  // The project's check posts the refusal; the writer then writes nothing.
+  usb.Enabled = true;
+  CheckProjectBeforeCompile(*fx_.compiler);
+  const std::vector<std::string>& posted = fx_.diagnostics.lines;
+  EXPECT_NE(std::find(posted.begin(), posted.end(), *refused), posted.end());
+  const int64_t errors = fx_.model->compiler.ErrorCount;
   WriteUsbDescriptorTables(*fx_.compiler);
-  EXPECT_EQ(fx_.model->compiler.ErrorCount, 1);
-  ASSERT_FALSE(fx_.diagnostics.lines.empty());
-  EXPECT_NE(fx_.diagnostics.lines.back().find("258 bytes"), std::string::npos) << fx_.diagnostics.lines.back();
+  EXPECT_EQ(fx_.model->compiler.ErrorCount, errors);
   EXPECT_FALSE(std::filesystem::exists(ProjectIncludePath(*fx_.compiler)));
 }
 

@@ -104,7 +104,6 @@ struct CompilerRecords {
   // compiled through it.
   std::map<long, std::string> SourceLines;
   std::vector<std::string> InterruptTable = std::vector<std::string>(kInterruptTableCount);
-  std::array<std::string, 17> TrisInitText{};
   ::veldrano::InterruptFlagCatalogue InterruptFlagCatalogue{};
   std::string ReservedNameList = "\n";
 

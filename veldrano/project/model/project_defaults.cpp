@@ -105,7 +105,6 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   c.SourceLines.clear();
   model.PinDirection = {};
   model.WeakPullUp = {};
-  c.TrisInitText = {};
   c.InterruptFlagCatalogue = {};
   model.KeypadSettings.Cek6 = {};
   model.FontIncludeFiles.Loaded = {};
