@@ -166,7 +166,7 @@ void EmitTimerOff(Compiler& c) {
   const TimerConfig& t0 = c.model.TimerSettings[0];
   if (c.records.OnTimerPrescaler != Timer0PrescalerFactor(c.model)) {
     SetBitValue(c, "T08BIT", t0.LBit);
-    WriteTimer0Option(c, t0.Pre, t0.Psa);
+    WriteTimer0Option(c, Timer0PrescalerSelection(c), t0.Psa);
   }
   EmitBitOp(c, BitOp::Clear, Timer0EnableName(c));
   if (!c.model.AnyInterruptEnabled) EmitBitOp(c, BitOp::Clear, "GIE");

@@ -73,15 +73,19 @@ void SetTimer0PrescalerBits(Compiler& c, int selection, int psa) {
   SetBitValueAlt(c, "psa", psa);
 }
 
+int Timer0PrescalerSelection(Compiler& c) {
+  const auto& t = c.model.TimerSettings;
+  if (FindConfigField(c.model.device, "wdtps") || t[0].Psa == 0) return t[0].Pre;
+  return t[9].Post;
+}
+
 void SetTimerBits(Compiler& c) {
   ProjectModel& m = c.model;
   const auto& t = m.TimerSettings;
   if (!SetBitValueAlt(c, "gpwu", m.GeneralOptions[2])) SetBitValue(c, "gpwu", m.GeneralOptions[2]);
 
-  int p = t[9].Post;
-  if (FindConfigField(m.device, "wdtps") || t[0].Psa == 0) p = t[0].Pre;
   const TimerConfig& t0 = t[0];
-  SetTimer0PrescalerBits(c, p, t0.Psa);
+  SetTimer0PrescalerBits(c, Timer0PrescalerSelection(c), t0.Psa);
   SetBitValue(c, "t0se", t0.Edge);
   SetPair(c, "t0cs", "rts", t0.Source);
   SetBitValueAlt(c, "t0se", t0.Edge);

@@ -15,6 +15,9 @@ void SetTimerBits(Compiler& c);
 // Timer 0's prescaler selection (PS2..PS0 or T0PS2..T0PS0, 0 to 7) and its
 // assignment bit PSA, in the memory-mapped and the instruction-written cells.
 void SetTimer0PrescalerBits(Compiler& c, int selection, int psa);
+// The selection the Timer page gives them: timer 0's prescaler, or with PSA
+// set on a chip whose watchdog has no postscaler of its own, the watchdog's.
+int Timer0PrescalerSelection(Compiler& c);
 void SetInterruptBits(Compiler& c);
 // The enable bit the start-up code sets for a ticked interrupt flag: the
 // flag's name with its last letter E (TMR1IF: TMR1IE, INTF: INTE).
