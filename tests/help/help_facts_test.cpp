@@ -647,6 +647,41 @@ TEST(HelpFacts, PokeLeavesTheEndOfWriteFlagToACalledHandlerAsThePeekPokePageSays
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The PEEK and POKE and READ pages: beside a timer-0 handler that uses the
+// same peripheral, the statement's hold of interrupts comes before its first
+// load (POKE's address, READ's channel); beside a handler that does not, it
+// comes after that load or not at all.
+TEST(HelpFacts, AHandlerSharingThePeripheralMovesTheHoldBeforeTheFirstLoad) {
+  static const std::regex kHold(R"re(\sbcf\s+INTCON,7(,[01])?$)re", std::regex::icase);
+  std::vector<std::map<std::string, std::string>> said = Spans("st_peek_poke.html", "hold-first");
+  for (const auto& s : Spans("st_read.html", "hold-first")) said.push_back(s);
+  ASSERT_EQ(said.size(), 2u);
+  for (const auto& s : said) {
+    const std::regex load(R"re(\s(movwf|clrf|movff)\s+([^,\s]+,)?)re" + s.at("first") + "(,[01])?$", std::regex::icase);
+    for (const char* device : {"16F877A", "18F452"}) {
+      for (const bool shared : {true, false}) {
+        SCOPED_TRACE(std::string(device) + " " + s.at("main") + (shared ? " beside " + s.at("handler") : ""));
+        const Compiled c = CompileLines({"DIM v AS BYTE", "DIM h AS BYTE", "top:", s.at("main"), "GOTO top",
+                                         "SUB T0IF", shared ? s.at("handler") : "INC h", "END SUB"},
+                                        device, With(s.at("setup"), [](veldrano::ProjectModel& m) {
+                                          m.InterruptFlagBits[0] = "T0IF";
+                                          m.InterruptEnabled[0] = 1;
+                                          m.AnyInterruptEnabled = true;
+                                        }));
+        ASSERT_TRUE(c.Clean()) << c.Report();
+        const auto top = std::find(c.asmLines.begin(), c.asmLines.end(), "LABEL_top");
+        ASSERT_NE(top, c.asmLines.end());
+        const auto first = [&](const std::regex& r) {
+          return std::find_if(top, c.asmLines.end(), [&](const std::string& l) { return std::regex_search(l, r); });
+        };
+        const auto hold = first(kHold), loaded = first(load);
+        ASSERT_NE(loaded, c.asmLines.end());
+        EXPECT_EQ(hold < loaded, shared);
+      }
+    }
+  }
+}
+
 // The interrupts and USART pages: beside an interrupt (EEIF, ticked and never
 // raised, so the run is exact) the software USART RECEIVE reads a byte whose
 // start bit fell as long before its call as the page says, on an idle line

@@ -503,6 +503,10 @@ const std::map<std::string, SheetSetup>& Setups() {
       {"keypad-off", Off("keypad", [](veldrano::ProjectModel& m) { m.KeypadSettings.KeybEnable = 0; })},
       // The keyboard page with no code for no key.
       {"keypad-no-code", Off("keypad", [](veldrano::ProjectModel& m) { m.KeypadSettings.CommRet[16].clear(); })},
+      // The keyboard page with the key of OUTPUT 3 and INPUT 2 given two characters, or none.
+      {"keypad-long-code", Off("keypad", [](veldrano::ProjectModel& m) { m.KeypadSettings.CommRet[6] = "12"; })},
+      {"keypad-key-no-code", Off("keypad", [](veldrano::ProjectModel& m) { m.KeypadSettings.CommRet[6].clear(); })},
+      {"keypad-long-none", Off("keypad", [](veldrano::ProjectModel& m) { m.KeypadSettings.CommRet[16] = "no"; })},
       {"keypad-blank", Blank("keypad", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) {
          m.KeypadSettings = f.KeypadSettings;
          for (std::size_t k = 4; k < 12; ++k) m.PinAssignment[k] = f.PinAssignment[k];
