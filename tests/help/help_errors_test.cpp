@@ -47,14 +47,6 @@ struct ErrorExample {
   std::map<std::string, std::string> attributes;  // all data- attributes
 };
 
-std::map<std::string, std::string> DataAttributes(const std::string& text) {
-  static const std::regex kAttribute(R"re(data-([a-z-]+)="([^"]*)")re");
-  std::map<std::string, std::string> attributes;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), kAttribute); it != std::sregex_iterator(); ++it)
-    attributes[(*it)[1].str()] = Unescape((*it)[2].str());
-  return attributes;
-}
-
 // The diagnostic named last before `at`: a link to "#tN" or a row id="tN".
 int NumberNamedBefore(const std::string& html, std::size_t at) {
   static const std::regex kReference(R"re((?:diagnostics\.html#t|href="#t|<tr id="t)(\d+)")re");

@@ -58,21 +58,13 @@ namespace {
 
 using namespace helptest;
 
-std::map<std::string, std::string> Attributes(const std::string& text) {
-  static const std::regex kAttribute(R"re(data-([a-z-]+)="([^"]*)")re");
-  std::map<std::string, std::string> attributes;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), kAttribute); it != std::sregex_iterator(); ++it)
-    attributes[(*it)[1].str()] = Unescape((*it)[2].str());
-  return attributes;
-}
-
 // The data- attributes of every <span class="name" ...> of a page.
 std::vector<std::map<std::string, std::string>> Spans(const std::string& page, const std::string& name) {
   const std::regex span("<span class=\"" + name + "\"([^>]*)>");
   const std::string html = ReadFile(kHelp / page);
   std::vector<std::map<std::string, std::string>> spans;
   for (auto it = std::sregex_iterator(html.begin(), html.end(), span); it != std::sregex_iterator(); ++it)
-    spans.push_back(Attributes((*it)[1].str()));
+    spans.push_back(DataAttributes((*it)[1].str()));
   return spans;
 }
 
@@ -93,7 +85,7 @@ std::vector<Row> TableRows(const std::string& page, const std::string& table) {
   static const std::regex kBlanks(R"(\s+)");
   std::vector<Row> rows;
   for (auto it = std::sregex_iterator(body.begin(), body.end(), kRow); it != std::sregex_iterator(); ++it) {
-    Row row{Attributes((*it)[1].str()), {}};
+    Row row{DataAttributes((*it)[1].str()), {}};
     const std::string cells = (*it)[2].str();
     for (auto c = std::sregex_iterator(cells.begin(), cells.end(), kCell); c != std::sregex_iterator(); ++c)
       row.cells.push_back(std::regex_replace(Unescape(std::regex_replace((*c)[1].str(), kTag, "")), kBlanks, " "));

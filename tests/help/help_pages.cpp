@@ -32,6 +32,14 @@ std::string Unescape(std::string s) {
   return s;
 }
 
+std::map<std::string, std::string> DataAttributes(const std::string& text) {
+  static const std::regex kAttribute(R"re(data-([a-z-]+)="([^"]*)")re");
+  std::map<std::string, std::string> attributes;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kAttribute); it != std::sregex_iterator(); ++it)
+    attributes[(*it)[1].str()] = Unescape((*it)[2].str());
+  return attributes;
+}
+
 std::vector<std::filesystem::path> Pages() {
   std::vector<std::filesystem::path> pages;
   for (const auto& entry : std::filesystem::directory_iterator(kHelp))

@@ -17,6 +17,8 @@ inline const std::filesystem::path kHelp = HELP_DIR;
 std::string ReadFile(const std::filesystem::path& path);
 // The text of a page's markup with its entities replaced.
 std::string Unescape(std::string s);
+// The data- attributes of an opening tag's text, by name, their values unescaped.
+std::map<std::string, std::string> DataAttributes(const std::string& text);
 // Every page, by name.
 std::vector<std::filesystem::path> Pages();
 

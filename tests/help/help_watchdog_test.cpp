@@ -22,14 +22,6 @@ using namespace helptest;
 
 const std::set<std::string> kChips = {"16F84A", "16F628A", "12F675", "16F877A", "18F452"};
 
-std::map<std::string, std::string> Attributes(const std::string& text) {
-  static const std::regex kAttribute(R"re(data-([a-z-]+)="([^"]*)")re");
-  std::map<std::string, std::string> attributes;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), kAttribute); it != std::sregex_iterator(); ++it)
-    attributes[(*it)[1].str()] = Unescape((*it)[2].str());
-  return attributes;
-}
-
 // The opening tags of `tag` with class `cls` on the watchdog page, by their
 // data- attributes; with no class, those that have some.
 std::vector<std::map<std::string, std::string>> Tagged(const std::string& tag, const std::string& cls = "") {
@@ -37,7 +29,7 @@ std::vector<std::map<std::string, std::string>> Tagged(const std::string& tag, c
   const std::regex open("<" + tag + (cls.empty() ? "" : " class=\"" + cls + "\"") + "((?: data-[^>]*)?)>");
   std::vector<std::map<std::string, std::string>> found;
   for (auto it = std::sregex_iterator(html.begin(), html.end(), open); it != std::sregex_iterator(); ++it)
-    if (!cls.empty() || (*it)[1].length() > 0) found.push_back(Attributes((*it)[1].str()));
+    if (!cls.empty() || (*it)[1].length() > 0) found.push_back(DataAttributes((*it)[1].str()));
   return found;
 }
 
