@@ -27,6 +27,7 @@ using namespace veldrano::compiler;
 using Lines = std::vector<std::string>;
 using veldrano::compiler::testing::CompileErrors;
 using veldrano::compiler::testing::Errors;
+using veldrano::compiler::testing::Wrapping;
 
 const auto Listed = veldrano::compiler::testing::ListedErrors;
 
@@ -166,30 +167,12 @@ std::vector<Form> Forms() {
   };
 }
 
-struct Wrapping {
-  std::string what;
-  std::function<std::string(const std::string&)> line;
-  bool inSub = false;
-};
-
-const Wrapping kWrappings[] = {
-    {"as it is", [](const std::string& l) { return l; }},
-    {"after a tab", [](const std::string& l) { return "\t" + l; }},
-    {"before a comment", [](const std::string& l) { return l + " ' the cause"; }},
-    {"after THEN", [](const std::string& l) { return "IF bv = .1 THEN " + l; }},
-    {"in a SUB", [](const std::string& l) { return l; }, true},
-};
-
 TEST(RefusedNamesAndBlockWords, EachIsOneErrorAtItsLineThatNamesIt) {
   for (const Form& form : Forms())
-    for (const Wrapping& w : kWrappings) {
-      if ((w.what == "after THEN" && !form.afterThen) || (w.inSub && !form.inSub)) continue;
-      Lines program = kHead;
-      if (w.inSub) program.push_back("SUB RBIF");
-      const long cause = static_cast<long>(program.size() + form.cause);
-      for (std::size_t n = 0; n < form.lines.size(); ++n)
-        program.push_back(n == form.cause ? w.line(form.lines[n]) : form.lines[n]);
-      if (w.inSub) program.push_back("END SUB");
+    for (const Wrapping& w : veldrano::compiler::testing::Wrappings()) {
+      if ((w.afterThen && !form.afterThen) || (w.inSub && !form.inSub)) continue;
+      const auto [lines, cause] = veldrano::compiler::testing::Wrapped(kHead, form.lines, static_cast<int>(form.cause), w);
+      Lines program = lines;
       program.push_back("bv = .2");
       for (const std::string& device : form.devices) {
         SCOPED_TRACE(form.what + ", " + w.what + ", " + device + " [" + program[static_cast<std::size_t>(cause)] + "]");
@@ -405,6 +388,12 @@ const Fault kCrossedBlockFaults[] = {
     {"a DO out of a SUB", {"SUB RBIF", "DO", "END SUB"}, {"LOOP"}},
     {"NEXT after THEN", {"FOR i = .1 TO .2", "IF y = .1 THEN NEXT"}, {}},
     {"SUB after THEN", {"IF y = .1 THEN SUB T0IF"}, {}},
+    {"NEXT y inside FOR i", {"FOR y = .1 TO .2", "FOR i = .1 TO .2", "NEXT y"}, {"NEXT i"}},
+    {"LOOP after THEN, then its LOOP", {"DO", "IF y = .1 THEN LOOP"}, {"LOOP"}},
+    {"END SUB after THEN in a SUB", {"SUB T0IF", "IF y = .1 THEN END SUB", "END SUB"}, {}},
+    {"a NEXT inside a FUNCTION", {"FOR i = .1 TO .2", "FUNCTION twice AS BYTE", "NEXT", "END FUNCTION"}, {}},
+    {"a CASE past END SUB", {"SUB RBIF", "SELECT CASE y", "CASE IS = .1", "END SUB", "CASE IS = .2"}, {"END SELECT"}},
+    {"ON TIMER with a DO", {"ON TIMER 10 DO"}, {"LOOP"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(CrossedBlocks, PlantedFault, ::testing::ValuesIn(kCrossedBlockFaults), FaultName);
