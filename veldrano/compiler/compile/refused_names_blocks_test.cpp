@@ -52,6 +52,9 @@ struct Form {
   bool inSub = true;
   std::vector<std::string> devices = {"16F877A", "18F452"};
   std::function<void(ProjectModel&)> configure = nullptr;
+  // Whether the cause's line means the same in lower case: a label whose
+  // case tells it from another does not.
+  bool lowerCase = true;
 };
 
 // A name one character longer than the compiler takes.
@@ -117,7 +120,7 @@ std::vector<Form> Forms() {
        "skip:" + LoadText(8), false},
       {"a label alike in the characters the assembler reads",
        {"Reading_of_the_left_wheel_A:", "bv = .1", "Reading_of_the_left_wheel_B:", "GOTO Reading_of_the_left_wheel_A"},
-       2, "Reading_of_the_left_wheel_B:" + LoadText(38), false},
+       2, "Reading_of_the_left_wheel_B:" + LoadText(38), false, true, {"16F877A", "18F452"}, nullptr, false},
       {"END FUNCTIONN", {"FUNCTION twice AS BYTE", "bv = .2", "END FUNCTIONN", "bv = .3"}, 2,
        "FUNCTIONN" + LoadText(41) + " (END FUNCTION)", false, false},
       {"endfunctionn run together", {"FUNCTION twice AS BYTE", "endfunctionn", "bv = .3"}, 1,
@@ -138,7 +141,8 @@ std::vector<Form> Forms() {
         "IF " + kTwins + "a = .1 THEN bv = " + kTwins + "b"},
        1, kTwins + "b" + LoadText(43)},
       {"GOTO a label no line defines", {"top:", "GOTO nolabel", "GOTO top"}, 1, "nolabel" + LoadText(88)},
-      {"CALL a label no line defines", {"CALL Blink", "blink:", "RETURN"}, 0, "Blink" + LoadText(88)},
+      {"CALL a label no line defines", {"CALL Blink", "blink:", "RETURN"}, 0, "Blink" + LoadText(88), true, true,
+       {"16F877A", "18F452"}, nullptr, false},
       {"GOTO a label only a comment holds", {"' later:", "GOTO later"}, 1, "later" + LoadText(88)},
       {"ON TIMER .9", {"ON TIMER .9 INC bv", "bv = .1"}, 0, ".9" + LoadText(54), false, false},
       {"ON TIMER 0x09", {"ON TIMER 0x09 INC bv"}, 0, "0x09" + LoadText(54), false, false},
@@ -170,7 +174,8 @@ std::vector<Form> Forms() {
 TEST(RefusedNamesAndBlockWords, EachIsOneErrorAtItsLineThatNamesIt) {
   for (const Form& form : Forms())
     for (const Wrapping& w : veldrano::compiler::testing::Wrappings()) {
-      if ((w.afterThen && !form.afterThen) || (w.inSub && !form.inSub)) continue;
+      if ((w.afterThen && !form.afterThen) || (w.inSub && !form.inSub) || (w.what == "in lower case" && !form.lowerCase))
+        continue;
       const auto [lines, cause] = veldrano::compiler::testing::Wrapped(kHead, form.lines, static_cast<int>(form.cause), w);
       Lines program = lines;
       program.push_back("bv = .2");
@@ -390,10 +395,10 @@ const Fault kCrossedBlockFaults[] = {
     {"SUB after THEN", {"IF y = .1 THEN SUB T0IF"}, {}},
     {"NEXT y inside FOR i", {"FOR y = .1 TO .2", "FOR i = .1 TO .2", "NEXT y"}, {"NEXT i"}},
     {"LOOP after THEN, then its LOOP", {"DO", "IF y = .1 THEN LOOP"}, {"LOOP"}},
-    {"END SUB after THEN in a SUB", {"SUB T0IF", "IF y = .1 THEN END SUB", "END SUB"}, {}},
+    {"END SUB after THEN in a SUB", {"SUB RBIF", "IF y = .1 THEN END SUB", "END SUB"}, {}},
     {"a NEXT inside a FUNCTION", {"FOR i = .1 TO .2", "FUNCTION twice AS BYTE", "NEXT", "END FUNCTION"}, {}},
     {"a CASE past END SUB", {"SUB RBIF", "SELECT CASE y", "CASE IS = .1", "END SUB", "CASE IS = .2"}, {"END SELECT"}},
-    {"ON TIMER with a DO", {"ON TIMER 10 DO"}, {"LOOP"}},
+    {"DO after THEN, then its LOOP", {"IF y = .1 THEN DO"}, {"LOOP"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(CrossedBlocks, PlantedFault, ::testing::ValuesIn(kCrossedBlockFaults), FaultName);
