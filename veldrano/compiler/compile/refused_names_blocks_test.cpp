@@ -27,6 +27,7 @@ using namespace veldrano::compiler;
 using Lines = std::vector<std::string>;
 using veldrano::compiler::testing::CompileErrors;
 using veldrano::compiler::testing::Errors;
+using veldrano::compiler::testing::Wrapped;
 using veldrano::compiler::testing::Wrapping;
 
 const auto Listed = veldrano::compiler::testing::ListedErrors;
@@ -174,9 +175,9 @@ std::vector<Form> Forms() {
 TEST(RefusedNamesAndBlockWords, EachIsOneErrorAtItsLineThatNamesIt) {
   for (const Form& form : Forms())
     for (const Wrapping& w : veldrano::compiler::testing::Wrappings()) {
-      if ((w.afterThen && !form.afterThen) || (w.inSub && !form.inSub) || (w.what == "in lower case" && !form.lowerCase))
-        continue;
-      const auto [lines, cause] = veldrano::compiler::testing::Wrapped(kHead, form.lines, static_cast<int>(form.cause), w);
+      const bool lower = w.what == "in lower case";
+      if ((w.afterThen && !form.afterThen) || (w.inSub && !form.inSub) || (lower && !form.lowerCase)) continue;
+      const auto [lines, cause] = Wrapped(kHead, form.lines, static_cast<int>(form.cause), w);
       Lines program = lines;
       program.push_back("bv = .2");
       for (const std::string& device : form.devices) {
