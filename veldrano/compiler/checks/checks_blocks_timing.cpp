@@ -21,24 +21,85 @@
 namespace veldrano::compiler {
 namespace {
 
+// How far the looks at the lines around a SELECT or CASE go: a source of
+// such lines alone costs no more than that each.
+constexpr long kLookAhead = 10000;
+
+// Whether the first statement line after `line` is a CASE, or lies past the look-ahead.
+bool CaseFollows(Compiler& c, long line) {
+  for (long at = line + 1; at <= line + kLookAhead; ++at) {
+    if (at >= c.EditorLineCount()) return false;
+    // Lines ahead are not trimmed yet: a line of blanks counts as empty.
+    const std::string text = vb::Trim(c.EditorLine(at));
+    if (text.empty() || text[0] == '\'') continue;
+    // A misspelled CASE (CASEE) is refused at its own line.
+    const std::string first = vb::UCase(text.substr(0, text.find_first_of(" \t")));
+    const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(first);
+    return first == "CASE" || (meant && meant->first == "CASE");
+  }
+  return true;
+}
+
 // The first statement line after SELECT is a CASE: any other, or none, is
 // the SELECT's error, posted with its line number.
 void LookAheadForCase(StatementCheck& k) {
-  Compiler& c = k.compiler();
-  // The look-ahead ends after this many lines: a source of SELECT lines
-  // alone costs no more than that each.
-  constexpr long kLookAhead = 10000;
-  for (long at = c.CurrentLine + 1; at <= c.CurrentLine + kLookAhead; ++at) {
-    if (at >= c.EditorLineCount()) return k.TextOnly(69);
-    // Lines ahead are not trimmed yet: a line of blanks counts as empty.
-    const std::string line = vb::Trim(c.EditorLine(at));
-    if (line.empty() || line[0] == '\'') continue;
-    // A misspelled CASE (CASEE) is refused at its own line.
-    const std::string first = vb::UCase(line.substr(0, line.find_first_of(" \t")));
-    const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(first);
-    if (first != "CASE" && !(meant && meant->first == "CASE")) k.TextOnly(69);
-    return;
+  if (!CaseFollows(k.compiler(), k.compiler().CurrentLine)) k.TextOnly(69);
+}
+
+// The first two words of a source line, upper case, a misspelled block word
+// read as the words it meant.
+std::pair<std::string, std::string> SourceWords(Compiler& c, long at) {
+  LineTokenList tokens(kLineTokenCount);
+  TokenizeStatementLine(vb::Trim(c.EditorLine(at)), tokens);
+  const std::string first = vb::UCase(tokens[0]);
+  const std::string second = vb::UCase(tokens[1]);
+  const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(first, second);
+  if (!meant) return {first, second};
+  return {meant->first, meant->second.empty() ? second : meant->second};
+}
+
+// The line of the SELECT that the CASE at `line` belongs to by the order of
+// the source, when a SUB's edge lies between them; nullopt otherwise.
+std::optional<long> SelectPastEdge(Compiler& c, long line) {
+  int depth = 0;
+  bool crossed = false;
+  for (long at = line - 1; at >= 0 && at >= line - kLookAhead; --at) {
+    const auto [first, second] = SourceWords(c, at);
+    if (first == "SUB" || (first == "END" && second == "SUB")) crossed = true;
+    else if (first == "END" && second == "SELECT") ++depth;
+    else if (first == "SELECT" && depth-- == 0) return crossed ? std::optional<long>(at) : std::nullopt;
   }
+  return std::nullopt;
+}
+
+// Whether an END SELECT that closes no SELECT of the part (a SUB, or the main
+// program around its SUBs and FUNCTIONs) follows `line` in that part.
+bool EndSelectFollowsInPart(Compiler& c, long line, bool inSub) {
+  int depth = 0;
+  bool skipping = false;
+  for (long at = line + 1; at < c.EditorLineCount() && at <= line + kLookAhead; ++at) {
+    const auto [first, second] = SourceWords(c, at);
+    const bool ends = first == "END" && (second == "SUB" || second == "FUNCTION");
+    if (inSub && ends) return false;
+    skipping = skipping || first == "SUB" || first == "FUNCTION";
+    if (skipping) {
+      skipping = !ends;
+      continue;
+    }
+    if (first == "SELECT") ++depth;
+    else if (first == "END" && second == "SELECT" && depth-- == 0) return true;
+  }
+  return false;
+}
+
+// A CASE whose SELECT lies across a SUB's edge is said by that SELECT's own
+// error (no CASE after it), or by the END SELECT after the CASE that closes
+// nothing in its part.
+bool CaseSaidAcrossEdge(StatementCheck& k) {
+  Compiler& c = k.compiler();
+  const std::optional<long> select = SelectPastEdge(c, c.CurrentLine);
+  return select && (!CaseFollows(c, *select) ||
+                    EndSelectFollowsInPart(c, c.CurrentLine, k.records().BlockStacks.Nesting.sub >= 0));
 }
 
 void StepDepth(StatementCheck& k, int step) {
@@ -87,8 +148,12 @@ void CheckSelectCase(StatementCheck& k) {
     else CheckOperandDefined(k, 2);
     LookAheadForCase(k);
   } else if (word == "CASE") {
-    if (!InItsBlock(k, BlockKind::Select, BlockReach::Innermost, 70)) return;
     BlockStacks& b = k.records().BlockStacks;
+    if (!InnermostOpenHere(b, BlockKind::Select) && CaseSaidAcrossEdge(k)) {
+      k.compiler().StatementErrorFlag = true;
+      return;
+    }
+    if (!InItsBlock(k, BlockKind::Select, BlockReach::Innermost, 70)) return;
     // CASE ELSE ends the cases of a SELECT that was compiled.
     const bool afterElse = BlockEntry(b.SelectElseSeen, b.SelectCurrent) && !BlockEntry(b.SelectRefused, b.SelectCurrent);
     if (afterElse) k.TextOnly(70);

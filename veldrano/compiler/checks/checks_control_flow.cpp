@@ -87,7 +87,8 @@ bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int without
 bool LeavesHandler(StatementCheck& k, int at) {
   if (at >= kLineTokenCount) return false;
   const std::string word = k.Upper(at);
-  if (word == "GOTO" || word == "EXIT") return true;
+  // A jump out, a return before the handler's own end, the program's END.
+  if (word == "GOTO" || word == "EXIT" || word == "RETURN" || word == "END") return true;
   if (word != "IF") return IsBlockStatement(word, UpperAt(k, at + 1));
   for (int i = at + 4; i < kLineTokenCount; i += 4) {
     const std::string connector = k.Upper(i);
@@ -97,7 +98,18 @@ bool LeavesHandler(StatementCheck& k, int at) {
   return false;
 }
 
-void CheckNext(StatementCheck& k) { InItsBlock(k, BlockKind::For, BlockReach::Innermost, 49); }
+void CheckNext(StatementCheck& k) {
+  if (!InItsBlock(k, BlockKind::For, BlockReach::Innermost, 49)) return;
+  // NEXT naming the counter of a FOR around the innermost one crosses it.
+  if (NamedOuterFor(k)) k.TextOnly(LeftOpenText(BlockKind::For));
+}
+
+const OpenBlock* NamedOuterFor(StatementCheck& k) {
+  const BlockStacks& b = k.records().BlockStacks;
+  if (k.Empty(1)) return nullptr;
+  const OpenBlock* named = OpenForCounting(b, k.Tok(1));
+  return named && named != InnermostOpenHere(b, BlockKind::For) ? named : nullptr;
+}
 
 void CheckEndIf(StatementCheck& k) { InItsBlock(k, BlockKind::If, BlockReach::Innermost, 63); }
 

@@ -40,8 +40,12 @@ enum class BlockReach : uint8_t { Innermost, Inside };
 // it would leave open.
 bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int withoutText);
 // Whether the statement at token `at` leaves the interrupt handler it runs
-// in: GOTO, EXIT, a block word, or a one-line IF whose statement does.
+// in: GOTO, EXIT, RETURN, END, a block word, or a one-line IF whose
+// statement does.
 bool LeavesHandler(StatementCheck& k, int at);
+// The FOR around the innermost one whose counter the NEXT line names; nullptr
+// when it names none, or the innermost's.
+const OpenBlock* NamedOuterFor(StatementCheck& k);
 
 // USART, DS1820IN, SOUND, digit conversions.
 void CheckUsart(StatementCheck& k);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/base/message_box.h"
@@ -87,6 +88,46 @@ inline void ExpectOneErrorAt(const Errors& c, long line, const std::string& text
   ASSERT_EQ(c.at.size(), 1u) << ListedErrors(c);
   ASSERT_TRUE(c.at.contains(line)) << ListedErrors(c);
   EXPECT_NE(c.at.at(line).front().find(text), std::string::npos) << ListedErrors(c);
+}
+
+// How a user writes the line of a cause: as it is, after a tab, before a
+// comment, in lower case, after THEN, or as it is with the program's lines
+// after the head inside a SUB.
+struct Wrapping {
+  std::string what;
+  std::function<std::string(const std::string&)> line;
+  bool afterThen = false;
+  bool inSub = false;
+};
+
+inline const std::vector<Wrapping>& Wrappings() {
+  static const std::vector<Wrapping> wrappings = {
+      {"as it is", [](const std::string& l) { return l; }},
+      {"after a tab", [](const std::string& l) { return "\t" + l; }},
+      {"before a comment", [](const std::string& l) { return l + " ' the cause"; }},
+      {"in lower case", [](const std::string& l) { return vb::LCase(l); }},
+      {"after THEN", [](const std::string& l) { return "IF bv = .1 THEN " + l; }, true},
+      {"in a SUB", [](const std::string& l) { return l; }, false, true},
+  };
+  return wrappings;
+}
+
+// `head`, then `lines` with lines[cause] written as `w` says (none when
+// `cause` is below 0), inside SUB RBIF when it says so; and the line of the
+// cause in the program.
+struct WrappedProgram {
+  std::vector<std::string> lines;
+  long cause = -1;
+};
+inline WrappedProgram Wrapped(const std::vector<std::string>& head, const std::vector<std::string>& lines, int cause,
+                              const Wrapping& w) {
+  WrappedProgram p{head};
+  if (w.inSub) p.lines.push_back("SUB RBIF");
+  if (cause >= 0) p.cause = static_cast<long>(p.lines.size()) + cause;
+  for (std::size_t n = 0; n < lines.size(); ++n)
+    p.lines.push_back(static_cast<int>(n) == cause ? w.line(lines[n]) : lines[n]);
+  if (w.inSub) p.lines.push_back("END SUB");
+  return p;
 }
 
 // `head` and then `lines`, compiled on each device: with `cause` below 0 it

@@ -97,6 +97,29 @@ void CompileLineStatements(Compiler& c, const LineTokenList& tokens, const std::
   CompileStatement(c);
 }
 
+// A FUNCTION's lines are not compiled, but one that closes a block opened
+// before the FUNCTION crosses its edge: one error at it, as at a SUB's, and
+// the block left open adds none.
+void CloseOutsideFunction(Compiler& c, const LineTokenList& tokens, SourceBlocks& blocks) {
+  const std::string first = vb::UCase(tokens[0]);
+  const std::string second = vb::UCase(tokens[1]);
+  const std::optional<BlockKind> kind = BlockOfWords(first, second);
+  // A one-line IF opens no block.
+  if (!kind || (first == "IF" && OneLineStatementAt(tokens) > 0)) return;
+  const std::optional<BlockKind> closed = blocks.FunctionLineClosesOutside(*kind, ClosesBlock(first, second));
+  BlockStacks& b = c.records.BlockStacks;
+  const OpenBlock* open = closed ? InnermostOpenHere(b, *closed) : nullptr;
+  if (!open) return;
+  AddError(c, c.CurrentLine, LoadText(WithoutBlockText(*closed)));
+  SayLeftOpen(b, *open);
+}
+
+// A one-line IF whose statement is END SUB: refused, it closes no SUB.
+bool EndsSubAfterThen(const LineTokenList& tokens) {
+  const std::size_t at = OneLineStatementAt(tokens);
+  return at > 0 && at + 1 < tokens.size() && vb::UCase(tokens[at]) == "END" && vb::UCase(tokens[at + 1]) == "SUB";
+}
+
 // The line CurrentLine in one pass: its echo as a comment, its tokens and
 // the compile of its statement. A line is in the pass when it lies in a SUB
 // block (its SUB and END SUB lines among them) for the second pass, outside
@@ -134,10 +157,15 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
   // A line closes the blocks of its own SUB, or of the main program.
   c.records.BlockStacks.Nesting.sub = blocks.InSub() ? blocks.SubLine() : -1;
   if (blocks.InSub() == passFlag) {
-    if (const std::optional<BlockError> error = blocks.LineError()) AddError(c, error->line, LoadText(error->text));
-    // A misspelled END FUNCTION is checked, which refuses it.
-    else if (vb::UCase(tokens[0]) != "DIM" && (!blocks.InFunction() || (meant && meant->second == "FUNCTION")))
-      CompileLineStatements(c, tokens, line);
+    if (const std::optional<BlockError> error = blocks.LineError()) {
+      AddError(c, error->line, LoadText(error->text));
+    } else {
+      if (blocks.InFunction()) CloseOutsideFunction(c, tokens, blocks);
+      else if (EndsSubAfterThen(tokens)) blocks.SayEndOfSub();
+      // A misspelled END FUNCTION is checked, which refuses it.
+      if (vb::UCase(tokens[0]) != "DIM" && (!blocks.InFunction() || (meant && meant->second == "FUNCTION")))
+        CompileLineStatements(c, tokens, line);
+    }
   }
   blocks.Leave();
   c.InFunctionBlock = blocks.InFunction();
@@ -156,17 +184,18 @@ void PostBalanceErrors(Compiler& c, const SourceBlocks& blocks) {
     AddError(c, LoadText(text));
   };
   // A FOR, DO or IF left open and a NEXT, LOOP or END IF refused for want of
-  // one are one block written across END SUB: the closing line said it. A FOR that
-  // a refused line opened is a guess, as a refused IF's block is.
-  int32_t guessedFors = 0;
-  for (int32_t n = 0; n < b.ForSerial && static_cast<std::size_t>(n) < b.ForClosed.size(); ++n)
-    guessedFors += !b.ForClosed[static_cast<std::size_t>(n)] && static_cast<std::size_t>(n) < b.ForRefused.size() &&
-                           b.ForRefused[static_cast<std::size_t>(n)]
-                       ? 1
-                       : 0;
-  if (b.ForOpenCount - b.ForOrphans - guessedFors > 0) post(11);
+  // one are one block written across END SUB: the closing line said it. A FOR
+  // or DO that a refused line opened is a guess, as a refused IF's block is,
+  // and one whose closing line was refused was said at that line.
+  const auto guesses = [](const std::vector<bool>& refused, const std::vector<bool>& closed, int32_t serial) {
+    int32_t n = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(serial, 0)) && i < closed.size(); ++i)
+      n += !closed[i] && i < refused.size() && refused[i] ? 1 : 0;
+    return n;
+  };
+  if (b.ForOpenCount - b.ForOrphans - guesses(b.ForRefused, b.ForClosed, b.ForSerial) > 0) post(11);
   if (b.ForOpenCount < 0) post(12);
-  if (b.DoOpenCount - b.DoOrphans > 0) post(13);
+  if (b.DoOpenCount - b.DoOrphans - guesses(b.DoRefused, b.DoClosed, b.DoSerial) > 0) post(13);
   if (b.DoOpenCount < 0) post(14);
   // The block a refused IF opened is a guess at what its line meant: a
   // missing END IF for it is that line's fault, said already.

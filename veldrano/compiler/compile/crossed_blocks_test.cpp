@@ -3,10 +3,10 @@
 // error each, at the line of the cause, so nothing is built.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_errors_test_support.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -17,6 +17,9 @@ using namespace veldrano::compiler;
 using Lines = std::vector<std::string>;
 using veldrano::compiler::testing::CompileErrors;
 using veldrano::compiler::testing::Errors;
+using veldrano::compiler::testing::Wrapped;
+using veldrano::compiler::testing::Wrapping;
+using veldrano::compiler::testing::Wrappings;
 
 const auto Listed = veldrano::compiler::testing::ListedErrors;
 
@@ -43,15 +46,32 @@ void ExpectCase(const Case& k, const Lines& program, long cause, const std::stri
   ASSERT_TRUE(c.at.contains(cause)) << Listed(c);
   const std::string& text = c.at.at(cause).front();
   EXPECT_EQ(text.rfind(std::to_string(cause) + " - ", 0), 0u) << text;
-  EXPECT_NE(text.find(k.text), std::string::npos) << text;
+  // A word of the line is named as written.
+  EXPECT_NE(vb::UCase(text).find(vb::UCase(k.text)), std::string::npos) << text;
 }
 
-void ExpectCases(const std::vector<Case>& cases) {
-  for (const Case& k : cases) {
-    Lines program = kHead;
-    program.insert(program.end(), k.lines.begin(), k.lines.end());
-    for (const std::string& device : kDevices) ExpectCase(k, program, static_cast<long>(kHead.size()) + k.cause, device);
+// Whether one of the lines heads or ends a SUB or FUNCTION, or is an ON
+// TIMER, which no SUB may hold.
+bool HoldsSubLevelLine(const Lines& lines) {
+  for (const std::string& line : lines) {
+    const std::string upper = vb::UCase(vb::Trim(line));
+    for (const char* word : {"SUB", "FUNCTION", "END SUB", "END FUNCTION", "ON TIMER"})
+      if (upper == word || upper.starts_with(std::string(word) + " ")) return true;
   }
+  return false;
+}
+
+// Each case as it is; `wrapped`: its cause's line also after a tab, before a
+// comment, in lower case and, where its lines may stand in one, in a SUB.
+void ExpectCases(const std::vector<Case>& cases, bool wrapped = false) {
+  for (const Case& k : cases)
+    for (const Wrapping& w : Wrappings()) {
+      if (w.afterThen || (w.what != "as it is" && (!wrapped || k.cause < 0))) continue;
+      if (w.inSub && HoldsSubLevelLine(k.lines)) continue;
+      const auto [program, cause] = Wrapped(kHead, k.lines, k.cause, w);
+      for (const std::string& device : kDevices)
+        ExpectCase({k.what + ", " + w.what, {}, k.cause, k.text}, program, cause, device);
+    }
 }
 
 const std::string kSelect = "SELECT CASE bv";
@@ -123,24 +143,47 @@ TEST(CrossedBlocks, AClosingLineInsideAnotherBlockOrPastASubsEdgeIsOneErrorThere
   });
 }
 
-// One cause, several errors today.
-TEST(CrossedBlocks, DISABLED_ACrossedLineIsTheOneErrorWhenTheRestOfTheProgramIsRight) {
-  ExpectCases({
-      // Each NEXT names the other's FOR: the first is the cause, the second closes what is left.
-      {"NEXT i inside FOR j", {kFor, "FOR j = .1 TO .2", "NEXT i", "NEXT j"}, 2, ""},
-      // The word after THEN closes its block, so the block's own closing line finds none.
-      {"LOOP after THEN, then its LOOP", {kFor, "DO", "IF bv = .1 THEN LOOP", "LOOP", "NEXT"}, 2, "LOOP" + LoadText(29)},
-      {"END IF after THEN, then its END IF", {kIf, "IF bv = .2 THEN END IF", "END IF"}, 1, "END IF" + LoadText(29)},
-      {"NEXT after THEN, then its NEXT", {kFor, "IF bv = .1 THEN NEXT", "NEXT"}, 1, "NEXT" + LoadText(29)},
-      // A SELECT opened in a SUB with a CASE after END SUB: 70 at the CASE, then 71.
-      {"SUB, SELECT, END SUB, CASE, END SELECT", {"SUB RBIF", kSelect, kCase, "END SUB", "CASE IS = .2", "END SELECT"}, 5,
-       LoadText(71)},
-      // A SELECT CASE whose next line is a SUB: 69, then 70 at the CASE inside the SUB.
-      {"SELECT, SUB, CASE", {kSelect, "SUB RBIF", kCase, "END SUB", "END SELECT"}, 0, LoadText(69)},
-      // Unlike NEXT after THEN, END SUB after THEN leaves its SUB open: 65 at the SUB too.
-      {"END SUB after THEN, the SUB's only END SUB", {"SUB T0IF", "INC bv", "IF bv = .1 THEN END SUB"}, 2,
-       "END SUB" + LoadText(29)},
-  });
+// One cause: the crossing or closing line says it, and the lines after it,
+// right in themselves, add nothing.
+TEST(CrossedBlocks, ACrossedLineIsTheOneErrorWhenTheRestOfTheProgramIsRight) {
+  ExpectCases(
+      {
+          // Each NEXT names the other's FOR: the first is the cause, the second closes what is left.
+          {"NEXT i inside FOR j", {kFor, "FOR j = .1 TO .2", "NEXT i", "NEXT j"}, 2, LoadText(11)},
+          {"NEXT i inside FOR j inside a DO", {kFor, "DO", "FOR j = .1 TO .2", "NEXT i", "NEXT j", "LOOP"}, 3,
+           LoadText(11)},
+          // A block word after THEN is the one error; the block's own closing line closes it.
+          {"LOOP after THEN, then its LOOP", {kFor, "DO", "IF bv = .1 THEN LOOP", "LOOP", "NEXT"}, 2, "LOOP" + LoadText(29)},
+          {"END IF after THEN, then its END IF", {kIf, "IF bv = .2 THEN END IF", "END IF"}, 1, "END IF" + LoadText(29)},
+          {"NEXT after THEN, then its NEXT", {kFor, "IF bv = .1 THEN NEXT", "NEXT"}, 1, "NEXT" + LoadText(29)},
+          {"END SELECT after THEN, then its END SELECT", {kSelect, kCase, "IF bv = .1 THEN END SELECT", "END SELECT"}, 2,
+           "END SELECT" + LoadText(29)},
+          // A SELECT opened in a SUB with a CASE after END SUB: its END SELECT closes none there.
+          {"SUB, SELECT, END SUB, CASE, END SELECT", {"SUB RBIF", kSelect, kCase, "END SUB", "CASE IS = .2", "END SELECT"},
+           5, LoadText(71)},
+          // A SELECT CASE whose next line is a SUB: the SUB's CASE is its case.
+          {"SELECT, SUB, CASE", {kSelect, "SUB RBIF", kCase, "END SUB", "END SELECT"}, 0, LoadText(69)},
+          // With no END SELECT to say it, the CASE is the error.
+          {"SUB, SELECT, END SUB, CASE", {"SUB RBIF", kSelect, kCase, "END SUB", "CASE IS = .2"}, 4, LoadText(70)},
+          {"SELECT, CASE, SUB, CASE", {kSelect, kCase, "SUB RBIF", "CASE IS = .2", "END SUB", "END SELECT"}, 3,
+           LoadText(70)},
+          // END SUB after THEN leaves its SUB open, said at that line.
+          {"END SUB after THEN, the SUB's only END SUB", {"SUB T0IF", "INC bv", "IF bv = .1 THEN END SUB"}, 2,
+           "END SUB" + LoadText(29)},
+          {"END SUB after THEN, then its END SUB", {"SUB T0IF", "IF bv = .1 THEN END SUB", "INC bv", "END SUB"}, 1,
+           "END SUB" + LoadText(29)},
+          // A FUNCTION's lines are left out, but one that closes a block opened before it crosses its edge.
+          {"FOR, FUNCTION, NEXT", {kFor, "FUNCTION twice AS BYTE", "NEXT", "END FUNCTION"}, 2, LoadText(49)},
+          {"DO, FUNCTION, LOOP, END FUNCTION, LOOP", {"DO", "FUNCTION twice AS BYTE", "LOOP", "END FUNCTION", "LOOP"}, 2,
+           LoadText(14)},
+          // A variable whose name begins with END SUB's words ends no SUB: the FUNCTION in the SUB is the one error.
+          {"endsubtotal in a SUB around a FUNCTION",
+           {"DIM endsubtotal AS BYTE", "SUB RBIF", "endsubtotal = .5", "FUNCTION twice AS BYTE", "END SUB", "END FUNCTION"},
+           3, LoadText(65)},
+          {"a FUNCTION's own FOR inside a FOR",
+           {kFor, "FUNCTION twice AS BYTE", "FOR j = .1 TO .2", "NEXT", "END FUNCTION", "NEXT"}, -1, ""},
+      },
+      true);
 }
 
 TEST(CrossedBlocks, AnOnTimerStatementThatLeavesTheHandlerIsOneError) {
@@ -171,80 +214,54 @@ TEST(CrossedBlocks, AnOnTimerStatementThatLeavesTheHandlerIsOneError) {
   });
 }
 
-// Today these build with 0 errors, or give more than one for the one cause.
-TEST(CrossedBlocks, DISABLED_EveryOnTimerStatementThatLeavesTheHandlerIsOneError) {
-  ExpectCases({
-      // The handler returns before it clears its flag and reloads its count.
-      {"THEN RETURN", {"ON TIMER 10 IF bv = .1 THEN RETURN"}, 0, LoadText(87)},
-      // The handler loses its end and runs on into the main program.
-      {"THEN END", {"ON TIMER 10 IF bv = .1 THEN END", "top:", "GOTO top"}, 0, ""},
-      // A block opened on the ON TIMER line: its other lines add errors of their own.
-      {"a block IF with its END IF", {"ON TIMER 10 IF bv = .1 THEN", "bv = .2", "END IF"}, 0, LoadText(87)},
-      {"FOR with its NEXT", {"ON TIMER 10 FOR i = .1 TO .2", "INC bv", "NEXT"}, 0, LoadText(87)},
-      {"DO with its LOOP", {"ON TIMER 10 DO", "INC bv", "LOOP"}, 0, LoadText(87)},
-      {"SELECT CASE with its CASE and END SELECT", {"ON TIMER 10 SELECT CASE bv", kCase, "INC bv", "END SELECT"}, 0,
-       LoadText(87)},
-  });
+// The handler returns before it clears its flag and reloads its count, or
+// runs on into the main program; a block opened on the ON TIMER line has its
+// other lines, which add nothing.
+TEST(CrossedBlocks, EveryOnTimerStatementThatLeavesTheHandlerIsOneError) {
+  ExpectCases(
+      {
+          {"RETURN", {"ON TIMER 10 RETURN"}, 0, LoadText(87)},
+          {"END", {"ON TIMER 10 END", "top:", "GOTO top"}, 0, LoadText(87)},
+          {"THEN RETURN", {"ON TIMER 10 IF bv = .1 THEN RETURN"}, 0, LoadText(87)},
+          {"THEN END", {"ON TIMER 10 IF bv = .1 THEN END", "top:", "GOTO top"}, 0, LoadText(87)},
+          {"a block IF with its END IF", {"ON TIMER 10 IF bv = .1 THEN", "bv = .2", "END IF"}, 0, LoadText(87)},
+          {"FOR with its NEXT", {"ON TIMER 10 FOR i = .1 TO .2", "INC bv", "NEXT"}, 0, LoadText(87)},
+          {"FOR with its NEXT i", {"ON TIMER 10 FOR i = .1 TO .2", "INC bv", "NEXT i"}, 0, LoadText(87)},
+          {"DO with its LOOP", {"ON TIMER 10 DO", "INC bv", "LOOP"}, 0, LoadText(87)},
+          {"DO with its LOOP UNTIL", {"ON TIMER 10 DO", "INC bv", "LOOP UNTIL bv = .3"}, 0, LoadText(87)},
+          {"SELECT CASE with its CASE and END SELECT", {"ON TIMER 10 SELECT CASE bv", kCase, "INC bv", "END SELECT"}, 0,
+           LoadText(87)},
+          {"THEN DO with its LOOP", {"ON TIMER 10 IF bv = .1 THEN DO", "INC bv", "LOOP"}, 0, LoadText(87)},
+          {"NEXT, its FOR with no other", {kFor, "ON TIMER 10 NEXT"}, 1, LoadText(87)},
+      },
+      true);
 }
 
-// A form of its own, on its lines after kHead, and how it is written in
-// the table below: as it is, after a tab, before a comment, in a SUB.
-struct Form {
-  std::string what;
-  Lines lines;
-  int cause;
-  std::string text;
-  bool inSub = true;
-};
-
-struct Wrapping {
-  std::string what;
-  std::function<std::string(const std::string&)> line;
-  bool inSub = false;
-};
-
-const Wrapping kWrappings[] = {
-    {"as it is", [](const std::string& l) { return l; }},
-    {"after a tab", [](const std::string& l) { return "\t" + l; }},
-    {"before a comment", [](const std::string& l) { return l + " ' the cause"; }},
-    {"in a SUB", [](const std::string& l) { return l; }, true},
-};
-
 TEST(CrossedBlocks, ABlockWordAfterThenOrABadSubHeadingIsOneErrorAtItsLine) {
-  const std::vector<Form> forms = {
-      {"SUB after THEN", {"IF bv = .1 THEN SUB T0IF", "bv = .2"}, 0, "SUB" + LoadText(29)},
-      {"END SUB after THEN", {"IF bv = .1 THEN END SUB", "bv = .2"}, 0, "END SUB" + LoadText(29)},
-      {"NEXT after THEN", {kFor, "IF bv = .1 THEN NEXT"}, 1, "NEXT" + LoadText(29)},
-      {"LOOP after THEN", {"DO", "IF bv = .1 THEN LOOP"}, 1, "LOOP" + LoadText(29)},
-      {"DO after THEN", {"IF bv = .1 THEN DO", "bv = .2", "LOOP"}, 0, "DO" + LoadText(29)},
-      {"END IF after THEN", {kIf, "IF bv = .2 THEN END IF"}, 1, "END IF" + LoadText(29)},
-      {"CASE after THEN", {kSelect, kCase, "IF bv = .1 THEN CASE IS = .2", "END SELECT"}, 2, "CASE" + LoadText(29)},
-      {"SELECT CASE after THEN", {"IF bv = .1 THEN SELECT CASE bv", "bv = .2"}, 0, "SELECT" + LoadText(29)},
-      {"SELECT CASE after THEN, its block after it",
-       {"IF bv = .1 THEN SELECT CASE bv", kCase, "bv = .2", "CASE ELSE", "END SELECT"}, 0, "SELECT" + LoadText(29)},
-      {"END SELECT after THEN", {kSelect, kCase, "IF bv = .1 THEN END SELECT"}, 2, "END SELECT" + LoadText(29)},
-      {"CASE ELSE after THEN", {kSelect, kCase, "IF bv = .1 THEN CASE ELSE", "END SELECT"}, 2, "CASE" + LoadText(29)},
-      {"a SUB heading before a comment", {"SUB T0IF ' the handler", "bv = .2", "END SUB"}, -1, "", false},
-      {"a SUB heading in lower case with a word after its flag", {"sub t0if x", "bv = .2", "end sub"}, 0,
-       "x" + LoadText(8), false},
-      {"a SUB heading with REM after its flag", {"SUB T0IF REM the handler", "bv = .2", "END SUB"}, 0,
-       "REM" + LoadText(8), false},
-      {"FUNCTION after THEN", {"IF bv = .1 THEN FUNCTION twice AS BYTE", "bv = .2"}, 0, "FUNCTION" + LoadText(29)},
-      {"a SUB with a word after its flag", {"SUB T0IF x", "bv = .2", "END SUB"}, 0, "x" + LoadText(8), false},
-      {"a SUB without its flag", {"SUB", "bv = .2", "END SUB"}, 0, LoadText(79), false},
-  };
-  for (const Form& form : forms)
-    for (const Wrapping& w : kWrappings) {
-      if (w.inSub && !form.inSub) continue;
-      Lines program = kHead;
-      if (w.inSub) program.push_back("SUB RBIF");
-      const long cause = static_cast<long>(program.size()) + form.cause;
-      for (std::size_t n = 0; n < form.lines.size(); ++n)
-        program.push_back(static_cast<int>(n) == form.cause ? w.line(form.lines[n]) : form.lines[n]);
-      if (w.inSub) program.push_back("END SUB");
-      for (const std::string& device : kDevices)
-        ExpectCase({form.what + ", " + w.what, {}, form.cause, form.text}, program, cause, device);
-    }
+  ExpectCases(
+      {
+          {"SUB after THEN", {"IF bv = .1 THEN SUB T0IF", "bv = .2"}, 0, "SUB" + LoadText(29)},
+          {"END SUB after THEN", {"IF bv = .1 THEN END SUB", "bv = .2"}, 0, "END SUB" + LoadText(29)},
+          {"NEXT after THEN", {kFor, "IF bv = .1 THEN NEXT"}, 1, "NEXT" + LoadText(29)},
+          {"LOOP after THEN", {"DO", "IF bv = .1 THEN LOOP"}, 1, "LOOP" + LoadText(29)},
+          {"DO after THEN", {"IF bv = .1 THEN DO", "bv = .2", "LOOP"}, 0, "DO" + LoadText(29)},
+          {"END IF after THEN", {kIf, "IF bv = .2 THEN END IF"}, 1, "END IF" + LoadText(29)},
+          {"CASE after THEN", {kSelect, kCase, "IF bv = .1 THEN CASE IS = .2", "END SELECT"}, 2, "CASE" + LoadText(29)},
+          {"SELECT CASE after THEN", {"IF bv = .1 THEN SELECT CASE bv", "bv = .2"}, 0, "SELECT" + LoadText(29)},
+          {"SELECT CASE after THEN, its block after it",
+           {"IF bv = .1 THEN SELECT CASE bv", kCase, "bv = .2", "CASE ELSE", "END SELECT"}, 0, "SELECT" + LoadText(29)},
+          {"END SELECT after THEN", {kSelect, kCase, "IF bv = .1 THEN END SELECT"}, 2, "END SELECT" + LoadText(29)},
+          {"CASE ELSE after THEN", {kSelect, kCase, "IF bv = .1 THEN CASE ELSE", "END SELECT"}, 2, "CASE" + LoadText(29)},
+          {"a SUB heading before a comment", {"SUB T0IF ' the handler", "bv = .2", "END SUB"}, -1, ""},
+          {"a SUB heading in lower case with a word after its flag", {"sub t0if x", "bv = .2", "end sub"}, 0,
+           "x" + LoadText(8)},
+          {"a SUB heading with REM after its flag", {"SUB T0IF REM the handler", "bv = .2", "END SUB"}, 0,
+           "REM" + LoadText(8)},
+          {"FUNCTION after THEN", {"IF bv = .1 THEN FUNCTION twice AS BYTE", "bv = .2"}, 0, "FUNCTION" + LoadText(29)},
+          {"a SUB with a word after its flag", {"SUB T0IF x", "bv = .2", "END SUB"}, 0, "x" + LoadText(8)},
+          {"a SUB without its flag", {"SUB", "bv = .2", "END SUB"}, 0, LoadText(79)},
+      },
+      true);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ using namespace veldrano::compiler;
 using Lines = std::vector<std::string>;
 using veldrano::compiler::testing::CompileErrors;
 using veldrano::compiler::testing::Errors;
+using veldrano::compiler::testing::Wrapped;
+using veldrano::compiler::testing::Wrapping;
 
 const auto Listed = veldrano::compiler::testing::ListedErrors;
 
@@ -51,6 +53,9 @@ struct Form {
   bool inSub = true;
   std::vector<std::string> devices = {"16F877A", "18F452"};
   std::function<void(ProjectModel&)> configure = nullptr;
+  // Whether the cause's line means the same in lower case: a label whose
+  // case tells it from another does not.
+  bool lowerCase = true;
 };
 
 // A name one character longer than the compiler takes.
@@ -116,7 +121,7 @@ std::vector<Form> Forms() {
        "skip:" + LoadText(8), false},
       {"a label alike in the characters the assembler reads",
        {"Reading_of_the_left_wheel_A:", "bv = .1", "Reading_of_the_left_wheel_B:", "GOTO Reading_of_the_left_wheel_A"},
-       2, "Reading_of_the_left_wheel_B:" + LoadText(38), false},
+       2, "Reading_of_the_left_wheel_B:" + LoadText(38), false, true, {"16F877A", "18F452"}, nullptr, false},
       {"END FUNCTIONN", {"FUNCTION twice AS BYTE", "bv = .2", "END FUNCTIONN", "bv = .3"}, 2,
        "FUNCTIONN" + LoadText(41) + " (END FUNCTION)", false, false},
       {"endfunctionn run together", {"FUNCTION twice AS BYTE", "endfunctionn", "bv = .3"}, 1,
@@ -137,7 +142,8 @@ std::vector<Form> Forms() {
         "IF " + kTwins + "a = .1 THEN bv = " + kTwins + "b"},
        1, kTwins + "b" + LoadText(43)},
       {"GOTO a label no line defines", {"top:", "GOTO nolabel", "GOTO top"}, 1, "nolabel" + LoadText(88)},
-      {"CALL a label no line defines", {"CALL Blink", "blink:", "RETURN"}, 0, "Blink" + LoadText(88)},
+      {"CALL a label no line defines", {"CALL Blink", "blink:", "RETURN"}, 0, "Blink" + LoadText(88), true, true,
+       {"16F877A", "18F452"}, nullptr, false},
       {"GOTO a label only a comment holds", {"' later:", "GOTO later"}, 1, "later" + LoadText(88)},
       {"ON TIMER .9", {"ON TIMER .9 INC bv", "bv = .1"}, 0, ".9" + LoadText(54), false, false},
       {"ON TIMER 0x09", {"ON TIMER 0x09 INC bv"}, 0, "0x09" + LoadText(54), false, false},
@@ -166,30 +172,13 @@ std::vector<Form> Forms() {
   };
 }
 
-struct Wrapping {
-  std::string what;
-  std::function<std::string(const std::string&)> line;
-  bool inSub = false;
-};
-
-const Wrapping kWrappings[] = {
-    {"as it is", [](const std::string& l) { return l; }},
-    {"after a tab", [](const std::string& l) { return "\t" + l; }},
-    {"before a comment", [](const std::string& l) { return l + " ' the cause"; }},
-    {"after THEN", [](const std::string& l) { return "IF bv = .1 THEN " + l; }},
-    {"in a SUB", [](const std::string& l) { return l; }, true},
-};
-
 TEST(RefusedNamesAndBlockWords, EachIsOneErrorAtItsLineThatNamesIt) {
   for (const Form& form : Forms())
-    for (const Wrapping& w : kWrappings) {
-      if ((w.what == "after THEN" && !form.afterThen) || (w.inSub && !form.inSub)) continue;
-      Lines program = kHead;
-      if (w.inSub) program.push_back("SUB RBIF");
-      const long cause = static_cast<long>(program.size() + form.cause);
-      for (std::size_t n = 0; n < form.lines.size(); ++n)
-        program.push_back(n == form.cause ? w.line(form.lines[n]) : form.lines[n]);
-      if (w.inSub) program.push_back("END SUB");
+    for (const Wrapping& w : veldrano::compiler::testing::Wrappings()) {
+      const bool lower = w.what == "in lower case";
+      if ((w.afterThen && !form.afterThen) || (w.inSub && !form.inSub) || (lower && !form.lowerCase)) continue;
+      const auto [lines, cause] = Wrapped(kHead, form.lines, static_cast<int>(form.cause), w);
+      Lines program = lines;
       program.push_back("bv = .2");
       for (const std::string& device : form.devices) {
         SCOPED_TRACE(form.what + ", " + w.what + ", " + device + " [" + program[static_cast<std::size_t>(cause)] + "]");
@@ -405,6 +394,12 @@ const Fault kCrossedBlockFaults[] = {
     {"a DO out of a SUB", {"SUB RBIF", "DO", "END SUB"}, {"LOOP"}},
     {"NEXT after THEN", {"FOR i = .1 TO .2", "IF y = .1 THEN NEXT"}, {}},
     {"SUB after THEN", {"IF y = .1 THEN SUB T0IF"}, {}},
+    {"NEXT y inside FOR i", {"FOR y = .1 TO .2", "FOR i = .1 TO .2", "NEXT y"}, {"NEXT i"}},
+    {"LOOP after THEN, then its LOOP", {"DO", "IF y = .1 THEN LOOP"}, {"LOOP"}},
+    {"END SUB after THEN in a SUB", {"SUB RBIF", "IF y = .1 THEN END SUB", "END SUB"}, {}},
+    {"a NEXT inside a FUNCTION", {"FOR i = .1 TO .2", "FUNCTION twice AS BYTE", "NEXT", "END FUNCTION"}, {}},
+    {"a CASE past END SUB", {"SUB RBIF", "SELECT CASE y", "CASE IS = .1", "END SUB", "CASE IS = .2"}, {"END SELECT"}},
+    {"DO after THEN, then its LOOP", {"IF y = .1 THEN DO"}, {"LOOP"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(CrossedBlocks, PlantedFault, ::testing::ValuesIn(kCrossedBlockFaults), FaultName);

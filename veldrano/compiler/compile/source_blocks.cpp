@@ -25,6 +25,7 @@ void SourceBlocks::Enter(long line, const std::string& word0, const std::string&
     function_.reset();
   } else if (word0 == "FUNCTION") {
     function_ = OpenFunction{line, InSub()};
+    functionBlocks_ = {};
     if (InSub()) {
       lineError_ = BlockError{line, kNestedSubText};
       subFaulted_ = true;
@@ -33,11 +34,27 @@ void SourceBlocks::Enter(long line, const std::string& word0, const std::string&
   }
   if (word0 == "SUB") {
     // A SUB inside a SUB is refused by its check; it still owes an END SUB.
-    if (InSub()) subFaulted_ = true;
-    else subLine_ = line;
+    if (InSub()) {
+      subFaulted_ = true;
+    } else {
+      subLine_ = line;
+      subFaulted_ = false;
+    }
     ++subDepth_;
   }
   closesSub_ = endSub && InSub();
+}
+
+void SourceBlocks::SayEndOfSub() {
+  if (InSub()) subFaulted_ = true;
+}
+
+std::optional<BlockKind> SourceBlocks::FunctionLineClosesOutside(BlockKind kind, bool closes) {
+  int& open = functionBlocks_[static_cast<std::size_t>(kind)];
+  if (!closes) ++open;
+  else if (open > 0) --open;
+  else return kind;
+  return std::nullopt;
 }
 
 void SourceBlocks::Leave() {

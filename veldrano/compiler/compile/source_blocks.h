@@ -2,9 +2,12 @@
 // SUB and FUNCTION blocks as a pass of the compile meets them, line by line:
 // the pass a line belongs to, whether a FUNCTION body holds it, the error a
 // block's opening line causes and the blocks the source leaves open.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "veldrano/project/model/compiler_records.h"
 
 namespace veldrano::compiler {
 
@@ -28,6 +31,13 @@ class SourceBlocks {
   long SubLine() const { return subLine_; }
   // The error the line entered last causes (a FUNCTION inside a SUB).
   std::optional<BlockError> LineError() const { return lineError_; }
+  // A line of the open SUB that was refused for its END SUB, where END SUB
+  // cannot close it (after THEN): the SUB left open adds no error.
+  void SayEndOfSub();
+  // A block line inside a FUNCTION, entered: the kind of the block outside
+  // the FUNCTION that it closes, when the FUNCTION opened none of its kind
+  // still open; nullopt otherwise.
+  std::optional<BlockKind> FunctionLineClosesOutside(BlockKind kind, bool closes);
   // After the last line: a SUB or FUNCTION that no END closes, unless an
   // error inside it said so already.
   std::vector<BlockError> LeftOpen() const;
@@ -41,6 +51,8 @@ class SourceBlocks {
   long subLine_ = 0;
   bool subFaulted_ = false;
   std::optional<OpenFunction> function_;
+  // The blocks of each kind the open FUNCTION opened and has not closed.
+  std::array<int, 4> functionBlocks_{};
   std::optional<BlockError> lineError_;
   bool closesSub_ = false;
   bool closesFunction_ = false;

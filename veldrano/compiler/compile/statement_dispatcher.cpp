@@ -181,32 +181,36 @@ void ReadAsMeantBlockWords(Compiler& c, LineKey key) {
 
 void KeepBlockOfRefused(StatementCheck& k, LineKey key);
 
-// A one-line IF refused for the block word after its THEN (NEXT, DO, END
-// IF) keeps that word's block as the word on a line of its own would; the
-// IF row keeps those of FOR and IF.
-void KeepBlockAfterThen(Compiler& c, LineKey key) {
+// A line refused for the block word of its one-line statement (after THEN,
+// as ON TIMER's statement): a word that opens keeps its block as on a line
+// of its own, so that the block's other lines add no error; one that closes
+// leaves its block to the block's own closing line, and said. The IF row
+// keeps the FOR and IF after THEN.
+void KeepBlockOfOneLineStatement(Compiler& c, LineKey key) {
   std::vector<std::string> tokens = c.LineTokens(key);
-  if (vb::UCase(tokens[0]) != "IF") return;
-  for (std::size_t i = 4; i + 1 < tokens.size(); i += 4) {
-    const std::string connector = vb::UCase(tokens[i]);
-    if (connector == "AND" || connector == "OR") continue;
-    const std::string word = vb::UCase(tokens[i + 1]);
-    const std::string next = i + 2 < tokens.size() ? vb::UCase(tokens[i + 2]) : std::string();
-    if (connector != "THEN" || word == "IF" || word == "FOR" || !BlockOfWords(word, next)) return;
-    c.SetLineTokens(std::vector<std::string>(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, tokens.end()));
-    c.checked.rowCheckSkipped = true;
-    StatementCheck inner(c, key);
-    KeepBlockOfRefused(inner, key);
-    c.SetLineTokens(std::move(tokens));
+  const std::size_t at = OneLineStatementAt(tokens);
+  if (at == 0) return;
+  const std::string word = vb::UCase(tokens[at]);
+  const std::string next = at + 1 < tokens.size() ? vb::UCase(tokens[at + 1]) : std::string();
+  const std::optional<BlockKind> kind = BlockOfWords(word, next);
+  if (!kind || (vb::UCase(tokens[0]) == "IF" && (word == "IF" || word == "FOR"))) return;
+  if (ClosesBlock(word, next)) {
+    BlockStacks& b = c.records.BlockStacks;
+    if (const OpenBlock* open = InnermostOpenHere(b, *kind)) SayLeftOpen(b, *open);
     return;
   }
+  c.SetLineTokens(std::vector<std::string>(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens.end()));
+  c.checked.rowCheckSkipped = true;
+  StatementCheck inner(c, key);
+  KeepBlockOfRefused(inner, key);
+  c.SetLineTokens(std::move(tokens));
 }
 
 // A refused block line still opens or closes its block, so that its
 // partner is not refused for it.
 void KeepBlockOfRefused(StatementCheck& k, LineKey key) {
   ReadAsMeantBlockWords(k.compiler(), key);
-  KeepBlockAfterThen(k.compiler(), key);
+  KeepBlockOfOneLineStatement(k.compiler(), key);
   const StatementRow* row = FindStatementRow(k.Lower(0));
   if (!row) return;
   const StatementCase& sub = FindStatementCase(*row, k.Tok(1));

@@ -266,7 +266,11 @@ void RefusedIf(StatementCheck& k) {
 }
 void RefusedEndIf(StatementCheck& k) { KeepBlockOfRefusedEndIf(k.compiler()); }
 void RefusedFor(StatementCheck& k) { KeepBlockOfRefusedFor(k.compiler(), k.Tok(1)); }
-void RefusedNext(StatementCheck& k) { KeepBlockOfRefusedNext(k.compiler()); }
+// A NEXT that crosses the FOR inside the one it names closes neither.
+void RefusedNext(StatementCheck& k) {
+  if (const OpenBlock* named = NamedOuterFor(k)) return SayLeftOpen(k.records().BlockStacks, *named);
+  KeepBlockOfRefusedNext(k.compiler());
+}
 void RefusedDo(StatementCheck& k) { KeepBlockOfRefusedDo(k.compiler()); }
 void RefusedLoop(StatementCheck& k) { KeepBlockOfRefusedLoop(k.compiler()); }
 // The check counts the SELECT blocks: END SELECT closes one when one was open.

@@ -4,6 +4,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/statement_keywords.h"
 #include "veldrano/project/model/device_project_load.h"
 
 namespace veldrano::compiler {
@@ -30,9 +31,12 @@ SymbolLookupContext Compiler::Lookup() {
 
 namespace {
 
-// END FUNCTION as written or misspelled: END FUNCTIONN, ENDFUNCTION; END SUB so too.
+// END FUNCTION as written or misspelled: END FUNCTIONN, ENDFUNCTION; END SUB
+// so too. A longer word (endsubtotal) and an assignment name a variable.
 bool EndsBlock(const std::string& upper0, const std::string& upper1, std::string_view block) {
-  return (upper0 == "END" && upper1.starts_with(block)) || upper0.starts_with("END" + std::string(block));
+  if (upper1.starts_with("=")) return false;
+  const auto meant = [block](std::string_view word) { return word == block || IsDoubledWord(word, block); };
+  return (upper0 == "END" && meant(upper1)) || (upper0.starts_with("END") && meant(std::string_view(upper0).substr(3)));
 }
 
 }  // namespace

@@ -12,4 +12,11 @@ std::span<const std::string_view> StatementKeywords();
 // True when the name, compared without regard to case, is a statement's keyword.
 bool IsStatementKeyword(std::string_view name);
 
+// Whether the word is `meant` with its last letter doubled or more (IFF,
+// NEXTT), as users misspell block words.
+inline bool IsDoubledWord(std::string_view word, std::string_view meant) {
+  return !meant.empty() && word.size() > meant.size() && word.starts_with(meant) &&
+         word.find_first_not_of(meant.back(), meant.size()) == std::string_view::npos;
+}
+
 }  // namespace veldrano::compiler

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/statement_keywords.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -12,15 +14,9 @@ namespace {
 constexpr std::string_view kBlockWords[] = {"IF", "FOR", "NEXT", "DO", "LOOP", "SELECT", "CASE"};
 constexpr std::string_view kEndedWords[] = {"IF", "SELECT", "SUB", "FUNCTION"};
 
-// The word with its last letter doubled or more (IFF, NEXTT).
-bool Doubled(std::string_view word, std::string_view meant) {
-  return word.size() > meant.size() && word.starts_with(meant) &&
-         word.find_first_not_of(meant.back(), meant.size()) == std::string_view::npos;
-}
-
 // The second word of a block written run into the first (ENDIF, ENDIFF,
 // SELECTCASE): as it is, or doubled.
-bool RunInto(std::string_view rest, std::string_view meant) { return rest == meant || Doubled(rest, meant); }
+bool RunInto(std::string_view rest, std::string_view meant) { return rest == meant || IsDoubledWord(rest, meant); }
 
 }  // namespace
 
@@ -29,12 +25,12 @@ std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view word, std::str
   if (next.starts_with("=")) return std::nullopt;
   for (std::string_view ended : kEndedWords) {
     if (word.starts_with("END") && RunInto(word.substr(3), ended)) return MeantBlockWords{"END", std::string(ended)};
-    if (word == "END" && Doubled(next, ended)) return MeantBlockWords{"END", std::string(ended), 1};
+    if (word == "END" && IsDoubledWord(next, ended)) return MeantBlockWords{"END", std::string(ended), 1};
   }
   if (word.starts_with("SELECT") && RunInto(word.substr(6), "CASE")) return MeantBlockWords{"SELECT", "CASE"};
   if (word == "SELECT" && !next.empty() && next != "CASE") return MeantBlockWords{"SELECT", "CASE", 1};
   for (std::string_view block : kBlockWords)
-    if (Doubled(word, block)) return MeantBlockWords{std::string(block), ""};
+    if (IsDoubledWord(word, block)) return MeantBlockWords{std::string(block), ""};
   return std::nullopt;
 }
 
@@ -66,14 +62,22 @@ struct BlockLine {
   std::string_view first;
   std::string_view second;  // empty: any
   BlockKind kind;
+  bool closes;
 };
 
 // The lines that open or close a block, by their first words.
 constexpr BlockLine kBlockLines[] = {
-    {"IF", "", BlockKind::If},         {"END", "IF", BlockKind::If},         {"FOR", "", BlockKind::For},
-    {"NEXT", "", BlockKind::For},      {"DO", "", BlockKind::Do},            {"LOOP", "", BlockKind::Do},
-    {"SELECT", "", BlockKind::Select}, {"END", "SELECT", BlockKind::Select},
+    {"IF", "", BlockKind::If, false},         {"END", "IF", BlockKind::If, true},
+    {"FOR", "", BlockKind::For, false},       {"NEXT", "", BlockKind::For, true},
+    {"DO", "", BlockKind::Do, false},         {"LOOP", "", BlockKind::Do, true},
+    {"SELECT", "", BlockKind::Select, false}, {"END", "SELECT", BlockKind::Select, true},
 };
+
+const BlockLine* FindBlockLine(std::string_view upper0, std::string_view upper1) {
+  for (const BlockLine& w : kBlockLines)
+    if (upper0 == w.first && (w.second.empty() || upper1 == w.second)) return &w;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -99,24 +103,86 @@ const OpenBlock* InnermostOpenHere(const BlockStacks& b, std::optional<BlockKind
   return nullptr;
 }
 
-int LeftOpenText(BlockKind kind) {
-  switch (kind) {
+namespace {
+
+// The texts of each kind of block: one left open where a closing line meets
+// it, and a closing line that finds none of its kind open.
+struct BlockTexts {
+  BlockKind kind;
+  int leftOpen;
+  int without;
+};
+constexpr BlockTexts kBlockTexts[] = {
+    {BlockKind::If, 15, 63},
+    {BlockKind::For, 11, 49},
+    {BlockKind::Do, 13, 14},
+    {BlockKind::Select, 16, 71},
+};
+
+const BlockTexts& TextsOf(BlockKind kind) {
+  for (const BlockTexts& texts : kBlockTexts)
+    if (texts.kind == kind) return texts;
+  throw StatementFailure("a block kind without its texts");
+}
+
+}  // namespace
+
+int LeftOpenText(BlockKind kind) { return TextsOf(kind).leftOpen; }
+
+int WithoutBlockText(BlockKind kind) { return TextsOf(kind).without; }
+
+void SayLeftOpen(BlockStacks& b, const OpenBlock& block) {
+  switch (block.kind) {
     case BlockKind::If:
-      return 15;
+      BlockEntry(b.IfRefused, block.number) = true;
+      break;
     case BlockKind::For:
-      return 11;
+      BlockEntry(b.ForRefused, block.number) = true;
+      break;
     case BlockKind::Do:
-      return 13;
+      BlockEntry(b.DoRefused, block.number) = true;
+      break;
     case BlockKind::Select:
-      return 16;
+      BlockEntry(b.SelectRefused, block.number) = true;
+      break;
   }
-  return 41;
+}
+
+const OpenBlock* OpenForCounting(const BlockStacks& b, const std::string& counter) {
+  const std::vector<OpenBlock>& open = b.Nesting.open;
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (it->sub == b.Nesting.sub && it->kind == BlockKind::For && it->number >= 0 &&
+        static_cast<std::size_t>(it->number) < b.ForVariable.size() &&
+        vb::UCase(b.ForVariable[static_cast<std::size_t>(it->number)].name) == vb::UCase(counter))
+      return &*it;
+  return nullptr;
 }
 
 std::optional<BlockKind> BlockOfWords(std::string_view upper0, std::string_view upper1) {
-  for (const BlockLine& w : kBlockLines)
-    if (upper0 == w.first && (w.second.empty() || upper1 == w.second)) return w.kind;
-  return std::nullopt;
+  const BlockLine* line = FindBlockLine(upper0, upper1);
+  return line ? std::optional<BlockKind>(line->kind) : std::nullopt;
+}
+
+bool ClosesBlock(std::string_view upper0, std::string_view upper1) {
+  const BlockLine* line = FindBlockLine(upper0, upper1);
+  return line && line->closes;
+}
+
+std::size_t OneLineStatementAt(const std::vector<std::string>& tokens) {
+  const auto upper = [&tokens](std::size_t i) { return i < tokens.size() ? vb::UCase(tokens[i]) : std::string(); };
+  // A comment is no statement.
+  const auto statementAt = [&tokens](std::size_t i) {
+    return i < tokens.size() && !tokens[i].empty() && tokens[i][0] != '\'' ? i : 0;
+  };
+  const std::string first = upper(0);
+  if (first == "ON" && upper(1) == "TIMER") return statementAt(3);
+  if (first != "IF") return 0;
+  for (std::size_t i = 4; i < tokens.size(); i += 4) {
+    const std::string connector = upper(i);
+    if (connector == "THEN") return statementAt(i + 1);
+    if (connector != "AND" && connector != "OR") return 0;
+  }
+  return 0;
 }
 
 bool IsBlockStatement(std::string_view upper0, std::string_view upper1) {

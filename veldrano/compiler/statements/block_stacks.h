@@ -87,9 +87,29 @@ const OpenBlock* InnermostOpenHere(const BlockStacks& b, std::optional<BlockKind
 // The text of a block left open: 15 for IF, 11 for FOR, 13 for DO, 16 for SELECT.
 int LeftOpenText(BlockKind kind);
 
+// The text of a closing line that finds no block of its kind open: 63 for
+// END IF, 49 for NEXT, 14 for LOOP, 71 for END SELECT.
+int WithoutBlockText(BlockKind kind);
+
+// A block whose closing line was refused where it cannot close it (after
+// THEN, as ON TIMER's statement, crossing another block): the block stays
+// open for its own closing line, and left open it adds no error, the refused
+// line said it.
+void SayLeftOpen(BlockStacks& b, const OpenBlock& block);
+
+// The innermost FOR open here whose counter is `counter`; nullptr when none.
+const OpenBlock* OpenForCounting(const BlockStacks& b, const std::string& counter);
+
 // The block a statement's first words open or close, on a line of their own:
 // IF, FOR and NEXT, DO and LOOP, SELECT and END SELECT, END IF.
 std::optional<BlockKind> BlockOfWords(std::string_view upper0, std::string_view upper1);
+// Whether those words close their block: NEXT, LOOP, END IF, END SELECT.
+bool ClosesBlock(std::string_view upper0, std::string_view upper1);
+
+// The token at which the statement of a one-line form begins: after the THEN
+// of an IF whose conditions are joined by AND or OR, after ON TIMER's period;
+// 0 when the line has none (an IF that opens a block).
+std::size_t OneLineStatementAt(const std::vector<std::string>& tokens);
 
 // Whether the statement's first words open, close or go on in a block, a SUB
 // or a FUNCTION: the block words above, CASE, SUB, FUNCTION, END SUB and END

@@ -49,14 +49,18 @@ namespace {
 
 NumberedBlocks Dos(BlockStacks& b) { return {b.DoOpenCount, b.DoSerial, b.DoCurrent, b.DoClosed}; }
 
-int32_t OpenDo(BlockStacks& b) { return OpenNumberedBlock(Dos(b)); }
+int32_t OpenDo(BlockStacks& b, bool refused) {
+  const int32_t d = OpenNumberedBlock(Dos(b));
+  BlockEntry(b.DoRefused, d) = refused;
+  return d;
+}
 
 void CloseDo(BlockStacks& b) { CloseNumberedBlock(Dos(b)); }
 
 }  // namespace
 
 void EmitDo(Compiler& c) {
-  const int32_t d = OpenDo(Blocks(c));
+  const int32_t d = OpenDo(Blocks(c), false);
   c.out.Line("LABELDO" + std::to_string(d));
   AppendClrwdt(c);
 }
@@ -71,7 +75,7 @@ void EmitLoop(Compiler& c) {
   c.out.Line("LABELLOOP" + std::to_string(d));
 }
 
-void KeepBlockOfRefusedDo(Compiler& c) { OpenDo(Blocks(c)); }
+void KeepBlockOfRefusedDo(Compiler& c) { OpenDo(Blocks(c), true); }
 
 void KeepBlockOfRefusedLoop(Compiler& c) {
   BlockStacks& b = Blocks(c);

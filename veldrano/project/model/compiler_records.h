@@ -63,8 +63,11 @@ struct BlockStacks {
   std::vector<bool> SelectElseSeen = std::vector<bool>(kBlockDepth);
   std::vector<int32_t> SelectCaseCount = std::vector<int32_t>(kBlockDepth);
   std::vector<int32_t> IfLabels = std::vector<int32_t>(kBlockDepth);
-  // Blocks opened by a refused line: the lines that close them write no code.
+  // Blocks opened by a refused line, or whose closing line was refused
+  // where it cannot close them: the lines that close them write no code, and
+  // one left open adds no error.
   std::vector<bool> ForRefused = std::vector<bool>(kBlockDepth);
+  std::vector<bool> DoRefused = std::vector<bool>(kBlockDepth);
   std::vector<bool> IfRefused = std::vector<bool>(kBlockDepth);
   std::vector<bool> SelectRefused = std::vector<bool>(kBlockDepth);
   int32_t IfDepth = 0;

@@ -30,6 +30,7 @@ void ResetBlockStacks(BlockStacks& b) {
   Erase(b.ForClosed);
   Erase(b.DoClosed);
   Erase(b.ForRefused);
+  Erase(b.DoRefused);
   Erase(b.IfRefused);
   Erase(b.SelectRefused);
   b.IfDepth = 0;
