@@ -56,10 +56,11 @@ void Diagnostics::Emit(int number, std::string_view text, bool gated) {
   }
   if (state_.LineSerial != 0) {
     const MacroLevel& call = state_.MacroLevels[state_.MacroDepth > 0 ? 1 : 0];
-    const int shown = ++shownByCause_[{number, state_.CurrentFileNumber, state_.ListingLineNumber,
-                                       call.callFileNumber, call.callLineNumber}];
-    if (shown > kCauseLimit + 1) return;
-    if (shown == kCauseLimit + 1) text = kMoreNotShown;
+    // The count stays at the limit plus one, however often the cause recurs.
+    int& shown = shownByCause_[{number, state_.CurrentFileNumber, state_.ListingLineNumber, call.callFileNumber,
+                                call.callLineNumber}];
+    if (shown > kCauseLimit) return;
+    if (++shown > kCauseLimit) text = kMoreNotShown;
   }
   lastShown_ = ShownText(kind, index, text);
   const std::string listingText = ListingDiagnosticLine(kind, index, lastShown_);

@@ -712,7 +712,7 @@ TEST(RunFailures, CodePastTheLastAddressEndsTheRunWithOneError) {
 // On the 18 series a word begun on the last byte (after a RES of one byte)
 // has its second byte past the last address: the same one Error[117] at its
 // line, and no byte beyond 0xFFFFFF in the HEX file.
-TEST(RunFailures, DISABLED_AWordWhoseSecondByteIsPastTheLastAddressEndsTheRun) {
+TEST(RunFailures, AWordWhoseSecondByteIsPastTheLastAddressEndsTheRun) {
   for (const char* word : {" nop\n", " dw 0x1234\n", " fill 0x1234, 2\n"}) {
     SCOPED_TRACE(word);
     Trial trial(std::string(" processor 18F452\n org 0xFFFFFE\n res 1\n") + word + " end\n");
@@ -729,7 +729,7 @@ TEST(RunFailures, DISABLED_AWordWhoseSecondByteIsPastTheLastAddressEndsTheRun) {
 
 // The listing does not show the word refused at the end as placed at
 // address 0, where the first nop stays.
-TEST(RunFailures, DISABLED_TheListingShowsNoWordAtAddressZeroForCodePastTheLastAddress) {
+TEST(RunFailures, TheListingShowsNoWordAtAddressZeroForCodePastTheLastAddress) {
   Trial trial(" processor 16F84A\n org 0\n nop\n org 0xFFFE\n nop\n nop\n movlw 5\n end\n");
   EXPECT_EQ(trial.Go("").exitCode, 1);
   const std::string listing = trial.Text("T.LST");
