@@ -11,11 +11,6 @@ namespace {
 constexpr int kSectionCode = 0x20;
 constexpr int kSectionInitialisedData = 0x40;
 
-// FILL and RES count bytes on the 18-series (program memory addressed in
-// bytes) and words elsewhere: the location counter steps this much for each.
-std::uint32_t CountStep(Core core) { return core == Core::Qor18 ? 1u : 2u; }
-std::string_view CountUnitName(Core core) { return core == Core::Qor18 ? "bytes" : "words"; }
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

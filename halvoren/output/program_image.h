@@ -32,6 +32,11 @@ struct CodTimestamp {
 inline uint32_t ProgramAddressEnd(Core core) { return core == Core::Qor18 ? 0x1000000u : 0x20000u; }
 // The bytes one program word takes.
 inline uint32_t WordBytes(Core core) { return core == Core::Data8 ? 1u : 2u; }
+// Program memory is counted in bytes on the 18-series (addressed in bytes)
+// and in words elsewhere: one address takes this many bytes of the location
+// counter.
+inline uint32_t CountStep(Core core) { return core == Core::Qor18 ? 1u : 2u; }
+inline std::string_view CountUnitName(Core core) { return core == Core::Qor18 ? "bytes" : "words"; }
 
 // What a store needs to know of the assembly, built by the caller for each
 // call; the location counter and the line kind are updated in place.

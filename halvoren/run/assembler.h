@@ -86,6 +86,10 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   void ClosingPass();
   void ResetPassState();
   void AssembleLines();
+  // A limit of the pass's work is reached at this line, which ends the pass;
+  // in pass 2 Error[number] with `reason` and a box saying which limit stop
+  // the run.
+  void StopAtLimit(int number, std::string_view limit, const std::string& reason);
   // Renames the outputs into place; a refused one fails the run.
   void CommitOutputs();
   // Tells, as an error counted in the error file and the listing and in a
