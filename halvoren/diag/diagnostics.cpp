@@ -24,7 +24,13 @@ void Diagnostics::Report(int number, std::string_view text) { Emit(number, text,
 
 void Diagnostics::ReportForRun(int number, std::string_view text) { Emit(number, text, Scope::Run); }
 
-void Diagnostics::ReportStop(int number, std::string_view text) { Emit(number, text, Scope::Stop); }
+void Diagnostics::ReportStop(int number, std::string_view text) {
+  // The listing writes in pass 2 only: the stop is written as in pass 2.
+  const bool passOne = state_.PassOne;
+  state_.PassOne = false;
+  Emit(number, text, Scope::Stop);
+  state_.PassOne = passOne;
+}
 
 void Diagnostics::Emit(int number, std::string_view text, Scope scope) {
   // Error[142] is reported even where assembly is switched off.

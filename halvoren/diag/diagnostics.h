@@ -35,8 +35,8 @@ class Diagnostics : public DiagnosticReporter {
   // A diagnostic of the whole run rather than of a source line: a skipped
   // conditional block where the source ends does not mute it.
   void ReportForRun(int number, std::string_view text);
-  // A cause that ends the run where it is found: written whatever the line
-  // gave before.
+  // A cause that ends the run where it is found, pass 1 too: written at
+  // once, whatever the line gave before.
   void ReportStop(int number, std::string_view text);
 
   // Pass start: the counts begin at zero.

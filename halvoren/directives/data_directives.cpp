@@ -390,6 +390,7 @@ bool Assembler::StopsAtAddressEnd(std::string_view directive, std::uint32_t star
 void Assembler::ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count,
                                  std::string_view unit) {
   if (!state.PassOne) state.AddressEndPassed = true;
+  state.AddressEndMet = true;
   diag.Report(117, std::string(directive) + " stopped at the last address after " + std::to_string(done) + " of " +
                        std::to_string(count) + " " + std::string(unit));
 }

@@ -214,11 +214,13 @@ StoreContext Assembler::MakeStoreContext() {
 // After Error[117] nothing more is placed: the pass ends at this line.
 bool Assembler::StoreWord(std::uint16_t word) {
   if (state.AddressEndPassed) return false;
+  const std::uint32_t before = state.LocationCounter;
   StoreContext context = MakeStoreContext();
   if (!image.StoreWord(context, word)) {
-    state.AddressEndPassed = true;
+    state.AddressEndPassed = state.AddressEndMet = true;
     return false;
   }
+  if (state.LocationCounter < before) state.AddressEndMet = true;  // pass 1 went on from address 0
   placedBytes_ += WordBytes(state.CoreCode);
   return true;
 }
@@ -226,11 +228,13 @@ bool Assembler::StoreWord(std::uint16_t word) {
 bool Assembler::StoreByte(std::uint8_t byte) {
   if (state.AddressEndPassed) return false;
   if (state.ObjectMode && !state.PassOne) objectFile.WriteLineRecord();
+  const std::uint32_t before = state.LocationCounter;
   StoreContext context = MakeStoreContext();
   if (!image.StoreByte(context, byte)) {
-    state.AddressEndPassed = true;
+    state.AddressEndPassed = state.AddressEndMet = true;
     return false;
   }
+  if (state.LocationCounter < before) state.AddressEndMet = true;  // pass 1 went on from address 0
   ++placedBytes_;
   return true;
 }

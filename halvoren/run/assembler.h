@@ -86,9 +86,9 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   void ClosingPass();
   void ResetPassState();
   void AssembleLines();
-  // A limit of the pass's work is reached at this line, which ends the pass;
-  // in pass 2 Error[number] with `reason` and a box saying which limit stop
-  // the run.
+  // A limit of the pass's work is reached at this line, which ends the pass:
+  // Error[number] with `reason` and a box saying which limit stop the run,
+  // in pass 1 too unless code has passed the last address before.
   void StopAtLimit(int number, std::string_view limit, const std::string& reason);
   // Renames the outputs into place; a refused one fails the run.
   void CommitOutputs();

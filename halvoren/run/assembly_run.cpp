@@ -118,9 +118,9 @@ void Assembler::AssembleLines() {
 }
 
 void Assembler::StopAtLimit(int number, std::string_view limit, const std::string& reason) {
-  // Pass 1 just ends: pass 2 comes to the same line, unless an Error[117]
-  // stops it before, as pass 1 goes on past the last address.
-  if (state.PassOne) return;
+  // Past the last address pass 1 goes on from address 0, where pass 2 stops
+  // with Error[117]: pass 1 just ends.
+  if (state.PassOne && state.AddressEndMet) return;
   diag.ReportStop(number, reason);
   boxes.ShowErrorBox(std::string(limit) + " limit exceeded: " + reason + ".");
   state.FatalStop = true;
