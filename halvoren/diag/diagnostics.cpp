@@ -20,20 +20,21 @@ Diagnostics::~Diagnostics() {
   if (errorFile_) std::fclose(errorFile_);
 }
 
-void Diagnostics::Report(int number, std::string_view text) { Emit(number, text, true); }
+void Diagnostics::Report(int number, std::string_view text) { Emit(number, text, Scope::Line); }
 
-void Diagnostics::ReportForRun(int number, std::string_view text) { Emit(number, text, false); }
+void Diagnostics::ReportForRun(int number, std::string_view text) { Emit(number, text, Scope::Run); }
 
 void Diagnostics::ReportStop(int number, std::string_view text) {
+  // The listing writes in pass 2 only: the stop is written as in pass 2.
   const bool passOne = state_.PassOne;
   state_.PassOne = false;
-  Emit(number, text, false);
+  Emit(number, text, Scope::Stop);
   state_.PassOne = passOne;
 }
 
-void Diagnostics::Emit(int number, std::string_view text, bool gated) {
+void Diagnostics::Emit(int number, std::string_view text, Scope scope) {
   // Error[142] is reported even where assembly is switched off.
-  if (gated && !GateOpen(state_) && number != 142) return;
+  if (scope == Scope::Line && !GateOpen(state_) && number != 142) return;
   const auto kind = static_cast<MessageKind>(number / 100);
   int index = number % 100;  // the slot of its kind's message table
   const int count = SlotCount(kind);
@@ -54,12 +55,13 @@ void Diagnostics::Emit(int number, std::string_view text, bool gated) {
     case MessageKind::Warning: ++state_.WarningsReported; break;
     case MessageKind::Message: ++state_.MessagesReported; break;
   }
-  if (state_.LineSerial != 0) {
+  if (state_.LineSerial != 0 && scope != Scope::Stop) {
     const MacroLevel& call = state_.MacroLevels[state_.MacroDepth > 0 ? 1 : 0];
-    const int shown = ++shownByCause_[{number, state_.CurrentFileNumber, state_.ListingLineNumber,
-                                       call.callFileNumber, call.callLineNumber}];
-    if (shown > kCauseLimit + 1) return;
-    if (shown == kCauseLimit + 1) text = kMoreNotShown;
+    // The count stays at the limit plus one, however often the cause recurs.
+    int& shown = shownByCause_[{number, state_.CurrentFileNumber, state_.ListingLineNumber, call.callFileNumber,
+                                call.callLineNumber}];
+    if (shown > kCauseLimit) return;
+    if (++shown > kCauseLimit) text = kMoreNotShown;
   }
   lastShown_ = ShownText(kind, index, text);
   const std::string listingText = ListingDiagnosticLine(kind, index, lastShown_);

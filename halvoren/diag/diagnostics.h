@@ -35,7 +35,8 @@ class Diagnostics : public DiagnosticReporter {
   // A diagnostic of the whole run rather than of a source line: a skipped
   // conditional block where the source ends does not mute it.
   void ReportForRun(int number, std::string_view text);
-  // A cause that ends the run where it is found, pass 1 too: written at once.
+  // A cause that ends the run where it is found, pass 1 too: written at
+  // once, whatever the line gave before.
   void ReportStop(int number, std::string_view text);
 
   // Pass start: the counts begin at zero.
@@ -66,7 +67,10 @@ class Diagnostics : public DiagnosticReporter {
   OutputStreamer& streams_;
   OutputBudget& budget_;
   MessageSwitches switches_;
-  void Emit(int number, std::string_view text, bool gated);
+  // A line's diagnostic is muted in a skipped conditional block and cut per
+  // cause; the run's is not muted; a stop's is neither muted nor cut.
+  enum class Scope { Line, Run, Stop };
+  void Emit(int number, std::string_view text, Scope scope);
 
   std::FILE* errorFile_ = nullptr;
   std::string lastShown_;

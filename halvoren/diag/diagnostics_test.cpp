@@ -36,8 +36,8 @@ TEST(AsmDiagnosticsTest, ErrorFileLineLayout) {
 
 // A cause reported past 2^31 times, as a FILL that a macro calling itself
 // repeats over written words does, still shows 20 and the note, no more.
-// Runs for about a minute.
-TEST(AsmDiagnosticsTest, DISABLED_ACauseReportedPastTwoToThe31TimesStaysCut) {
+// Runs for about half a minute.
+TEST(AsmDiagnosticsTest, ACauseReportedPastTwoToThe31TimesStaysCut) {
   AssemblerFixture f;
   f.a.state.LineSerial = 1;
   f.a.state.ListingLineNumber = 4;

@@ -11,11 +11,6 @@ namespace {
 constexpr int kSectionCode = 0x20;
 constexpr int kSectionInitialisedData = 0x40;
 
-// FILL and RES count bytes on the 18-series (program memory addressed in
-// bytes) and words elsewhere: the location counter steps this much for each.
-std::uint32_t CountStep(Core core) { return core == Core::Qor18 ? 1u : 2u; }
-std::string_view CountUnitName(Core core) { return core == Core::Qor18 ? "bytes" : "words"; }
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -240,7 +235,7 @@ void Assembler::EmitDataUnit(DataList& list, std::int32_t value) {
 }
 
 void Assembler::EmitObjectDataByte(std::int32_t value) {
-  ++placedUnits_;
+  ++placedBytes_;
   if (!state.PassOne) streams.ContentByte(static_cast<std::uint8_t>(value));
   state.ListingField += state.RelocRecorded ? std::string("??") : HexByte(static_cast<std::uint32_t>(value) & 0xFF);
   state.ListingField += ' ';
@@ -289,8 +284,9 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
     count /= 2;
   }
   // The end of the core's addresses bounds the loops below.
+  const std::uint32_t word = WordBytes(state.CoreCode);
   if (fill[0] != '(') {
-    for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", start, asked, unit); ++i) {
+    for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", start, asked, unit, word); ++i) {
       state.PendingReloc = RelocKind::DataWord;
       const std::int32_t value = Evaluate(fill, true);
       if (i == 0)
@@ -326,7 +322,7 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
     diag.Report(128);
     return;
   }
-  for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", start, asked, unit); ++i) {
+  for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", start, asked, unit, word); ++i) {
     backend_->Encode(row, operands);
     if (state.ListingField.size() > 9) state.ListingField.resize(9);
   }
@@ -360,10 +356,12 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
                                   : state.CoreCode == Core::Data8 ? 0xFF
                                                         : 0xFFFF;
       const std::string_view unit = CountUnitName(state.CoreCode);
-      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", before, asked, unit); ++i)
+      const std::uint32_t word = WordBytes(state.CoreCode);
+      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", before, asked, unit, word); ++i)
         EmitWord(erased);
     } else if (state.SectionFlags & kSectionInitialisedData) {
-      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", before, asked, "bytes"); ++i) {
+      const std::uint32_t step = CountStep(state.CoreCode);
+      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", before, asked, "bytes", step); ++i) {
         EmitObjectDataByte(0);
         if (state.CoreCode == Core::Qor18) --state.LocationCounter;
       }
@@ -382,9 +380,9 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
 }
 
 bool Assembler::StopsAtAddressEnd(std::string_view directive, std::uint32_t start, std::int64_t count,
-                                  std::string_view unit) {
+                                  std::string_view unit, std::uint32_t bytes) {
   if (state.AddressEndPassed) return true;  // a word of it already met the end
-  if (state.LocationCounter < ProgramAddressEnd(state.CoreCode)) return false;
+  if (state.LocationCounter + bytes <= ProgramAddressEnd(state.CoreCode)) return false;
   ReportRanPastEnd(directive, (state.LocationCounter - start) / CountStep(state.CoreCode), count, unit);
   return true;
 }
@@ -392,6 +390,7 @@ bool Assembler::StopsAtAddressEnd(std::string_view directive, std::uint32_t star
 void Assembler::ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count,
                                  std::string_view unit) {
   if (!state.PassOne) state.AddressEndPassed = true;
+  state.AddressEndMet = true;
   diag.Report(117, std::string(directive) + " stopped at the last address after " + std::to_string(done) + " of " +
                        std::to_string(count) + " " + std::string(unit));
 }

@@ -17,6 +17,8 @@ struct SectionCursor {
   // Pass 2 met Error[117]: code or a FILL or RES ran past the core's last
   // address, and the pass ends at this line.
   bool AddressEndPassed = false;
+  // Either pass met the end of the core's addresses (pass 1 goes on from 0).
+  bool AddressEndMet = false;
 };
 
 // Marks of the statement directives.

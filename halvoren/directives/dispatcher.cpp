@@ -90,9 +90,9 @@ void Assembler::ProcessStatement(const std::string& statement) {
     case StatementKind::Directive: {
       const bool generatesCode = DirectiveGeneratesCode(st.index);
       if (generatesCode) listAddress();
-      const std::uint64_t placedBefore = placedUnits_;
+      const std::uint64_t placedBefore = placedBytes_;
       DispatchDirective(st.label, st.opcode, st.index, st.operand);
-      if (generatesCode && !ListsAddressAlways(st.index) && placedUnits_ == placedBefore) state.ListingField.clear();
+      if (generatesCode && !ListsAddressAlways(st.index) && placedBytes_ == placedBefore) state.ListingField.clear();
       break;
     }
     case StatementKind::MacroCall:
@@ -188,24 +188,21 @@ void Assembler::EmitWord(std::int32_t value) {
   value = CheckWordRange(value);
   // Negative words within range are stored in the core's width.
   if (const std::int32_t mask = InfoOf(state.CoreCode).wordMask) value &= mask;
+  std::string listed;
   if (state.CoreCode == Core::Data8)
-    state.ListingField += state.ObjectMode && state.RelocRecorded ? "??" : HexByte(value);
+    listed = state.ObjectMode && state.RelocRecorded ? "??" : HexByte(value);
   else if (state.ObjectMode && (state.RelocRecorded || (state.PackedBytes && state.PackedOtherReloc)))
-    state.ListingField += FormatRelocatableWord(HexWord(static_cast<std::uint32_t>(value)), state.PendingReloc,
-                                                state.CoreCode, state.PackedBytes, state.RelocRecorded,
-                                                state.PackedOtherReloc);
+    listed = FormatRelocatableWord(HexWord(static_cast<std::uint32_t>(value)), state.PendingReloc, state.CoreCode,
+                                   state.PackedBytes, state.RelocRecorded, state.PackedOtherReloc);
   else
-    state.ListingField += HexWord(static_cast<std::uint32_t>(value));
-  state.ListingField += ' ';
-  StoreWord(static_cast<std::uint16_t>(value));
+    listed = HexWord(static_cast<std::uint32_t>(value));
+  // A word refused at the end of the addresses is not listed.
+  if (StoreWord(static_cast<std::uint16_t>(value))) state.ListingField += listed + ' ';
 }
 
 void Assembler::EmitByte(std::int32_t value) {
-  if (!state.ObjectMode) {
-    state.ListingField += HexByte(static_cast<std::uint32_t>(value));
-    state.ListingField += ' ';
-  }
-  StoreByte(static_cast<std::uint8_t>(value));
+  if (StoreByte(static_cast<std::uint8_t>(value)) && !state.ObjectMode)
+    state.ListingField += HexByte(static_cast<std::uint32_t>(value)) + ' ';
 }
 
 StoreContext Assembler::MakeStoreContext() {
@@ -215,19 +212,31 @@ StoreContext Assembler::MakeStoreContext() {
 }
 
 // After Error[117] nothing more is placed: the pass ends at this line.
-void Assembler::StoreWord(std::uint16_t word) {
-  ++placedUnits_;
-  if (state.AddressEndPassed) return;
+bool Assembler::StoreWord(std::uint16_t word) {
+  if (state.AddressEndPassed) return false;
+  const std::uint32_t before = state.LocationCounter;
   StoreContext context = MakeStoreContext();
-  if (!image.StoreWord(context, word)) state.AddressEndPassed = true;
+  if (!image.StoreWord(context, word)) {
+    state.AddressEndPassed = state.AddressEndMet = true;
+    return false;
+  }
+  if (state.LocationCounter < before) state.AddressEndMet = true;  // pass 1 went on from address 0
+  placedBytes_ += WordBytes(state.CoreCode);
+  return true;
 }
 
-void Assembler::StoreByte(std::uint8_t byte) {
-  ++placedUnits_;
-  if (state.AddressEndPassed) return;
+bool Assembler::StoreByte(std::uint8_t byte) {
+  if (state.AddressEndPassed) return false;
   if (state.ObjectMode && !state.PassOne) objectFile.WriteLineRecord();
+  const std::uint32_t before = state.LocationCounter;
   StoreContext context = MakeStoreContext();
-  if (!image.StoreByte(context, byte)) state.AddressEndPassed = true;
+  if (!image.StoreByte(context, byte)) {
+    state.AddressEndPassed = state.AddressEndMet = true;
+    return false;
+  }
+  if (state.LocationCounter < before) state.AddressEndMet = true;  // pass 1 went on from address 0
+  ++placedBytes_;
+  return true;
 }
 
 }  // namespace halvoren

@@ -34,6 +34,7 @@ std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 }  // namespace
 
 void AppendLocationText(std::string& text, const AssemblerState& state) {
+  const std::size_t start = text.size();
   switch (state.AddressUnit) {
     case 1:
       AppendHex(text, (state.LocationCounter >> 1) & 0xFFFF, 4);
@@ -47,6 +48,9 @@ void AppendLocationText(std::string& text, const AssemblerState& state) {
       AppendHex(text, state.LocationCounter & 0xFFFF, 4);
       text += ' ';
   }
+  // Past the core's last address nothing is placed, and no address is shown.
+  if (state.LocationCounter >= ProgramAddressEnd(state.CoreCode))
+    std::fill(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), ' ');
 }
 
 ListingFile::ListingFile(AssemblerState& state, SourceFileList& files, Diagnostics& diag, MessageBoxes& boxes,

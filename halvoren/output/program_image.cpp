@@ -42,8 +42,8 @@ uint32_t CheckedAddress(const StoreContext& c) {
 }  // namespace
 
 // Configuration words lie beyond the end on some cores and are stored.
-bool ProgramImage::PastAddressEnd(StoreContext& c) {
-  if (c.locationCounter < ProgramAddressEnd(c.coreCode) || c.configEmission) return false;
+bool ProgramImage::PastAddressEnd(StoreContext& c, uint32_t bytes) {
+  if (c.locationCounter + bytes <= ProgramAddressEnd(c.coreCode) || c.configEmission) return false;
   if (c.passOne) {
     c.locationCounter = 0;
     return false;
@@ -98,7 +98,7 @@ bool ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
     }
   }
   if (!withinLimit && !InDataEeprom(c) && !c.configEmission) reporter_.Report(kWarningBeyondMaximum, "");
-  if (PastAddressEnd(c)) return false;
+  if (PastAddressEnd(c, WordBytes(c.coreCode))) return false;
   if (!c.objectMode && ((lc >= 0x10000 && !FormatReaches64K(c.hexFormat)) ||
                         (lc >= 0x20000 && !FormatReaches128K(c.hexFormat)))) {
     reporter_.Report(kErrorNeedsInhx32, "");
@@ -109,10 +109,8 @@ bool ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
   uint8_t low = static_cast<uint8_t>(word & 0xFF);
   uint8_t high = static_cast<uint8_t>(word >> 8);
   uint8_t bytes[2] = {low, high};
-  int count = 2;
-  if (c.coreCode == Core::Data8) {
-    count = 1;
-  } else if (c.addressUnit == 0) {
+  const int count = static_cast<int>(WordBytes(c.coreCode));
+  if (c.coreCode != Core::Data8 && c.addressUnit == 0) {
     bytes[0] = high;
     bytes[1] = low;
   }
@@ -130,7 +128,7 @@ bool ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
 }
 
 bool ProgramImage::StoreByte(StoreContext& c, uint8_t value) {
-  if (PastAddressEnd(c)) return false;
+  if (PastAddressEnd(c, 1)) return false;
   if (!c.objectMode && static_cast<int64_t>(CheckedAddress(c)) <= c.maxProgramAddress)
     maps_.CheckRomAddress(CheckedAddress(c));
   if (!c.passOne) {

@@ -30,6 +30,13 @@ struct CodTimestamp {
 // The first byte address past what the core's addresses can hold: 16-bit word
 // addresses, and on the QOR18 the 24 bits its listing and image use.
 inline uint32_t ProgramAddressEnd(Core core) { return core == Core::Qor18 ? 0x1000000u : 0x20000u; }
+// The bytes one program word takes.
+inline uint32_t WordBytes(Core core) { return core == Core::Data8 ? 1u : 2u; }
+// Program memory is counted in bytes on the 18-series (addressed in bytes)
+// and in words elsewhere: one address takes this many bytes of the location
+// counter.
+inline uint32_t CountStep(Core core) { return core == Core::Qor18 ? 1u : 2u; }
+inline std::string_view CountUnitName(Core core) { return core == Core::Qor18 ? "bytes" : "words"; }
 
 // What a store needs to know of the assembly, built by the caller for each
 // call; the location counter and the line kind are updated in place.
@@ -95,10 +102,11 @@ class ProgramImage {
   static constexpr std::size_t kMaxRanges = 64;
   struct CacheEntry { int index; int buffer; };
 
-  // True for a store past the core's addresses, which is not made: Error[117]
-  // in pass 2, where the caller ends the pass; pass 1 goes on from address 0,
-  // so that the labels after it keep addresses in range.
-  bool PastAddressEnd(StoreContext& context);
+  // True for a store of `bytes` whose last byte is past the core's addresses,
+  // which is not made: Error[117] in pass 2, where the caller ends the pass;
+  // pass 1 goes on from address 0, so that the labels after it keep
+  // addresses in range.
+  bool PastAddressEnd(StoreContext& context, uint32_t bytes);
   bool SwitchRange(uint16_t highWord);
   uint16_t DirectoryBlockOf(uint16_t highWord) const;
 

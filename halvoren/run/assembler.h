@@ -86,6 +86,10 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   void ClosingPass();
   void ResetPassState();
   void AssembleLines();
+  // A limit of the pass's work is reached at this line, which ends the pass:
+  // Error[number] with `reason` and a box saying which limit stop the run,
+  // in pass 1 too unless code has passed the last address before.
+  void StopAtLimit(int number, std::string_view limit, const std::string& reason);
   // Renames the outputs into place; a refused one fails the run.
   void CommitOutputs();
   // Tells, as an error counted in the error file and the listing and in a
@@ -101,8 +105,9 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   std::int32_t CheckWordRange(std::int32_t value);
   void EmitWord(std::int32_t value) override;
   void EmitByte(std::int32_t value) override;
-  void StoreWord(std::uint16_t word);
-  void StoreByte(std::uint8_t byte);
+  // False when the store is refused at the end of the core's addresses.
+  bool StoreWord(std::uint16_t word);
+  bool StoreByte(std::uint8_t byte);
   StoreContext MakeStoreContext();
 
   // --- directives (symbol_directives.cpp) ---
@@ -231,18 +236,20 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   void ListCurrentAddress();
   void DirectiveFill(const std::string& label, const std::string& operand);
   void DirectiveRes(const std::string& label, const std::string& operand);
-  // Before each word of a repeating directive begun at `start`: at the end
-  // of the core's addresses it stops, with one Error[117] saying how far it
-  // ran (done and count in the directive's unit, "bytes" or "words"), which
-  // ends the pass as every Error[117] does.
-  bool StopsAtAddressEnd(std::string_view directive, std::uint32_t start, std::int64_t count, std::string_view unit);
+  // Before each word of a repeating directive begun at `start`, which takes
+  // `bytes` of addresses: where it would pass the end of the core's
+  // addresses it stops, with one Error[117] saying how far it ran (done and
+  // count in the directive's unit, "bytes" or "words"), which ends the pass
+  // as every Error[117] does.
+  bool StopsAtAddressEnd(std::string_view directive, std::uint32_t start, std::int64_t count, std::string_view unit,
+                         std::uint32_t bytes);
   void ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count, std::string_view unit);
   MacroEntry* recording_ = nullptr;  // the macro whose body is being recorded
 
   EmptyCatalog emptyCatalog_;
   std::unique_ptr<InstructionBackend> backend_;
   std::string listLine_, statement_;
-  std::uint64_t placedUnits_ = 0;  // words and bytes placed so far
+  std::uint64_t placedBytes_ = 0;  // program bytes placed in this pass
   std::optional<ExtendedMode> yFirst_;  // value of the first /y on the line
   // The option token that named each output file (E, L, O, X), for refusals.
   std::string outputOptionToken_[4];

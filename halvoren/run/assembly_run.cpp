@@ -13,6 +13,10 @@ namespace {
 // Lines that macro expansions and WHILE loops may hand out in one pass.
 constexpr std::int64_t kExpansionLimit = 1000000;
 
+// Program bytes one pass may place: twice what the core's addresses hold, so
+// that past it every address has been written over at least once.
+std::uint64_t PlacementLimit(Core core) { return 2ull * ProgramAddressEnd(core); }
+
 }  // namespace
 
 void Assembler::ShowOutputLimitBox() {
@@ -70,7 +74,8 @@ void Assembler::RunPassTwo() {
     includesKnown_ = true;
     RemoveHexOutput();
   }
-  if (state.EndSeen || state.AddressEndPassed) return;
+  // A run stopped before its END does not miss it.
+  if (state.FatalStop || state.EndSeen || state.AddressEndPassed) return;
   if (state.MacroRecording) diag.Report(129, "ENDM");
   diag.Report(129, "END");
 }
@@ -89,6 +94,13 @@ void Assembler::AssembleLines() {
     ProcessLine(listLine_, statement_);
     if (observer) observer->LineDone();
     if (state.FatalStop || state.EndSeen || state.AddressEndPassed) break;
+    // An ORG back over written code, in a WHILE loop or a macro that calls
+    // itself, places words without end, a FILL up to 64K of them a line.
+    if (const std::uint64_t limit = PlacementLimit(state.CoreCode); placedBytes_ > limit) {
+      StopAtLimit(118, "Overwrite", "more than " + std::to_string(limit / CountStep(state.CoreCode)) + " " +
+                                        std::string(CountUnitName(state.CoreCode)) + " written in one pass");
+      break;
+    }
     reader.ReadSourceLine(listLine_, statement_);
     // The line's output went past the limit and was left out.
     if (outputs.budget.Exceeded()) {
@@ -98,13 +110,20 @@ void Assembler::AssembleLines() {
     if (reader.ExpandedLines() > kExpansionLimit) {
       // Macros that call themselves more than once per level grow
       // exponentially within the depth limit: the work is bounded here.
-      const std::string reason =
-          "more than " + std::to_string(kExpansionLimit) + " lines from macros and WHILE loops";
-      diag.ReportStop(state.WhileDepth > 0 ? 141 : 137, reason);
-      boxes.ShowErrorBox("Expansion limit exceeded: " + reason + ".");
-      state.FatalStop = true;
+      StopAtLimit(state.WhileDepth > 0 ? 141 : 137, "Expansion",
+                  "more than " + std::to_string(kExpansionLimit) + " lines from macros and WHILE loops");
+      break;
     }
   }
+}
+
+void Assembler::StopAtLimit(int number, std::string_view limit, const std::string& reason) {
+  // Past the last address pass 1 goes on from address 0, where pass 2 stops
+  // with Error[117]: pass 1 just ends.
+  if (state.PassOne && state.AddressEndMet) return;
+  diag.ReportStop(number, reason);
+  boxes.ShowErrorBox(std::string(limit) + " limit exceeded: " + reason + ".");
+  state.FatalStop = true;
 }
 
 void Assembler::ResetPassState() {
@@ -115,6 +134,7 @@ void Assembler::ResetPassState() {
   listing.StartCursor();
   static_cast<DirectiveMarks&>(s) = {};  // the statement directives (this class)
   maps.ResetLimits();
+  placedBytes_ = 0;
   // Options the source may change start again from the command line's.
   s.CurrentRadix = s.InitialRadix;
   s.WarningLevel = s.InitialWarningLevel;

@@ -552,7 +552,7 @@ TEST(RunFailures, FolderGivenAsAFileCannotBeOpened) {
 // The expansion limit stops the run with its reason in the error file and
 // the listing too, not only in the box.
 TEST(RunFailures, TheExpansionLimitLeavesItsReasonInTheErrorAndListingFiles) {
-  Trial t(" processor 16F84A\nm macro\n nop\n m\n m\n m\n endm\n m\n end\n");
+  Trial t(" processor 16F84A\nm macro\nn set 1\n m\n m\n m\n endm\n m\n end\n");
   EXPECT_EQ(t.Go("").resultText, "Assembler Error.");
   const std::string reason = "more than 1000000 lines from macros and WHILE loops";
   EXPECT_NE(t.Text("T.ERR").find("Error[137]"), std::string::npos) << t.Text("T.ERR");
@@ -562,7 +562,7 @@ TEST(RunFailures, TheExpansionLimitLeavesItsReasonInTheErrorAndListingFiles) {
 
 TEST(RunFailures, RunawayWorkIsBounded) {
   // Three calls per level: 3^16 expansions within the depth limit.
-  Trial macro(" processor 16F84A\nm macro\n nop\n m\n m\n m\n endm\n m\n end\n");
+  Trial macro(" processor 16F84A\nm macro\nn set 1\n m\n m\n m\n endm\n m\n end\n");
   const RunResult expansion = macro.Go("/l-");
   EXPECT_EQ(expansion.resultText, "Assembler Error.");
   ASSERT_EQ(macro.boxes.errors.size(), 1u);
@@ -589,6 +589,46 @@ TEST(RunFailures, RunawayWorkIsBounded) {
   EXPECT_NE(fill.Text("T.LST").find("Messages :  3000 reported"), std::string::npos);
   EXPECT_NE(fill.Text("T.LST").find("Warnings :  1976 reported"), std::string::npos);
 
+}
+
+// Forms that would place words without end stop at the first end they
+// meet: code past the last address, as the first pass goes on from address
+// 0 there, or more words written in a pass than twice the addresses, which
+// an ORG back in a loop or in a macro that calls itself reaches, a FILL
+// 64K words a line. That the test ends is its point: unbounded, these run
+// for minutes.
+TEST(RunFailures, EndlessPlacingStopsAtItsFirstEnd) {
+  const struct {
+    const char* device;
+    const char* body;
+    const char* stop;  // the line of the Error that ends the run, from " : " on
+    const char* box;   // none: "Errors Found."
+  } cases[] = {
+      {"16F84A", "m macro\n org 0\n m\n fill 0, 0x10000\n m\n endm\n m\n",
+       "Address wrapped around 0 (FILL stopped at the last address after 0 of 65536 words)", ""},
+      {"16F84A", "m macro\n nop\n m\n m\n m\n endm\n m\n", "Address wrapped around 0", ""},
+      {"16F84A", "i set 0\n while i < 0xFF\nj set 0\n while j < 0xFF\n org 0\n fill 0, 0x10000\nj set j + 1\n endw\n"
+                 "i set i + 1\n endw\n",
+       "Overwriting previous address contents (more than 131072 words written in one pass)",
+       "Overwrite limit exceeded: more than 131072 words written in one pass."},
+      {"16F84A", "m macro\n org 0\n m\n dw 1, 2, 3\n m\n endm\n m\n",
+       "Overwriting previous address contents (more than 131072 words written in one pass)",
+       "Overwrite limit exceeded: more than 131072 words written in one pass."},
+      {"18F452", "m macro\n org 0\n m\n fill 0, 0x200000\n m\n endm\n m\n",
+       "Overwriting previous address contents (more than 33554432 bytes written in one pass)",
+       "Overwrite limit exceeded: more than 33554432 bytes written in one pass."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    Trial trial(std::string(" processor ") + c.device + "\n" + c.body + " end\n");
+    const RunResult result = trial.Go("/l-");
+    EXPECT_EQ(result.resultText, *c.box ? "Assembler Error." : "Errors Found.");
+    EXPECT_EQ(trial.boxes.errors, *c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+    const std::vector<std::string> lines = common::SplitLines(trial.Text("T.ERR"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().substr(lines.back().find(" : ") + 3), c.stop);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with("(END)"); }), 0);
+  }
 }
 
 // The error file and the listing stop at the output limit as they are
@@ -712,7 +752,7 @@ TEST(RunFailures, CodePastTheLastAddressEndsTheRunWithOneError) {
 // On the 18 series a word begun on the last byte (after a RES of one byte)
 // has its second byte past the last address: the same one Error[117] at its
 // line, and no byte beyond 0xFFFFFF in the HEX file.
-TEST(RunFailures, DISABLED_AWordWhoseSecondByteIsPastTheLastAddressEndsTheRun) {
+TEST(RunFailures, AWordWhoseSecondByteIsPastTheLastAddressEndsTheRun) {
   for (const char* word : {" nop\n", " dw 0x1234\n", " fill 0x1234, 2\n"}) {
     SCOPED_TRACE(word);
     Trial trial(std::string(" processor 18F452\n org 0xFFFFFE\n res 1\n") + word + " end\n");
@@ -729,7 +769,7 @@ TEST(RunFailures, DISABLED_AWordWhoseSecondByteIsPastTheLastAddressEndsTheRun) {
 
 // The listing does not show the word refused at the end as placed at
 // address 0, where the first nop stays.
-TEST(RunFailures, DISABLED_TheListingShowsNoWordAtAddressZeroForCodePastTheLastAddress) {
+TEST(RunFailures, TheListingShowsNoWordAtAddressZeroForCodePastTheLastAddress) {
   Trial trial(" processor 16F84A\n org 0\n nop\n org 0xFFFE\n nop\n nop\n movlw 5\n end\n");
   EXPECT_EQ(trial.Go("").exitCode, 1);
   const std::string listing = trial.Text("T.LST");
