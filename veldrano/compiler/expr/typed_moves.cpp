@@ -96,8 +96,9 @@ std::vector<std::string> ConstantMoveLines(Compiler& c, const OperandValue& dst,
   const ConstantBytes b = SplitConstantBytes(c, literal);
   const int k = ByteIndex(MoveOperands{dst, literal, byteIndex});
   if (bytes == 3 && k >= 0) {
+    // Byte k of a long takes the literal's low byte.
     if (IsZeroConstant(b)) return {AsmInstruction("clrf", AsmPlus(dst.name, k))};
-    return {AsmInstruction("movlw", ConstantByte(b, k)), AsmInstruction("movwf", AsmPlus(dst.name, k))};
+    return {AsmInstruction("movlw", b.low), AsmInstruction("movwf", AsmPlus(dst.name, k))};
   }
   if (!IsZeroConstant(b)) return NonZeroConstantLines(dst.name, b, bytes);
   std::vector<std::string> lines;
