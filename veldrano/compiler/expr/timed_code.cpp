@@ -1,7 +1,6 @@
 #include "veldrano/compiler/expr/timed_code.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 #include <utility>
 
@@ -9,7 +8,6 @@
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/table_read_macro.h"
@@ -18,10 +16,6 @@
 
 namespace veldrano::compiler {
 namespace {
-
-// The second writing has the selections of the first: the delays, which
-// alone change between writings, leave the bank unknown behind them.
-constexpr int kMostRounds = 3;
 
 // The register map as the bank pass sees it: the compile names the mirrors
 // of the program's variables just before that pass. Put back at the end.
@@ -101,58 +95,79 @@ int InstructionCycles(Compiler& c, std::string_view mnemonic) {
   return CyclesOf(c).Through(mnemonic);
 }
 
-TimedStretch::TimedStretch(Compiler& c, std::vector<int> selections)
-    : c_(c), first_(c.io.asmText.Count()), selections_(std::move(selections)) {
-  parts_.emplace_back(first_, 0);
-}
+namespace {
 
-void TimedStretch::Part(int part) { parts_.emplace_back(c_.io.asmText.Count(), part); }
+// The stretch as values, each delay stood in by its closing nop and label.
+class MeasuredStretch final : public StretchSink {
+ public:
+  explicit MeasuredStretch(int32_t labels) : labels_(labels) {}
 
-// A nop and a label close the delay: the bank is unknown after them and no
-// skip is seen above them, whatever the delay's shape (loops, jumps, which
-// the 18-series writes as branches, or nops), so the selections outside the
-// delays do not change when a delay grows or shrinks.
-void TimedStretch::Delay(int64_t cycles) {
-  const std::size_t from = c_.io.asmText.Count();
-  if (cycles >= 2) EmitDelay(c_, SureDelay(c_, static_cast<int32_t>(cycles - 1)), false);  // its plan passed it
-  if (cycles >= 1) c_.out.Line(AsmInstruction("nop", ""));
-  c_.out.Line("LABEL_" + std::to_string(c_.records.LabelCounter));
-  c_.records.LabelCounter += 1;
-  delays_.emplace_back(from, c_.io.asmText.Count());
-}
-
-std::vector<int> TimedStretch::Found() const {
-  const LineBuffer& text = c_.io.asmText;
-  ProgramLines stretch;
-  for (std::size_t i = first_; i < text.Count(); ++i) stretch.push_back(text.Get(i));
-  const std::vector<int> above = SelectionCyclesAbove(c_, stretch);
-  std::vector<int> found(selections_.size(), 0);
-  std::size_t part = 0;
-  for (std::size_t k = 0; k < above.size(); ++k) {
-    const std::size_t line = first_ + k;
-    while (part + 1 < parts_.size() && parts_[part + 1].first <= line) ++part;
-    const bool inDelay = std::any_of(delays_.begin(), delays_.end(),
-                                     [&](const auto& d) { return d.first <= line && line < d.second; });
-    if (!inDelay) found[static_cast<std::size_t>(parts_[part].second)] += above[k];
+  void Line(const std::string& line) override {
+    lines_.push_back(line);
+    parts_.push_back(part_);
+    inDelay_.push_back(false);
   }
-  return found;
+  void Part(int part) override { part_ = part; }
+  void Delay(int64_t cycles) override {
+    const std::size_t from = lines_.size();
+    if (cycles >= 1) Line(AsmInstruction("nop", ""));
+    Line("LABEL_" + std::to_string(labels_++));
+    std::fill(inDelay_.begin() + static_cast<std::ptrdiff_t>(from), inDelay_.end(), true);
+  }
+  int32_t LabelNumber() const override { return labels_; }
+  void NextLabel() override { ++labels_; }
+  void LoopLabelTaken() override {}
+
+  std::vector<int> Selections(Compiler& c, int parts) const {
+    const std::vector<int> above = SelectionCyclesAbove(c, lines_);
+    std::vector<int> found(static_cast<std::size_t>(parts), 0);
+    for (std::size_t k = 0; k < above.size(); ++k)
+      if (!inDelay_[k]) found[static_cast<std::size_t>(parts_[k])] += above[k];
+    return found;
+  }
+
+ private:
+  int32_t labels_;
+  int part_ = 0;
+  ProgramLines lines_;
+  std::vector<int> parts_;
+  std::vector<bool> inDelay_;
+};
+
+class WrittenStretch final : public StretchSink {
+ public:
+  explicit WrittenStretch(Compiler& c) : c_(c) {}
+
+  void Line(const std::string& line) override { c_.out.Line(line); }
+  void Part(int) override {}
+  // A nop and a label close the delay: the bank is unknown after them and
+  // no skip is seen above them, whatever the delay's shape (loops, jumps,
+  // which the 18-series writes as branches, or nops).
+  void Delay(int64_t cycles) override {
+    if (cycles >= 2) EmitDelay(c_, SureDelay(c_, static_cast<int32_t>(cycles - 1)), false);  // its plan passed it
+    if (cycles >= 1) c_.out.Line(AsmInstruction("nop", ""));
+    c_.out.Line("LABEL_" + std::to_string(c_.records.LabelCounter));
+    c_.records.LabelCounter += 1;
+  }
+  int32_t LabelNumber() const override { return c_.records.LabelCounter; }
+  void NextLabel() override { c_.records.LabelCounter += 1; }
+  void LoopLabelTaken() override { c_.records.SkipLabelNumber = c_.records.LabelCounter; }
+
+ private:
+  Compiler& c_;
+};
+
+}  // namespace
+
+std::vector<int> StretchSelections(Compiler& c, int parts, const std::function<void(StretchSink&)>& describe) {
+  MeasuredStretch stretch(c.records.LabelCounter);
+  describe(stretch);
+  return stretch.Selections(c, parts);
 }
 
-void WriteTimedStretch(Compiler& c, int parts, const std::function<void(TimedStretch&)>& write) {
-  const CompilerRecords saved = c.records;
-  const std::size_t first = c.io.asmText.Count();
-  std::vector<int> selections(static_cast<std::size_t>(parts), 0);
-  for (int round = 1;; ++round) {
-    TimedStretch stretch(c, selections);
-    write(stretch);
-    const std::vector<int> found = stretch.Found();
-    // An error is posted once; the stretch stays as it is then.
-    if (found == selections || c.records.ErrorCount != saved.ErrorCount) return;
-    if (round == kMostRounds) throw GeneratorDefect("a timed stretch whose selections do not settle");
-    selections = found;
-    while (c.io.asmText.Count() > first) c.io.asmText.DeleteAt(c.io.asmText.Count() - 1);
-    c.records = saved;
-  }
+void WriteStretch(Compiler& c, const std::function<void(StretchSink&)>& describe) {
+  WrittenStretch stretch(c);
+  describe(stretch);
 }
 
 }  // namespace veldrano::compiler

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -36,32 +37,37 @@ CycleCounter CyclesOf(Compiler& c, const std::vector<std::string>& program);
 // for a word it does not size.
 int InstructionCycles(Compiler& c, std::string_view mnemonic);
 
-// A stretch being written: its parts and its delays. A delay counts the
-// selections inside it itself.
-class TimedStretch {
+// Where the lines of a timed stretch go: into values that are measured, or
+// into the program. One description of a stretch serves both.
+class StretchSink {
  public:
-  TimedStretch(Compiler& c, std::vector<int> selections);
-  // The selection cycles that the passes put into `part`, as found the last
-  // time the stretch was written (0 the first time).
-  int Selections(int part) const { return selections_[static_cast<std::size_t>(part)]; }
-  // The lines written from here on belong to `part`.
-  void Part(int part);
+  virtual ~StretchSink() = default;
+  virtual void Line(const std::string& line) = 0;
+  void Lines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) Line(line);
+  }
+  // The lines from here on belong to `part`.
+  virtual void Part(int part) = 0;
   // A delay of `cycles` instruction cycles (none below 1); it ends with a
   // nop and a label.
-  void Delay(int64_t cycles);
-  // The selection cycles of each part in what was written.
-  std::vector<int> Found() const;
-
- private:
-  Compiler& c_;
-  std::size_t first_;
-  std::vector<int> selections_;
-  std::vector<std::pair<std::size_t, int>> parts_;             // first line, part
-  std::vector<std::pair<std::size_t, std::size_t>> delays_;   // [first, end)
+  virtual void Delay(int64_t cycles) = 0;
+  // The number the next label takes, and on to the one after it.
+  virtual int32_t LabelNumber() const = 0;
+  virtual void NextLabel() = 0;
+  // A loop's label of this number: its number is kept for the library.
+  virtual void LoopLabelTaken() = 0;
 };
 
-// Writes a stretch of `parts` parts that starts with a label, and writes it
-// again with the selections that the passes put into it.
-void WriteTimedStretch(Compiler& c, int parts, const std::function<void(TimedStretch&)>& write);
+// The selection cycles that the passes put into each of the `parts` parts
+// of a stretch outside its delays, found from its lines as values. Each
+// delay ends with a nop and a label whatever its length (the bank is
+// unknown after them and no skip is seen above them), so the selections
+// outside the delays do not depend on the delays' lengths: the stretch is
+// measured once, with each delay stood in by its nop and label, and the
+// delays worked out from that measure are what the written stretch keeps.
+std::vector<int> StretchSelections(Compiler& c, int parts, const std::function<void(StretchSink&)>& describe);
+
+// Writes the stretch into the program.
+void WriteStretch(Compiler& c, const std::function<void(StretchSink&)>& describe);
 
 }  // namespace veldrano::compiler

@@ -1,6 +1,7 @@
 #include "veldrano/compiler/expr/typed_moves.h"
 
 #include <optional>
+#include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
@@ -28,8 +29,29 @@ OperandValue ByteOf(const OperandValue& operand, int k) {
 }
 
 void Movlw(Compiler& c, const std::string& literal) { c.out.Line(AsmInstruction("movlw", literal)); }
-void Movwf(Compiler& c, const std::string& dst) { c.out.Line(AsmInstruction("movwf", dst)); }
 void Clrf(Compiler& c, const std::string& dst) { c.out.Line(AsmInstruction("clrf", dst)); }
+
+// Byte k of a literal: 0 the low byte, 1 the high, 2 the upper.
+const std::string& ConstantByte(const ConstantBytes& b, int k) { return k == 0 ? b.low : k == 1 ? b.high : b.upper; }
+
+// A literal that is not zero into the first `bytes` bytes of dst, low first.
+std::vector<std::string> NonZeroConstantLines(const std::string& dst, const ConstantBytes& b, int bytes) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < bytes; ++k) {
+    lines.push_back(AsmInstruction("movlw", ConstantByte(b, k)));
+    lines.push_back(AsmInstruction("movwf", k == 0 ? dst : AsmPlus(dst, k)));
+  }
+  return lines;
+}
+
+void WriteLines(Compiler& c, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) c.out.Line(line);
+}
+
+// The width of a variable a literal is moved into whole: a word, a long or a byte.
+int WholeBytes(const OperandValue& dst) {
+  return !dst.IsConstant() && (dst.bytes == 2 || dst.bytes == 3) ? dst.bytes : 1;
+}
 
 // The source literal's bytes, or nothing after clearing the destination for a zero.
 std::optional<ConstantBytes> NonZeroSource(Compiler& c, const MoveOperands& m) {
@@ -68,6 +90,22 @@ void EmitByteMove(Compiler& c, const std::string& dst, const std::string& src) {
   for (const std::string& line : ByteMoveLines(c, dst, src)) c.out.Line(line);
 }
 
+std::vector<std::string> ConstantMoveLines(Compiler& c, const OperandValue& dst, const OperandValue& literal,
+                                           int byteIndex) {
+  const int bytes = WholeBytes(dst);
+  const ConstantBytes b = SplitConstantBytes(c, literal);
+  const int k = ByteIndex(MoveOperands{dst, literal, byteIndex});
+  if (bytes == 3 && k >= 0) {
+    // Byte k of a long takes the literal's low byte.
+    if (IsZeroConstant(b)) return {AsmInstruction("clrf", AsmPlus(dst.name, k))};
+    return {AsmInstruction("movlw", b.low), AsmInstruction("movwf", AsmPlus(dst.name, k))};
+  }
+  if (!IsZeroConstant(b)) return NonZeroConstantLines(dst.name, b, bytes);
+  std::vector<std::string> lines;
+  for (int i = 0; i < bytes; ++i) lines.push_back(AsmInstruction("clrf", i == 0 ? dst.name : AsmPlus(dst.name, i)));
+  return lines;
+}
+
 std::vector<std::string> ByteMoveLines(Compiler& c, const std::string& dst, const std::string& src) {
   if (IsQor18Device(c.model.DeviceName)) return {AsmInstruction("movff", src + "," + dst)};
   return {AsmInstruction("movf", src + ",0"), AsmInstruction("movwf", dst)};
@@ -78,10 +116,7 @@ void EmitMoveWordToByte(Compiler& c, const MoveOperands& m) { MoveSelectedByte(c
 void EmitMoveLongToByte(Compiler& c, const MoveOperands& m) { MoveSelectedByte(c, m); }
 
 void EmitMoveConstToByte(Compiler& c, const MoveOperands& m) {
-  const std::optional<ConstantBytes> b = NonZeroSource(c, m);
-  if (!b) return;
-  Movlw(c, b->low);
-  Movwf(c, m.dst.name);
+  if (const std::optional<ConstantBytes> b = NonZeroSource(c, m)) WriteLines(c, NonZeroConstantLines(m.dst.name, *b, 1));
 }
 
 void EmitMoveByteToWord(Compiler& c, const MoveOperands& m) { MoveByteIntoWide(c, m, 2); }
@@ -89,12 +124,7 @@ void EmitMoveWordToWord(Compiler& c, const MoveOperands& m) { MoveBytes(c, m, 2)
 void EmitMoveLongToWord(Compiler& c, const MoveOperands& m) { MoveBytes(c, m, 2); }
 
 void EmitMoveConstToWord(Compiler& c, const MoveOperands& m) {
-  const std::optional<ConstantBytes> b = NonZeroSource(c, m);
-  if (!b) return;
-  Movlw(c, b->low);
-  Movwf(c, m.dst.name);
-  Movlw(c, b->high);
-  Movwf(c, AsmPlus(m.dst.name, 1));
+  if (const std::optional<ConstantBytes> b = NonZeroSource(c, m)) WriteLines(c, NonZeroConstantLines(m.dst.name, *b, 2));
 }
 
 void EmitMoveByteToLong(Compiler& c, const MoveOperands& m) { MoveByteIntoWide(c, m, 3); }
@@ -107,26 +137,12 @@ void EmitMoveWordToLong(Compiler& c, const MoveOperands& m) {
 void EmitMoveLongToLong(Compiler& c, const MoveOperands& m) { MoveBytes(c, m, 3); }
 
 void EmitMoveConstToLong(Compiler& c, const MoveOperands& m) {
-  const int k = ByteIndex(m);
-  if (k >= 0) {
+  if (ByteIndex(m) >= 0) {
     // Byte k alone, also for a zero: the other two bytes keep their values.
-    const ConstantBytes b = SplitConstantBytes(c, m.src);
-    if (IsZeroConstant(b)) {
-      Clrf(c, AsmPlus(m.dst.name, k));
-      return;
-    }
-    Movlw(c, b.low);
-    Movwf(c, AsmPlus(m.dst.name, k));
+    WriteLines(c, ConstantMoveLines(c, m.dst, m.src, m.byteIndex));
     return;
   }
-  const std::optional<ConstantBytes> b = NonZeroSource(c, m);
-  if (!b) return;
-  Movlw(c, b->low);
-  Movwf(c, m.dst.name);
-  Movlw(c, b->high);
-  Movwf(c, AsmPlus(m.dst.name, 1));
-  Movlw(c, b->upper);
-  Movwf(c, AsmPlus(m.dst.name, 2));
+  if (const std::optional<ConstantBytes> b = NonZeroSource(c, m)) WriteLines(c, NonZeroConstantLines(m.dst.name, *b, 3));
 }
 
 void EmitBitCopy(Compiler& c, const std::string& target, const std::string& source) {

@@ -431,9 +431,9 @@ TEST_P(KeypadRun, InputReturnsTheCodeOfTheKeyHeldDown) {
 INSTANTIATE_TEST_SUITE_P(Devices, KeypadRun, ::testing::Values("16F877A", "18F452"));
 
 // Every code the Keypad page takes (32 to 255 but 127, "@" and the double
-// quote) comes back from its key, the apostrophe and the backslash among
-// them, on every class. A build holds a code for each key it wires and one
-// for no key.
+// quote) comes back from its key through the settings file, the blank, the
+// apostrophe and the backslash among them, on every class. A build holds a
+// code for each key it wires and one for no key.
 struct KeypadWiring {
   const char* device;
   const char* port;  // as the settings name it
@@ -444,8 +444,7 @@ struct KeypadWiring {
 
 class KeypadCodesRun : public ::testing::TestWithParam<KeypadWiring> {};
 
-// Off while the settings file loses a key code of a blank (read back empty).
-TEST_P(KeypadCodesRun, DISABLED_EveryCodeOfThePageComesBackFromItsKey) {
+TEST_P(KeypadCodesRun, EveryCodeOfThePageComesBackFromItsKey) {
   const KeypadWiring& w = GetParam();
   std::vector<int> codes;
   for (int code = 32; code <= 255; ++code)

@@ -1,13 +1,17 @@
 #include "veldrano/compiler/peripherals/rc5.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/emitted_lines.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/rc5_timer.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -49,6 +53,9 @@ struct Rc5Writer {
   Compiler& c;
   const Rc5Plan& plan;
   const Rc5Timing& t = plan.timing;
+  // The pins' operands, read by the pin reader; the plan refused a pin it cannot read.
+  const std::string tx = Rc5PinOperand(c.model.Rc5.Tx_port).value_or(std::string());
+  const std::string rx = Rc5PinOperand(c.model.Rc5.Rx_port).value_or(std::string());
 
   const Rc5Settings& Settings() const { return c.model.Rc5; }
   void Line(const std::string& text) { c.out.Line(text); }
@@ -58,14 +65,10 @@ struct Rc5Writer {
   void Carry(BitOp op) { EmitBitOp(c, op, "C"); }
   int BitCount() const { return static_cast<uint8_t>(Settings().Addr_len + Settings().Code_len); }
   bool TwoStartBits() const { return Settings().StartBit == 2; }
-  double Cycle() const { return t.cycle; }
-  double BitTime() const { return plan.bitTime; }
 
-  // The loop label: its number is kept in entry 0 of the library flags.
   std::string LoopLabel(const std::string& stem) {
-    c.records.SkipLabelNumber = c.records.LabelCounter;
-    const std::string label = stem + std::to_string(c.records.LabelCounter);
-    Line(label);
+    std::string label;
+    WriteStretch(c, [&](StretchSink& s) { label = LoopLabel(s, stem); });
     return label;
   }
   void NextLabel() { c.records.LabelCounter += 1; }
@@ -81,92 +84,103 @@ struct Rc5Writer {
     Op("return", "");
   }
 
-  // Instruction cycles of a time in microseconds.
-  int64_t Cycles(double microseconds) const {
-    return static_cast<int64_t>(vb::RoundHalfEven(microseconds / Cycle()));
-  }
-  int64_t PeriodCycles() const { return Cycles(static_cast<double>(t.carrierPeriod)); }
-  int64_t HighCycles() const { return Cycles(static_cast<double>(t.quarter)); }
-  // The burst's loop runs K whole periods, but for the skipped jump of the last.
-  int64_t BurstCycles() const { return t.pulses * PeriodCycles() - 1; }
-
   // Parts of a burst sender, for the selections the passes put into them.
   enum Part : int { kHead, kLoopTop, kHigh, kLow, kTail, kParts };
 
+  void Op(StretchSink& s, std::string_view mnemonic, const std::string& operands) {
+    s.Line(AsmInstruction(mnemonic, operands));
+  }
+  void Carry(StretchSink& s, BitOp op) {
+    if (const std::optional<std::string> line = BitOpLine(c, op, "C")) s.Line(*line);
+  }
+  // The loop label: its number is kept in entry 0 of the library flags.
+  std::string LoopLabel(StretchSink& s, const std::string& stem) {
+    s.LoopLabelTaken();
+    const std::string label = stem + std::to_string(s.LabelNumber());
+    s.Line(label);
+    return label;
+  }
+  std::vector<std::string> CountLoad() {
+    return ConstantMoveLines(c, NamedOperand(c, kBurstCounter), ConstantOperand(Rc5BurstCount(t)), 0);
+  }
+
   // K carrier pulses on the transmit pin: a quarter period high, the rest low.
-  // The delays take the selections the passes put into the loop into account.
-  void Burst(TimedStretch& s, const std::string& stem, const std::string& tx) {
+  void Burst(StretchSink& s, const std::string& stem, const Rc5SenderWaits& waits) {
     const bool wide = t.pulses > 255;
-    const std::size_t before = c.io.asmText.Count();
-    EmitMove(c, NamedOperand(c, kBurstCounter), ConstantOperand(Rc5BurstCount(t)), 0);
-    countLoad = static_cast<int64_t>(c.io.asmText.Count() - before);
+    s.Lines(CountLoad());
     s.Part(kLoopTop);
-    const std::string loop = LoopLabel(stem);
-    Op("clrwdt", "");
-    NextLabel();
-    Op("bsf", tx);
+    const std::string loop = LoopLabel(s, stem);
+    Op(s, "clrwdt", "");
+    s.NextLabel();
+    Op(s, "bsf", tx);
     s.Part(kHigh);
-    // bsf, the delay and bcf: the pin is high from the end of bsf to the end of bcf.
-    s.Delay(HighCycles() - 1 - s.Selections(kHigh));
-    Op("bcf", tx);
+    // bsf, the wait and bcf: the pin is high from the end of bsf to the end of bcf.
+    s.Delay(waits.high);
+    Op(s, "bcf", tx);
     s.Part(kLow);
-    // The delay, decfsz, goto, clrwdt and bsf fill the period.
-    s.Delay(PeriodCycles() - HighCycles() - 5 - s.Selections(kLow) - s.Selections(kLoopTop));
+    s.Delay(waits.low);
     if (wide) {
-      Op("incfsz", std::string(kBurstCounter) + ",1");
-      Op("goto", loop);
+      Op(s, "incfsz", std::string(kBurstCounter) + ",1");
+      Op(s, "goto", loop);
       // Once in 256 periods: its selections are no part of a period.
       s.Part(kTail);
-      Op("incfsz", High(kBurstCounter) + ",1");
+      Op(s, "incfsz", High(kBurstCounter) + ",1");
     } else {
-      Op("decfsz", std::string(kBurstCounter) + ",1");
+      Op(s, "decfsz", std::string(kBurstCounter) + ",1");
     }
-    Op("goto", loop);
+    Op(s, "goto", loop);
     s.Part(kTail);
   }
 
-  // Cycles of the transmitter's bit loop around a call of a burst sender:
-  // the two bit tests, the loop's end and its shifts, and every selection the
-  // passes put there (each runs once a bit).
-  int64_t TransmitLoopCycles() {
-    const int rotate = InstructionCycles(c, "rlf");
-    int64_t cycles = 8 + 2 * rotate;  // the call, the two tests (one skips), decfsz, goto, two rlf
-    for (const int above : SelectionCyclesAbove(c, TransmitLoopLines())) cycles += above;
-    return cycles;
-  }
-
-  // The silent half fills the bit up to two half bits: the caller's loop,
-  // the burst sender's own code and its burst are counted from the code.
-  int64_t SilentCycles(const TimedStretch& s, int64_t routineCycles) {
-    const int64_t bit = Cycles(2 * t.halfBit);
-    int64_t selections = 0;
-    for (int part = 0; part < kParts; ++part)
-      if (part != kLoopTop && part != kHigh && part != kLow) selections += s.Selections(part);
-    return bit - TransmitLoopCycles() - routineCycles - BurstCycles() - selections;
-  }
-
-  // The instructions (one cycle each) that load the burst count, as the
-  // last burst sender wrote them.
-  int64_t countLoad = 0;
-
   // The first sender loads its count before its silent half, the second
-  // after it: that takes the first one's load.
-  void BurstSenders(const std::string& tx) {
-    WriteTimedStretch(c, kParts, [&](TimedStretch& s) {
-      Line("LABEL_RC5_Bit0");
-      Burst(s, "LABEL_RC5_Bit0_", tx);
-      // The count's load, bcf C and return.
-      s.Delay(SilentCycles(s, countLoad + 3));
-      Carry(BitOp::Clear);
-      Op("return", "");
-    });
-    WriteTimedStretch(c, kParts, [&](TimedStretch& s) {
-      Line("LABEL_RC5_Bit1");
-      // The count's load and return.
-      s.Delay(SilentCycles(s, countLoad + 2));
-      Burst(s, "LABEL_RC5_Bit1_", tx);
-      Op("return", "");
-    });
+  // after it.
+  void BurstSender(StretchSink& s, Rc5Sender sender, const Rc5SenderWaits& waits) {
+    if (sender == Rc5Sender::Bit0) {
+      s.Line("LABEL_RC5_Bit0");
+      Burst(s, "LABEL_RC5_Bit0_", waits);
+      s.Delay(waits.silent);
+      Carry(s, BitOp::Clear);
+    } else {
+      s.Line("LABEL_RC5_Bit1");
+      s.Delay(waits.silent);
+      Burst(s, "LABEL_RC5_Bit1_", waits);
+    }
+    Op(s, "return", "");
+  }
+
+  // One bit time a pass: the wait, then bcf, btfsc and bsf, two rlf, decfsz and goto.
+  void ReceiveLoop(StretchSink& s, int64_t wait) {
+    const std::string loop = LoopLabel(s, "LABEL_RC5_Rx_");
+    s.NextLabel();
+    s.Delay(wait);
+    Carry(s, BitOp::Clear);
+    Op(s, "btfsc", rx);
+    Carry(s, BitOp::Set);
+    Op(s, "rlf", std::string(kBuffer) + ",1");
+    Op(s, "rlf", High(kBuffer) + ",1");
+    Op(s, "decfsz", std::string(kBitCounter) + ",1");
+    Op(s, "goto", loop);
+  }
+
+  // The selections around the timed routines' waits, and the count's load.
+  // The waits' lengths do not change them (see StretchSelections).
+  void Measure(Rc5Machine& m) {
+    if (!tx.empty()) {
+      for (const Rc5Sender sender : {Rc5Sender::Bit0, Rc5Sender::Bit1}) {
+        const std::vector<int> found =
+            StretchSelections(c, kParts, [&](StretchSink& s) { BurstSender(s, sender, Rc5SenderWaits{}); });
+        m.senders[static_cast<std::size_t>(sender)] = {found[kHigh], found[kLow] + found[kLoopTop],
+                                                        found[kHead] + found[kTail]};
+      }
+      for (const int above : SelectionCyclesAbove(c, TransmitLoopLines())) m.transmitLoopSelections += above;
+      m.countLoad = static_cast<int64_t>(CountLoad().size());
+    }
+    if (!rx.empty()) m.receiveLoopSelections = StretchSelections(c, 1, [&](StretchSink& s) { ReceiveLoop(s, 0); })[0];
+  }
+
+  void BurstSenders() {
+    for (const Rc5Sender sender : {Rc5Sender::Bit0, Rc5Sender::Bit1})
+      WriteStretch(c, [&](StretchSink& s) { BurstSender(s, sender, plan.senderWaits[static_cast<std::size_t>(sender)]); });
   }
 
   void LoadBitCounter() { MoveConst(kBitCounter, BitCount()); }
@@ -183,7 +197,7 @@ struct Rc5Writer {
     if (const auto hold = PlanInterruptHold(c, kHoldCopy)) EmitRestoreInterrupts(c, *hold);
   }
 
-  void Receiver(const std::string& rx) {
+  void Receiver() {
     Line("LABEL_RC5_Rx");
     TimerTest();
     LoadBitCounter();
@@ -219,20 +233,7 @@ struct Rc5Writer {
     Op("bsf", kToggleReceived);
     Op("btfss", rx);
     Op("bcf", kToggleReceived);
-    // One bit time a pass: the delay, then bcf, btfsc and bsf (three cycles
-    // either way), two rlf, decfsz and goto.
-    WriteTimedStretch(c, 1, [&](TimedStretch& s) {
-      const std::string loop = LoopLabel("LABEL_RC5_Rx_");
-      NextLabel();
-      s.Delay(Cycles(BitTime()) - 6 - 2 * InstructionCycles(c, "rlf") - s.Selections(0));
-      Carry(BitOp::Clear);
-      Op("btfsc", rx);
-      Carry(BitOp::Set);
-      Op("rlf", std::string(kBuffer) + ",1");
-      Op("rlf", High(kBuffer) + ",1");
-      Op("decfsz", std::string(kBitCounter) + ",1");
-      Op("goto", loop);
-    });
+    WriteStretch(c, [&](StretchSink& s) { ReceiveLoop(s, plan.receiveBitWait); });
     RestoreInterrupts();
     Op("return", "");
     if (holds) {
@@ -345,6 +346,12 @@ Rc5Machine Rc5MachineOf(Compiler& c) {
   m.costs = DelayCostsOf(c, false);
   m.rotateCycles = InstructionCycles(c, "rlf");
   if (const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy)) m.holdCycles = HoldCyclesAtEntry(c, *hold);
+  const std::variant<Rc5Timing, Rc5Refusal> settings = PlanRc5Settings(c.model);
+  if (const Rc5Timing* timing = std::get_if<Rc5Timing>(&settings)) {
+    Rc5Plan measured;
+    measured.timing = *timing;
+    Rc5Writer{c, measured}.Measure(m);
+  }
   return m;
 }
 
@@ -375,13 +382,12 @@ void EmitRc5Send(Compiler& c, const Rc5SendOperands& s) {
 // The library writer's entry: modes 2, 5 and 6 write the routines.
 void EmitRc5(Compiler& c, int16_t mode, const Rc5Plan& plan) {
   Rc5Writer w{c, plan};
-  const Rc5Settings& rc5 = c.model.Rc5;
   const bool tx = plan.sends;
   const bool rx = plan.receives;
   switch (static_cast<Rc5Mode>(mode)) {
     case Rc5Mode::Routines:
-      if (tx) w.BurstSenders(rc5.Tx_port);
-      if (rx) w.Receiver(rc5.Rx_port);
+      if (tx) w.BurstSenders();
+      if (rx) w.Receiver();
       if (tx) w.Transmitter();
       return;
     case Rc5Mode::Pack:

@@ -34,7 +34,8 @@ struct Rc5SendOperands {
 void EmitRc5Receive(Compiler& c, const Rc5Operands& operands);
 void EmitRc5Send(Compiler& c, const Rc5SendOperands& operands);
 
-// The chip's and the program's part in the routines' waits.
+// The chip's and the program's part in the routines' waits, the selections
+// around the timed waits measured from the routines' lines as values.
 Rc5Machine Rc5MachineOf(Compiler& c);
 
 // The routines of the plan: mode 2 the burst senders, receiver and

@@ -226,20 +226,51 @@ TEST_F(Rc5Test, SettingsWithoutAFrameAreRefusedBeforeAnyLine) {
   }
 }
 
-// Build all with a bit rate of 100 kHz: the half bit is shorter than a
-// carrier period, and the start-up code refuses the library.
-TEST(Rc5Build, BitRateTooFastForTheCarrierIsADelayError) {
-  veldrano::compiler::testing::CompileFixture f({"DIM a AS BYTE", "RC5OUT a, .3"});
-  Rc5Settings& r = f.model->Rc5;
-  r.Enabled = -1;
-  r.Rx_port = "PORTB,0";
-  r.Tx_port = "PORTB,1";
-  r.Freq = "100000";
-  CompileProject(*f.compiler);
-  const std::string expected = "RC5 - " + LoadText(35);
-  EXPECT_TRUE(std::any_of(f.diagnostics.lines.begin(), f.diagnostics.lines.end(),
-                          [&](const std::string& l) { return l.find(expected) != std::string::npos; }));
-  EXPECT_EQ(CountOf(f.Asm(), "        goto    LABEL_R5_Ini"), 0);
+// Build all with settings whose waits cannot be built: a bit rate of 100 kHz,
+// whose half bit is shorter than a carrier period, and at 4 MHz a carrier of
+// 83 kHz, whose period of 13 cycles cannot hold its instructions and the
+// bank and page selections around its waits. The check refuses the library
+// and the start-up code writes none of it.
+TEST(Rc5Build, WaitsThatCannotBeBuiltAreADelayError) {
+  struct Case {
+    const char* what;
+    const char* freq;
+    const char* carrier;
+  };
+  const Case cases[] = {{"bit rate faster than the carrier", "100000", "36000"},
+                        {"carrier period shorter than its code", "562", "83333"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    veldrano::compiler::testing::CompileFixture f({"DIM a AS BYTE", "RC5OUT a, .3"});
+    Rc5Settings& r = f.model->Rc5;
+    r.Enabled = -1;
+    r.Rx_port = "PORTB,0";
+    r.Tx_port = "PORTB,1";
+    r.Freq = k.freq;
+    r.Carrier = k.carrier;
+    CompileProject(*f.compiler);
+    const std::string expected = "RC5 - " + LoadText(35);
+    EXPECT_TRUE(std::any_of(f.diagnostics.lines.begin(), f.diagnostics.lines.end(),
+                            [&](const std::string& l) { return l.find(expected) != std::string::npos; }));
+    EXPECT_EQ(CountOf(f.Asm(), "        goto    LABEL_R5_Ini"), 0);
+  }
+}
+
+// The pins are read by the pin reader and written as register and bit; a
+// text that names no pin is the plan's refusal.
+TEST_F(Rc5Test, PinsAreReadAsRegisterAndBit) {
+  rc5().Tx_port = "RB1";
+  rc5().Rx_port = " PORTB,0 ";
+  const Lines routines = Mode(2);
+  EXPECT_GT(CountOf(routines, "        bsf     PORTB,1"), 0);
+  EXPECT_GT(CountOf(routines, "        btfss   PORTB,0"), 0);
+  EXPECT_EQ(CountOf(routines, "        bsf     RB1"), 0);
+  for (const char* pin : {"PORTB,9", "PORTB", "RB"}) {
+    rc5().Tx_port = pin;
+    const std::variant<Rc5Plan, Rc5Refusal> plan = PlanRc5(c().model, Rc5MachineOf(c()));
+    ASSERT_TRUE(std::holds_alternative<Rc5Refusal>(plan)) << pin;
+    EXPECT_EQ(std::get<Rc5Refusal>(plan).text, "RC5 TX port " + std::string(pin) + LoadText(19));
+  }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/project/model/project_model.h"
@@ -25,9 +28,10 @@ int64_t Cycles(const Rc5Timing& t, double microseconds) {
   return static_cast<int64_t>(vb::RoundHalfEven(microseconds / t.cycle));
 }
 
-// A wait of a timed stretch: its loop gets one cycle less; fewer cycles
-// (the passes' selections) only shorten it.
+// A wait of a timed stretch, its selections taken off: none below 0, and
+// its loop gets one cycle less.
 bool StretchFits(int64_t cycles, const DelayCosts& costs) {
+  if (cycles < 0) return false;
   if (cycles < 2) return true;
   if (cycles - 1 > std::numeric_limits<int32_t>::max()) return false;
   return PlanDelay(static_cast<int32_t>(cycles - 1), costs).has_value();
@@ -77,6 +81,8 @@ std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& k) {
 std::variant<Rc5Timing, Rc5Refusal> PlanRc5Settings(const ProjectModel& m) {
   const Rc5Settings& r = m.Rc5;
   if (vb::Trim(r.Rx_port).empty() || vb::Trim(r.Tx_port).empty()) return Rc5Refusal{"RC5 set up with a pin left empty"};
+  for (const auto& [name, pin] : {std::pair{"RC5 RX port ", &r.Rx_port}, std::pair{"RC5 TX port ", &r.Tx_port}})
+    if (Rc5PinGiven(*pin) && !Rc5PinOperand(*pin)) return Rc5Refusal{name + *pin + LoadText(19)};
   if (r.Addr_len < 1 || r.Addr_len > kLongestField)
     return Rc5Refusal{"RC5 Address length " + std::to_string(r.Addr_len) + LoadText(19)};
   if (r.Code_len < 1 || r.Code_len > kLongestField)
@@ -107,18 +113,32 @@ std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& m, const Rc5Machin
   p.toggleWait = static_cast<int64_t>(std::trunc(quarterBit * 2 - 3 * t.cycle));
   const DelayCosts& costs = machine.costs;
   if (p.sends) {
-    // The burst's high and low parts, and the silent half bit at its longest
-    // (the count's load is one instruction at least).
+    // A carrier period: bsf, the high wait and bcf; the low wait, decfsz,
+    // goto, clrwdt and bsf. The burst runs its periods but for the skipped
+    // jump of the last. The silent half fills the bit up to two half bits
+    // beside the transmitter's loop, the sender's own code and its burst:
+    // the count's load and return, and bcf C in bit 0's sender.
     const int64_t period = Cycles(t, static_cast<double>(t.carrierPeriod));
     const int64_t high = Cycles(t, static_cast<double>(t.quarter));
     const int64_t burst = t.pulses * period - 1;
-    const int64_t loop = 8 + 2 * machine.rotateCycles;
-    const int64_t silent = Cycles(t, 2 * t.halfBit) - loop - 3 - burst;
-    for (const int64_t cycles : {high - 1, period - high - 5, silent})
-      if (!StretchFits(cycles, costs)) return TimingRefused();
+    const int64_t loop = 8 + 2 * machine.rotateCycles + machine.transmitLoopSelections;
+    for (const Rc5Sender sender : {Rc5Sender::Bit0, Rc5Sender::Bit1}) {
+      const std::size_t k = static_cast<std::size_t>(sender);
+      const Rc5SenderSelections& selections = machine.senders[k];
+      const int64_t routine = machine.countLoad + (sender == Rc5Sender::Bit0 ? 3 : 2);
+      Rc5SenderWaits& waits = p.senderWaits[k];
+      waits.high = high - 1 - selections.high;
+      waits.low = period - high - 5 - selections.low;
+      waits.silent = Cycles(t, 2 * t.halfBit) - loop - routine - burst - selections.once;
+      for (const int64_t cycles : {waits.high, waits.low, waits.silent})
+        if (!StretchFits(cycles, costs)) return TimingRefused();
+    }
   }
   if (p.receives) {
-    if (!StretchFits(Cycles(t, p.bitTime) - 6 - 2 * machine.rotateCycles, costs)) return TimingRefused();
+    // A bit a pass: the wait, then bcf, btfsc and bsf (three cycles either
+    // way), two rotates, decfsz and goto.
+    p.receiveBitWait = Cycles(t, p.bitTime) - 6 - 2 * machine.rotateCycles - machine.receiveLoopSelections;
+    if (!StretchFits(p.receiveBitWait, costs)) return TimingRefused();
     for (const int64_t wait : {p.idleWait, p.startWait, p.toggleWait})
       if (!PauseFits(m, wait, costs)) return TimingRefused();
   }
@@ -126,6 +146,12 @@ std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& m, const Rc5Machin
 }
 
 bool Rc5PinGiven(const std::string& pin) { return vb::UCase(pin) != "NONE"; }
+
+std::optional<std::string> Rc5PinOperand(const std::string& pin) {
+  const std::optional<PinText> text = ReadPinText(pin);
+  if (!text || !text->bit) return std::nullopt;
+  return text->port + "," + AsmNumber(*text->bit, AsmForm::Offset);
+}
 
 bool Rc5SettingsFit(const ProjectModel& model) { return std::holds_alternative<Rc5Timing>(PlanRc5Settings(model)); }
 

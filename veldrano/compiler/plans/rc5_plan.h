@@ -2,6 +2,7 @@
 // What the RC5 library needs, decided from the settings before a line of it
 // is written: the timing, the fixed waits, and whether every wait can be
 // built. A refusal carries the project's error; a plan cannot fail to build.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,13 +37,38 @@ bool Rc5TimingFits(double fosc, double bitRate, double carrier);
 // nullopt when the oscillator, bit rate or carrier is not above 0.
 std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& clock);
 
+// The selection cycles that the passes put into a burst sender outside its
+// waits: into the high part of a carrier period, into the rest of a period,
+// and into what runs once a call.
+struct Rc5SenderSelections {
+  int high = 0;
+  int low = 0;
+  int once = 0;
+};
+
+// The burst senders: bit 0's and bit 1's.
+enum class Rc5Sender : int { Bit0 = 0, Bit1 = 1 };
+
 // What the chip and the program add to the routines' loops: the delay
-// loops' costs, a rotate's cycles and the cycles of the interrupt hold at a
-// frame's entry (0 without one).
+// loops' costs, a rotate's cycles, the cycles of the interrupt hold at a
+// frame's entry (0 without one), and the selections and instructions that
+// the timed routines hold around their waits, measured from their lines.
 struct Rc5Machine {
   DelayCosts costs;
   int rotateCycles = 1;
   int64_t holdCycles = 0;
+  std::array<Rc5SenderSelections, 2> senders{};
+  int receiveLoopSelections = 0;   // the receiver's bit loop
+  int transmitLoopSelections = 0;  // the transmitter's bit loop
+  int64_t countLoad = 1;           // the one-cycle instructions that load the burst count
+};
+
+// A burst sender's waits, in instruction cycles: in the high part of a
+// period, in the rest of it, and the silent half bit.
+struct Rc5SenderWaits {
+  int64_t high = 0;
+  int64_t low = 0;
+  int64_t silent = 0;
 };
 
 struct Rc5Plan {
@@ -56,6 +82,10 @@ struct Rc5Plan {
   int64_t idleWait = 0;
   int64_t startWait = 0;
   int64_t toggleWait = 0;
+  // The timed stretches' waits in instruction cycles, each with the
+  // selections around it taken off: none below 0.
+  std::array<Rc5SenderWaits, 2> senderWaits{};
+  int64_t receiveBitWait = 0;
 };
 
 struct Rc5Refusal {
@@ -72,5 +102,8 @@ std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& model, const Rc5Ma
 
 // False for a pin the RC5 page leaves out ("none", any case).
 bool Rc5PinGiven(const std::string& pin);
+// The operand of a pin of the RC5 page, its register and bit ("PORTB,1"),
+// as the pin reader reads it; nullopt for a text that names no one pin.
+std::optional<std::string> Rc5PinOperand(const std::string& pin);
 
 }  // namespace veldrano::compiler

@@ -33,6 +33,7 @@ void StoreIf(const Slot& slot, const std::optional<T>& value) {
 void ReadField(std::string_view text, Rule rule, const Slot& slot) {
   switch (rule) {
     case Rule::Text: settings::StoreText(slot, vb::Trim(text)); break;
+    case Rule::KeyCode: settings::StoreText(slot, text == " " ? std::string(text) : vb::Trim(text)); break;
     case Rule::Byte: StoreIf(slot, LeadingByte(text)); break;
     case Rule::Integer: StoreIf(slot, LeadingInteger(text)); break;
     case Rule::Long: StoreIf(slot, LeadingLong(text)); break;

@@ -133,6 +133,27 @@ TEST_F(SettingsReader, UnreadableRecordsKeysAndValuesLeaveSettingsAlone) {
   EXPECT_TRUE(model_.Mot[0].Half);
 }
 
+// A key coded with a blank is one blank in its field: it reads back as the
+// blank. Any other field of the record reads trimmed, as it always did.
+TEST_F(SettingsReader, AKeyCodedWithABlankReadsBackAsTheBlank) {
+  ProjectModel m = testing::NewProject();
+  m.KeypadSettings.CommRet[0] = " ";
+  m.KeypadSettings.CommRet[16] = " ";
+  EXPECT_EQ(RoundTrip(m, folder_), BuildProjectSettingsText(m));
+
+  WriteRecords({"KEYBOARD@CommRet@ @ 2@3 @  @@ 5 @6@7@8@9@A@B@C@D@E@F@ @ 1"});
+  Load();
+  const auto& codes = model_.KeypadSettings.CommRet;
+  EXPECT_EQ(codes[0], " ");
+  EXPECT_EQ(codes[1], "2");
+  EXPECT_EQ(codes[2], "3");
+  EXPECT_EQ(codes[3], "") << "two blanks are no key's code";
+  EXPECT_EQ(codes[4], "");
+  EXPECT_EQ(codes[5], "5");
+  EXPECT_EQ(codes[16], " ");
+  EXPECT_EQ(model_.KeypadSettings.KeybEnable, 1);
+}
+
 TEST_F(SettingsReader, RecordStepsApplyTheirDefaults) {
   WriteRecords({
       "INTERRUPT@Cek40@0@0@0@0@0@0",

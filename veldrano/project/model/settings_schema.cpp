@@ -181,7 +181,8 @@ std::vector<SettingsBlock> Build() {
       Text("KEYBOARD", "Cob4", AT(m.PinAssignment[p.i])).each(0, 4).read(R::None),
       Text("KEYBOARD", "Cob4", AT(m.PinAssignment[p.i])).each(4, kPinAssignmentCount).old("COB4{i}", R::Text, 1),
       Num("KEYBOARD", "Cek6", AT(m.KeypadSettings.Cek6[p.i]), R::Integer).each(0, 8).old("Cek6{i}", R::Integer, 2),
-      Text("KEYBOARD", "CommRet", AT(m.KeypadSettings.CommRet[p.i])).each(0, 17).old("CommRet{i}", R::Text, 3),
+      Text("KEYBOARD", "CommRet", AT(m.KeypadSettings.CommRet[p.i])).each(0, 17).read(R::KeyCode)
+          .old("CommRet{i}", R::Text, 3),
       Blank("KEYBOARD", "CommRet", AT(m.KeypadSettings.KeybEnable), R::StrictInteger)
           .old("KeybEnable", R::Integer, 4),
   });

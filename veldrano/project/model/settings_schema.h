@@ -34,6 +34,7 @@ enum class Form { None, Text, Number, BlankNumber, Truth, Empty };
 enum class Rule {
   None,
   Text,               // trimmed in the settings file, as stored in the older form
+  KeyCode,            // as Text, but one blank alone is a key's code of a blank
   Byte,               // leading number, 0..255
   Integer,            // leading number, 16 bits
   Long,               // leading number, 32 bits
