@@ -6,6 +6,7 @@
 #include <string>
 
 #include "veldrano/compiler/checks/checks_common.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/statements/item_lists.h"
 
 namespace veldrano::compiler {
@@ -72,7 +73,7 @@ int PinFault(StatementCheck& k, const std::string& token, bool& noTris) {
   if (noTris) return -1;
   if (!k.IsPin(token)) return kPinNotDefined;
   const std::string holder = k.FoundBitHolder();
-  if (k.IsRegister("TRIS" + vb::Right(holder, 1)) || k.IsRegister("TRISIO")) return 0;
+  if (k.IsRegister(DirectionRegisterOf(holder)) || k.IsRegister("TRISIO")) return 0;
   k.TextOnly(kNotOnDevice);
   noTris = true;
   return -1;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 
 namespace veldrano::compiler {
@@ -26,63 +27,41 @@ TEST(AsmNumbers, ReadInTheAssemblersForms) {
 
 // Each form as the program shows it, and the assembler's reading of it gives
 // the value back: a number past 9 never stands as bare digits, which the
-// assembler would read as hexadecimal.
-TEST(AsmNumbers, WrittenByValueAndReadBackAsTheAssemblerReadsThem) {
+// assembler would read as hexadecimal; the bit forms are a register's eight
+// bits, a literal's top byte from its first one and a lower byte whole.
+TEST(AsmNumbers, EachFormIsWrittenByValueAndReadBackAsTheAssemblerReadsIt) {
+  constexpr int64_t kValues[] = {0, 3, 5, 9, 10, 16, 0x38, 92, 255, 4095};
   struct Case {
-    int64_t value;
-    const char* hex;
-    const char* decimal;
-    const char* offset;
-    const char* tableHex;
-    const char* tableByte;
-    const char* fontByte;
-    const char* fontByteLower;
+    AsmForm form;
+    const char* texts[std::size(kValues)];  // nullptr: no value of the form
   };
   const Case cases[] = {
-      {0, "0x0", ".0", "0", "0X0", "0X00", "0x00", "0x00"},
-      {3, "0x3", ".3", "3", "0X3", "0X03", "0x03", "0x03"},
-      {9, "0x9", ".9", "9", "0X9", "0X09", "0x09", "0x09"},
-      {10, "0xA", ".10", "0xA", "0XA", "0X0A", "0x0A", "0x0a"},
-      {16, "0x10", ".16", "0x10", "0X10", "0X10", "0x10", "0x10"},
-      {92, "0x5C", ".92", "0x5C", "0X5C", "0X5C", "0x5C", "0x5c"},
-      {255, "0xFF", ".255", "0xFF", "0XFF", "0XFF", "0xFF", "0xff"},
-      {4095, "0xFFF", ".4095", "0xFFF", "0XFFF", "0XFFF", "0xFFF", "0xfff"},
+      {AsmForm::Hex, {"0x0", "0x3", "0x5", "0x9", "0xA", "0x10", "0x38", "0x5C", "0xFF", "0xFFF"}},
+      {AsmForm::Decimal, {".0", ".3", ".5", ".9", ".10", ".16", ".56", ".92", ".255", ".4095"}},
+      {AsmForm::Offset, {"0", "3", "5", "9", "0xA", "0x10", "0x38", "0x5C", "0xFF", "0xFFF"}},
+      {AsmForm::TableHex, {"0X0", "0X3", "0X5", "0X9", "0XA", "0X10", "0X38", "0X5C", "0XFF", "0XFFF"}},
+      {AsmForm::TableByte, {"0X00", "0X03", "0X05", "0X09", "0X0A", "0X10", "0X38", "0X5C", "0XFF", "0XFFF"}},
+      {AsmForm::FontByte, {"0x00", "0x03", "0x05", "0x09", "0x0A", "0x10", "0x38", "0x5C", "0xFF", "0xFFF"}},
+      {AsmForm::FontByteLower, {"0x00", "0x03", "0x05", "0x09", "0x0a", "0x10", "0x38", "0x5c", "0xff", "0xfff"}},
+      {AsmForm::Bits,
+       {"b'00000000'", "b'00000011'", "b'00000101'", "b'00001001'", "b'00001010'", "b'00010000'", "b'00111000'",
+        "b'01011100'", "b'11111111'", nullptr}},
+      {AsmForm::Binary,
+       {"B'0'", "B'11'", "B'101'", "B'1001'", "B'1010'", "B'10000'", "B'111000'", "B'1011100'", "B'11111111'",
+        nullptr}},
+      {AsmForm::BinaryByte,
+       {"B'00000000'", "B'00000011'", "B'00000101'", "B'00001001'", "B'00001010'", "B'00010000'", "B'00111000'",
+        "B'01011100'", "B'11111111'", nullptr}},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.value);
-    EXPECT_EQ(AsmNumber(k.value, AsmForm::Hex), k.hex);
-    EXPECT_EQ(AsmNumber(k.value, AsmForm::Decimal), k.decimal);
-    EXPECT_EQ(AsmNumber(k.value, AsmForm::Offset), k.offset);
-    EXPECT_EQ(AsmNumber(k.value, AsmForm::TableHex), k.tableHex);
-    EXPECT_EQ(AsmNumber(k.value, AsmForm::TableByte), k.tableByte);
-    EXPECT_EQ(AsmNumber(k.value, AsmForm::FontByte), k.fontByte);
-    EXPECT_EQ(AsmNumber(k.value, AsmForm::FontByteLower), k.fontByteLower);
-    for (AsmForm form : {AsmForm::Hex, AsmForm::Decimal, AsmForm::Offset, AsmForm::TableHex, AsmForm::TableByte,
-                         AsmForm::FontByte, AsmForm::FontByteLower})
-      EXPECT_EQ(AssemblerNumber(AsmNumber(k.value, form)), k.value);
+    for (std::size_t i = 0; i < std::size(kValues); ++i) {
+      if (!k.texts[i]) continue;
+      SCOPED_TRACE(k.texts[i]);
+      EXPECT_EQ(AsmNumber(kValues[i], k.form), k.texts[i]);
+      EXPECT_EQ(AssemblerNumber(AsmNumber(kValues[i], k.form)), kValues[i]);
+    }
   }
   EXPECT_EQ(AsmPlus("x", 2), "x+2");
-}
-
-// The bit forms: a register's eight bits, a literal's top byte from its
-// first one and a lower byte whole; a one-bit mask as its shift.
-TEST(AsmNumbers, BitFormsAreReadBackAsWritten) {
-  struct Case {
-    int64_t value;
-    const char* bits;
-    const char* binary;
-    const char* binaryByte;
-  };
-  for (const Case& k : {Case{0, "b'00000000'", "B'0'", "B'00000000'"}, Case{5, "b'00000101'", "B'101'", "B'00000101'"},
-                        Case{0x38, "b'00111000'", "B'111000'", "B'00111000'"},
-                        Case{0xFF, "b'11111111'", "B'11111111'", "B'11111111'"}}) {
-    SCOPED_TRACE(k.value);
-    EXPECT_EQ(AsmNumber(k.value, AsmForm::Bits), k.bits);
-    EXPECT_EQ(AsmNumber(k.value, AsmForm::Binary), k.binary);
-    EXPECT_EQ(AsmNumber(k.value, AsmForm::BinaryByte), k.binaryByte);
-    for (AsmForm form : {AsmForm::Bits, AsmForm::Binary, AsmForm::BinaryByte})
-      EXPECT_EQ(AssemblerNumber(AsmNumber(k.value, form)), k.value);
-  }
   EXPECT_EQ(AsmNumber(1, AsmForm::BitMask), "1<<0");
   EXPECT_EQ(AsmNumber(0x80, AsmForm::BitMask), "1<<7");
   EXPECT_EQ(AsmNumber(6, AsmForm::BitMask), "0x6");

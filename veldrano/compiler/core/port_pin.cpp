@@ -27,7 +27,7 @@ std::optional<PinText> ReadGroup(std::string_view text) {
   if (text.size() < 4) return std::nullopt;
   const std::string_view ending = text.substr(text.size() - 3);
   for (const GroupEnding& e : kGroupEndings)
-    if (ending == e.bits) return PinText{std::string(text.substr(0, text.size() - 3)), std::nullopt, e.group};
+    if (ending == e.bits) return PinText{vb::UCase(std::string(text.substr(0, text.size() - 3))), std::nullopt, e.group};
   return std::nullopt;
 }
 
@@ -78,20 +78,25 @@ std::optional<PinText> ReadPinText(std::string_view whole) {
   std::size_t separator = text.find(',');
   if (separator == std::string_view::npos) separator = text.find(' ');
   if (separator == std::string_view::npos) {
-    if (!DirectionRegisterOf(text).empty()) return PinText{trimmed, std::nullopt, std::nullopt};
+    if (!DirectionRegisterOf(text).empty()) return PinText{vb::UCase(trimmed), std::nullopt, std::nullopt};
     return ReadShortName(text);
   }
   const std::optional<int> bit = BitDigit(text.substr(separator + 1));
   if (separator == 0 || !bit) return std::nullopt;
-  return PinText{std::string(text.substr(0, separator)), bit, std::nullopt};
+  return PinText{vb::UCase(std::string(text.substr(0, separator))), bit, std::nullopt};
+}
+
+std::string PinOperand(std::string_view text) {
+  const std::optional<PinText> pin = ReadPinText(text);
+  if (!pin || !pin->bit) return std::string(text);
+  return pin->port + "," + std::to_string(*pin->bit);
 }
 
 std::optional<PortPin> ReadPortPin(Compiler& c, const std::string& text) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string::npos) return std::nullopt;
+  if (text.find(',') == std::string::npos) return std::nullopt;
   const std::optional<PinText> pin = ReadPinText(text);
-  if (!pin || !pin->bit || pin->port.size() != comma || !NamesRegister(c.model.device, pin->port)) return std::nullopt;
-  return PortPin{text, pin->port, *pin->bit};
+  if (!pin || !pin->bit || !NamesRegister(c.model.device, pin->port)) return std::nullopt;
+  return PortPin{PinOperand(text), pin->port, *pin->bit};
 }
 
 }  // namespace veldrano::compiler

@@ -4,7 +4,7 @@
 // ("PORTB,3"), or its short name ("RB3", "GP3"); a group of data lines is a
 // port register and its bits ("PORTD4/7", "PORTD0/3", "PORTD0/7"); a port
 // alone is its register ("PORTD").
-// Instruction lines use a pin's text whole.
+// Instruction lines use a pin's text as the reader writes it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,7 +26,8 @@ enum class PinGroup : int16_t { Eight = 0, LowNibble = 1, HighNibble = 2 };
 // A pin text read without the device: the register as the text writes it
 // and the one bit or the group it names.
 struct PinText {
-  std::string port;             // "PORTB"; "PORTB" also for "RB3", "GPIO" for "GP3"
+  std::string port;             // "PORTB", in capitals as the device names it; "PORTB" also
+                                // for "RB3", "GPIO" for "GP3"
   std::optional<int> bit;       // a pin
   std::optional<PinGroup> group;  // a group of data lines
 };
@@ -47,8 +48,13 @@ std::optional<int> PortIndexOf(std::string_view port);
 // form above. Blanks around the text are no part of it.
 std::optional<PinText> ReadPinText(std::string_view text);
 
-// The pin of a "register,bit" text, or nullopt when the text is not of that
-// form or its register is not a register of the device.
+// A page's pin as an instruction's bit operand: "PORTB,3" of "portb,3",
+// " PORTB 3 " and "RB3"; a text of no pin's form as it is.
+std::string PinOperand(std::string_view text);
+
+// The pin of a "register,bit" text, its text written "PORTB,3" whatever the
+// case and the blanks around it; nullopt when the text is not of that form or
+// its register is not a register of the device.
 std::optional<PortPin> ReadPortPin(Compiler& c, const std::string& text);
 
 }  // namespace veldrano::compiler

@@ -23,8 +23,11 @@ std::optional<GlcdWiring> GlcdWiringOf(Compiler& c) {
   if (slash == std::string::npos || slash < 2) return std::nullopt;
   GlcdWiring w{s.Bus.substr(0, slash - 1), s.Di, s.Rw, s.E, s.Cs1, s.Cs2, s.Reset};
   if (!HasRegister(c, w.dataPort)) return std::nullopt;
-  for (const std::string* pin : {&w.di, &w.rw, &w.e, &w.cs1, &w.cs2, &w.reset})
-    if (!ReadPortPin(c, *pin)) return std::nullopt;
+  for (std::string* text : {&w.di, &w.rw, &w.e, &w.cs1, &w.cs2, &w.reset}) {
+    const std::optional<PortPin> pin = ReadPortPin(c, *text);
+    if (!pin) return std::nullopt;
+    *text = pin->text;
+  }
   return w;
 }
 

@@ -13,6 +13,7 @@
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/peripherals/lcd_library.h"
@@ -45,13 +46,7 @@ void Line(Compiler& c, const char* mnemonic, const std::string& operands = {}) {
   c.out.Line(AsmInstruction(mnemonic, operands));
 }
 
-// The data port's direction register: TRISIO beside GPIO, else TRIS and the
-// port's letter.
-std::string DirectionRegister(Compiler& c) {
-  const std::string& port = c.lcd.dataPort;
-  if (HasRegister(c, "GPIO")) return "TRISIO";
-  return "TRIS" + (port.empty() ? std::string() : port.substr(port.size() - 1));
-}
+std::string DirectionRegister(Compiler& c) { return DirectionRegisterOf(c.lcd.dataPort); }
 
 // The data lines as inputs or outputs: the whole port on the 8-bit bus, the
 // data half on a 4-bit bus (OR or AND with the mask).

@@ -430,10 +430,7 @@ TEST_P(KeypadRun, InputReturnsTheCodeOfTheKeyHeldDown) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, KeypadRun, ::testing::Values("16F877A", "18F452"));
 
-// Every code the Keypad page takes (32 to 255 but 127, "@" and the double
-// quote) comes back from its key through the settings file, the blank, the
-// apostrophe and the backslash among them, on every class. A build holds a
-// code for each key it wires and one for no key.
+// The key matrix on one port of a class.
 struct KeypadWiring {
   const char* device;
   const char* port;  // as the settings name it
@@ -444,12 +441,9 @@ struct KeypadWiring {
 
 class KeypadCodesRun : public ::testing::TestWithParam<KeypadWiring> {};
 
-TEST_P(KeypadCodesRun, EveryCodeOfThePageComesBackFromItsKey) {
-  const KeypadWiring& w = GetParam();
-  std::vector<int> codes;
-  for (int code = 32; code <= 255; ++code)
-    if (code != 127 && code != '@' && code != '"') codes.push_back(code);
-  ASSERT_EQ(codes.size(), 221u);
+// Each code comes back from its key; a build holds a code for each key it
+// wires and one for no key.
+void ExpectCodesComeBack(const KeypadWiring& w, const std::vector<int>& codes) {
   struct Key {
     int output, input;
   };
@@ -498,7 +492,19 @@ TEST_P(KeypadCodesRun, EveryCodeOfThePageComesBackFromItsKey) {
       ++returned;
     }
   }
-  EXPECT_GE(returned, 221);
+  EXPECT_GE(returned, static_cast<int>(codes.size()));
+}
+
+// Every code the Keypad page takes (32 to 255 but 127, "@" and the double
+// quote) comes back from its key through the settings file, the blank, the
+// apostrophe, the backslash, the comma and the semicolon among them, on every
+// class.
+TEST_P(KeypadCodesRun, EveryCodeOfThePageComesBackFromItsKey) {
+  std::vector<int> codes;
+  for (int code = 32; code <= 255; ++code)
+    if (code != 127 && code != '@' && code != '"') codes.push_back(code);
+  ASSERT_EQ(codes.size(), 221u);
+  ExpectCodesComeBack(GetParam(), codes);
 }
 
 INSTANTIATE_TEST_SUITE_P(

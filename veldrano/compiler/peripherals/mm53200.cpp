@@ -12,6 +12,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -101,7 +102,7 @@ void ClearWord(Compiler& c) {
 
 void WriteReceiveRoutine(Compiler& c, const RoutineDelays& delays) {
   const Mm53200Settings& s = c.model.Mm53200Settings;
-  const std::string& pin = s.Port53200;
+  const std::string pin = PinOperand(s.Port53200);
   const bool activeHigh = ActiveHigh(c);
   int32_t& counter = c.records.LabelCounter;
   const int32_t k = counter;
@@ -140,7 +141,7 @@ void WriteReceiveRoutine(Compiler& c, const RoutineDelays& delays) {
 
 void WriteSendRoutine(Compiler& c, const RoutineDelays& delays) {
   const Mm53200Settings& s = c.model.Mm53200Settings;
-  const std::string& pin = s.PortTX53200;
+  const std::string pin = PinOperand(s.PortTX53200);
   const char* idle = ActiveHigh(c) ? "bcf" : "bsf";
   const char* active = ActiveHigh(c) ? "bsf" : "bcf";
   int32_t& counter = c.records.LabelCounter;

@@ -7,6 +7,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/core/register_init_values.h"
 
@@ -20,9 +21,8 @@ void WritePinDirection(Compiler& c, const char* pin, PinDirection direction) {
   if (!HasBit(c, pin)) return;
   const FoundRegister f = c.model.device.FoundRegister;
   const std::string& reg = c.model.device.RegisterMap(f.Bank, f.Address, 0).RegisterName;
-  const std::string letter = reg.empty() ? std::string() : reg.substr(reg.size() - 1);
   c.out.Line(AsmInstruction(direction == PinDirection::Input ? "BSF" : "BCF",
-                            "TRIS" + letter + "," + std::to_string(f.Bit)));
+                            DirectionRegisterOf(reg) + "," + std::to_string(f.Bit)));
 }
 
 void WritePins(Compiler& c, int mode) {

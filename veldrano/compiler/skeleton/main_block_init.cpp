@@ -112,7 +112,7 @@ void WritePullUpsAndTimers(Compiler& c) {
 void WriteSoftUsartIdle(Compiler& c) {
   const Rs232Settings& rs = c.model.Rs232Settings;
   if (!rs.Cob2.empty() && !c.model.device.Features.HasUsart && rs.Cek232)
-    c.out.Line(AsmInstruction("bsf", rs.Cob2));
+    c.out.Line(AsmInstruction("bsf", PinOperand(rs.Cob2)));
 }
 
 void SetAnalogPins(Compiler& c) {

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -43,16 +44,6 @@ DividerTry TryDivider(double fosc, double baud, int divider, bool capAt255) {
   return t;
 }
 
-std::string LastChar(const std::string& s) { return s.empty() ? std::string() : s.substr(s.size() - 1); }
-
-// Pin text "PORT" + letter + "," + bit: the letter and the bit digit.
-bool SplitPinText(const std::string& pin, std::string& letter, std::string& bit) {
-  if (pin.size() < 7) return false;
-  letter = pin.substr(4, 1);
-  bit = LastChar(pin);
-  return true;
-}
-
 void SetDigitalMode(Compiler& c, int channel) {
   const std::string d = std::to_string(channel);
   if (HasBit(c, "PCFG4")) {
@@ -75,7 +66,7 @@ std::optional<UsartPinPlan> PinPlanOf(Compiler& c, const char* function, const s
     const FoundRegister f = c.model.device.FoundRegister;
     const std::string reg = c.model.device.RegisterMap(f.Bank, f.Address, 0).RegisterName;
     pin.functionPin = true;
-    pin.tris = "TRIS" + LastChar(reg) + "," + std::to_string(f.Bit);
+    pin.tris = DirectionRegisterOf(reg) + "," + std::to_string(f.Bit);
     try {
       if (FindAnalogPinBit(c)) pin.analogChannel = c.model.device.FoundRegister.Bit;
     } catch (const StatementFailure&) {
@@ -83,9 +74,9 @@ std::optional<UsartPinPlan> PinPlanOf(Compiler& c, const char* function, const s
     }
     return pin;
   }
-  std::string letter, bit;
-  if (!SplitPinText(text, letter, bit)) return std::nullopt;
-  pin.tris = "TRIS" + letter + "," + bit;
+  const std::optional<PinText> page = ReadPinText(text);
+  if (!page || !page->bit || DirectionRegisterOf(page->port).empty()) return std::nullopt;
+  pin.tris = DirectionRegisterOf(page->port) + "," + std::to_string(*page->bit);
   return pin;
 }
 

@@ -16,6 +16,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/resource_owners.h"
 #include "veldrano/compiler/core/setting_numbers.h"
@@ -198,10 +199,9 @@ constexpr std::string_view kReceiveLoop = "LABEL_R0";
 std::string LineText(const Compiler& c, const RoutineLine& line) {
   if (line.mnemonic.empty()) return std::string(line.operands);
   const Rs232Settings& rs = c.model.Rs232Settings;
-  const std::string_view operands = line.operands == kTransmitPin ? std::string_view(rs.Cob2)
-                                    : line.operands == kReceivePin ? std::string_view(rs.Cob1)
-                                                                   : line.operands;
-  return AsmInstruction(line.mnemonic, operands);
+  if (line.operands == kTransmitPin) return AsmInstruction(line.mnemonic, PinOperand(rs.Cob2));
+  if (line.operands == kReceivePin) return AsmInstruction(line.mnemonic, PinOperand(rs.Cob1));
+  return AsmInstruction(line.mnemonic, line.operands);
 }
 
 // A routine's bit loop, from its label to its jump back.
