@@ -23,11 +23,14 @@ std::optional<int> BitDigit(std::string_view text) {
 
 bool IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
+// "PORTD4/7": a port register's name before the ending ("RB0/7" is no group).
 std::optional<PinText> ReadGroup(std::string_view text) {
   if (text.size() < 4) return std::nullopt;
   const std::string_view ending = text.substr(text.size() - 3);
+  const std::string_view port = text.substr(0, text.size() - 3);
+  if (DirectionRegisterOf(port).empty()) return std::nullopt;
   for (const GroupEnding& e : kGroupEndings)
-    if (ending == e.bits) return PinText{vb::UCase(std::string(text.substr(0, text.size() - 3))), std::nullopt, e.group};
+    if (ending == e.bits) return PinText{vb::UCase(std::string(port)), std::nullopt, e.group};
   return std::nullopt;
 }
 

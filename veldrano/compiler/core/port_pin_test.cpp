@@ -31,6 +31,7 @@ TEST(PortPin, EveryFormOfThePagesIsReadAndNothingElse) {
       {"GPIO0/3", "GPIO", std::nullopt, PinGroup::LowNibble},
       {"PORTD0/7", "PORTD", std::nullopt, PinGroup::Eight},
       {"PORTD", "PORTD", std::nullopt, std::nullopt},
+      {"RB0/7", "PORTB", 0, std::nullopt},  // a pin's longer name, no group
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
