@@ -13,6 +13,7 @@
 #include "veldrano/compiler/compile/inner_statements.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/base/token_literal.h"
 #include "veldrano/project/device/register_names.h"
@@ -691,17 +692,20 @@ void ModuleClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim
   CcpClaims(c, t, claims, false, std::nullopt);
 }
 
-// ON TIMER serves timer 0's flag and sets the timer's count and prescaler.
+// ON TIMER serves timer 0's flag and sets the timer's count and prescaler;
+// it reloads the timer when it is served, so an interrupt held past a run
+// of the timer lengthens its period.
 void OnTimerClaims(Compiler& c, const LineTokenList&, std::vector<ResourceClaim>& claims) {
   const std::string flag = Timer0FlagName(c);
   if (flag.empty()) return;
   claims.push_back(HandlesFlag(flag));
   claims.push_back(Takes(kTimer, 0));
+  claims.push_back(Takes(ResourceKind::ServedOnTime));
 }
 
-// A SUB serves the flag it names, and uses the peripheral the flag belongs
-// to: a timer's handler ticks with its count, a receive handler reads the
-// received byte itself.
+// A SUB serves the flag it names, and, when it runs, uses the peripheral
+// the flag belongs to: a timer's handler ticks with its count, a receive
+// handler reads the received byte itself.
 struct FlagPeripheral {
   std::string_view flag;
   ResourceKind kind;
@@ -715,11 +719,11 @@ constexpr FlagPeripheral kFlagPeripherals[] = {
     {"RCIF", ResourceKind::UsartReceiver, 0, Claim::Takes},
     {"RC1IF", ResourceKind::UsartReceiver, 0, Claim::Takes},
 };
-void SubClaims(Compiler&, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+void SubClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
   if (t[1].empty()) return;
   claims.push_back(HandlesFlag(t[1]));
   for (const FlagPeripheral& p : kFlagPeripherals)
-    if (vb::UCase(t[1]) == p.flag) claims.push_back({{p.kind, p.unit, {}}, p.claim});
+    if (vb::UCase(t[1]) == p.flag && SubOfFlagRuns(c, t[1])) claims.push_back({{p.kind, p.unit, {}}, p.claim});
 }
 
 // The RC5 page's time-out timer, reloaded by RC5IN.
@@ -761,6 +765,9 @@ std::vector<StatementResources> ResourceNeeds() {
       {"sub", "", {{}, SubClaims}},
       // SLEEP reloads timer 0 and waits for it at the Timer page's prescaler.
       {"sleep", "", {{Takes(kTimer, 0)}}},
+      // SOUND holds interrupts for each whole period of its tone, longer
+      // than a run of ON TIMER's timer.
+      {"sound", "", {{Shares(ResourceKind::ServedOnTime)}}},
       // RND seeds from timer 0's count, which it starts where it stands still.
       {"rnd", "", {{Reads(kTimer, 0)}}},
       {"peek", "", {{Shares(ResourceKind::Eeprom)}}},
