@@ -127,7 +127,7 @@ std::vector<Resource> WrittenResources(Compiler& c, const Lines& program) {
 
 std::string Describe(const Resource& r) {
   static const char* kinds[] = {"timer", "flag", "CCP", "USART receiver", "USART sender", "EEPROM", "A/D",
-                                "table pointer", "bus pins", "served on time"};
+                                "table pointer", "bus pins"};
   return std::string(kinds[static_cast<int>(r.kind)]) + " " + (r.kind == ResourceKind::Flag ? r.flag : std::to_string(r.unit));
 }
 

@@ -692,15 +692,12 @@ void ModuleClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim
   CcpClaims(c, t, claims, false, std::nullopt);
 }
 
-// ON TIMER serves timer 0's flag and sets the timer's count and prescaler;
-// it reloads the timer when it is served, so an interrupt held past a run
-// of the timer lengthens its period.
+// ON TIMER serves timer 0's flag and sets the timer's count and prescaler.
 void OnTimerClaims(Compiler& c, const LineTokenList&, std::vector<ResourceClaim>& claims) {
   const std::string flag = Timer0FlagName(c);
   if (flag.empty()) return;
   claims.push_back(HandlesFlag(flag));
   claims.push_back(Takes(kTimer, 0));
-  claims.push_back(Takes(ResourceKind::ServedOnTime));
 }
 
 // A SUB serves the flag it names, and, when it runs, uses the peripheral
@@ -765,9 +762,6 @@ std::vector<StatementResources> ResourceNeeds() {
       {"sub", "", {{}, SubClaims}},
       // SLEEP reloads timer 0 and waits for it at the Timer page's prescaler.
       {"sleep", "", {{Takes(kTimer, 0)}}},
-      // SOUND holds interrupts for each whole period of its tone, longer
-      // than a run of ON TIMER's timer.
-      {"sound", "", {{Shares(ResourceKind::ServedOnTime)}}},
       // RND seeds from timer 0's count, which it starts where it stands still.
       {"rnd", "", {{Reads(kTimer, 0)}}},
       {"peek", "", {{Shares(ResourceKind::Eeprom)}}},

@@ -23,7 +23,6 @@ enum class ResourceKind : unsigned char {
   Adc,            // the A/D converter
   TablePointer,   // the 18 series' table read
   BusPins,        // the pins of a software bus; unit: the bus (BusOfPins)
-  ServedOnTime,   // interrupts served within a timer run: ON TIMER reloads from its service
 };
 
 struct Resource {
