@@ -538,6 +538,75 @@ TEST(HelpRuns, TimerOffStopsTheStatementAndLeavesTimer0CountingAsTheTimerPageSay
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The Interrupts page: ON TIMER 1 beside a SOUND of 200 ms counts the share
+// of the elapsed milliseconds the page gives for the tone's pitch, on each
+// chip it names; with TIMER OFF and TIMER ON around the SOUND it counts
+// nothing during the tone, which lasts its duration, and the whole of them
+// after it.
+TEST(HelpRuns, OnTimerBesideASoundCountsTheShareTheInterruptsPageGives) {
+  static const std::regex kShare(
+      R"re(<span class="timer-beside-sound" data-devices="([^"]+)" data-hz="(\d+)" data-low="(\d+)" data-high="(\d+)">)re");
+  static const std::regex kApart(R"re(<span class="timer-apart" data-devices="([^"]+)">)re");
+  const std::string html = ReadFile(kHelp / "interrupts.html");
+  struct Case {
+    std::string devices;
+    std::string hz;
+    double low = 0, high = 0;  // percent of the elapsed milliseconds; none: TIMER OFF around the tone
+    bool apart = false;
+  };
+  std::vector<Case> cases;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kShare); it != std::sregex_iterator(); ++it)
+    cases.push_back({(*it)[1].str(), (*it)[2].str(), std::stod((*it)[3].str()), std::stod((*it)[4].str())});
+  ASSERT_GE(cases.size(), 3u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kApart));
+  cases.push_back({m[1].str(), "3000", 0, 0, true});
+  constexpr uint64_t kDuration = 200'000;  // cycles and microseconds at 4 MHz
+  int n = 0;
+  for (const Case& c : cases) {
+    std::istringstream devices(c.devices);
+    for (std::string device; devices >> device;) {
+      SCOPED_TRACE(device + " beside SOUND at " + c.hz + " Hz" + (c.apart ? ", TIMER OFF around it" : ""));
+      const bool gp = device == "12F675";
+      std::vector<std::string> lines = {"DIM ticks AS WORD", "ticks = .0", "ON TIMER 1 INC ticks", "TIMER ON",
+                                        "PAUSE 3000", "play:"};
+      if (c.apart) lines.push_back("TIMER OFF");
+      lines.push_back(std::string("SOUND ") + (gp ? "GP0 " : "RB0 ") + c.hz + " " + std::to_string(kDuration));
+      if (c.apart) lines.push_back("TIMER ON");
+      lines.insert(lines.end(), {"played:", "PAUSE 100000", "done:", "GOTO done"});
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch("beside_sound" + std::to_string(++n)),
+                                                         [gp](veldrano::ProjectModel& m) { m.PinDirection[gp ? 0 : 1][0] = 0; });
+      if (gp) p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
+      const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
+      const auto ticks = [&] { return p.sim->Read(places.at("ticks")) + 256u * p.sim->Read(places.at("ticks") + 1); };
+      // The share of the milliseconds from `cycles` on that ON TIMER counted.
+      const auto shareTo = [&](const char* label, uint64_t& cycles, uint32_t& counted) {
+        EXPECT_EQ(p.sim->RunUntilLabel(label, 1'000'000), qorsim::StopReason::kReached) << label;
+        const double share = 100.0 * (ticks() - counted) * 1000.0 / static_cast<double>(p.sim->Cycles() - cycles);
+        cycles = p.sim->Cycles();
+        counted = ticks();
+        return share;
+      };
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_play", 100'000), qorsim::StopReason::kReached);
+      uint64_t cycles = p.sim->Cycles();
+      uint32_t counted = ticks();
+      const uint64_t start = cycles;
+      const double during = shareTo("LABEL_played", cycles, counted);
+      if (c.apart) {
+        EXPECT_EQ(during, 0.0);
+        EXPECT_NEAR(static_cast<double>(cycles - start), kDuration, kDuration / 100.0) << "the tone's length";
+      } else {
+        // The page gives whole percents.
+        EXPECT_GE(std::round(during), c.low);
+        EXPECT_LE(std::round(during), c.high);
+      }
+      // After the tone, ON TIMER 1's period of a little over 1 ms.
+      EXPECT_GE(shareTo("LABEL_done", cycles, counted), 97.0) << "after the tone";
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The TIMER page's table of periods: each row's line, in the page's program,
 // gives the row's message and toggles its pin at the row's two periods in turn.
 TEST(HelpRuns, OnTimerRunsAtThePeriodsTheTimerPagesTableGives) {

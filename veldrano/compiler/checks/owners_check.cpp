@@ -36,6 +36,7 @@ bool OwnersCheck::Take(const ResourceOwner& owner) {
     owners_.push_back(owner);
     return true;
   }
+  refused_.insert(owner.line);
   if (IsHandler(owner) || posted_.insert({first->name, KeyOf(claim->resource)}).second)
     AddError(c_, owner.line, SecondOwnerText(*first, owner));
   if (claim->claim == Claim::Handles) return false;

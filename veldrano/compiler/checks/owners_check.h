@@ -25,9 +25,14 @@ class OwnersCheck {
   // nothing and handles nothing.
   bool Take(const ResourceOwner& owner);
 
+  // Whether an owner at the line was refused, its message posted there or
+  // at the first of the lines it refused with.
+  bool Refused(long line) const { return refused_.contains(line); }
+
  private:
   Compiler& c_;
   std::vector<ResourceOwner> owners_;
+  std::set<long> refused_;
   std::set<std::pair<std::string, std::string>> posted_;  // earlier owner, resource
 };
 

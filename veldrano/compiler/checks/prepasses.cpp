@@ -88,6 +88,22 @@ void NoteUses(SourceDeclarations& d, std::vector<std::string> t) {
   }
 }
 
+// Takes what the statements that `statement` runs declare, for the handler
+// `runsFor`, at the current line. An ON TIMER or a SUB there handles nothing:
+// its check refuses it.
+void TakeRunStatements(Compiler& c, LineOwner declare, OwnersCheck& owners, const LineTokenList& statement,
+                       const std::string& runsFor) {
+  for (std::vector<std::string> inner = InnerStatement(statement); !inner.empty(); inner = InnerStatement(inner)) {
+    const std::string word = vb::UCase(inner[0]);
+    if (word == "SUB" || (word == "ON" && vb::UCase(inner[1]) == "TIMER")) return;
+    std::optional<ResourceOwner> owner = declare(c, inner);
+    if (!owner) continue;
+    owner->line = c.CurrentLine;
+    owner->runsFor = runsFor;
+    owners.Take(*owner);
+  }
+}
+
 }  // namespace
 
 LineTokenList SplitCurrentLine(Compiler& c) {
@@ -98,6 +114,8 @@ LineTokenList SplitCurrentLine(Compiler& c) {
 }
 
 std::string SecondOwnerCause(long line) { return "a second owner at line " + std::to_string(line); }
+
+std::string RefusedOwnerCause(long line) { return "an owner refused at line " + std::to_string(line); }
 
 void BuildInterruptTable(Compiler& c, LineOwner declare) {
   auto& table = c.records.InterruptTable;
@@ -165,6 +183,10 @@ void BuildInterruptTable(Compiler& c, LineOwner declare) {
     }
     const bool taken = !owner || owners.Take(*owner);
     if (!taken) c.causesPosted.insert(SecondOwnerCause(c.CurrentLine));
+    // The statement ON TIMER runs is a line of its handler.
+    const bool runsStatement = vb::UCase(statement[0]) == "ON" && vb::UCase(statement[1]) == "TIMER";
+    if (owner && taken && runsStatement) TakeRunStatements(c, declare, owners, statement, owner->name);
+    if (owners.Refused(c.CurrentLine) && w0 != "SUB" && !runsStatement) c.causesPosted.insert(RefusedOwnerCause(c.CurrentLine));
     // A line with the word END (END SUB, END IF) heads no handler; END
     // inside a word (spend, legend) is no such word.
     std::string upper;

@@ -30,6 +30,10 @@ void BuildInterruptTable(Compiler& c, LineOwner declare);
 // table refused as a flag's second owner: that error is the line's one.
 std::string SecondOwnerCause(long line);
 
+// The cause of a statement line the owners' check refused: it writes
+// nothing. A handler's heading keeps its block and its slot.
+std::string RefusedOwnerCause(long line);
+
 // A line of the source as a declaration: a DIM line, or a FUNCTION heading,
 // which declares its name as DIM name AS type would.
 enum class DeclarationKind : uint8_t { None, Dim, Function };

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/declaration_allocation.h"
 #include "veldrano/compiler/core/compile_device.h"
@@ -223,6 +225,7 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
     std::vector<std::string> source;
     std::function<void(ProjectModel&)> set;
     std::string expected;
+    std::set<long> alsoRefused = {};  // the later lines of the same refusal
   };
   std::vector<Case> cases = {
       {"16F877A", {"DIM t AS BYTE", "SUB TMR0IF", "END SUB", "ON TIMER 5 INC t"}, nullptr,
@@ -295,9 +298,9 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
   constexpr int16_t kCapture = 1, kCompare = 2, kPwm = 3;
   for (const char* device : {"16F877A", "18F452"}) {
     cases.push_back({device, {"PWMON 2", "PWM 1 .1000 .512", "PWMON 1", "PWM 2 .2000 .100"}, rc5On(2, {0, kPwm, kPwm}),
-                     "0 - PWMON" + LoadText(77) + " - RC5IN"});
+                     "0 - PWMON" + LoadText(77) + " - RC5IN", {1, 2, 3}});
     cases.push_back({device, {"DIM wd AS WORD", "CAPTUREON 1", "COMPAREON 2", "CAPTURE 1 wd", "COMPARE 2 wd"},
-                     rc5On(1, {0, kCapture, kCompare}), "1 - CAPTUREON" + LoadText(77) + " - RC5IN"});
+                     rc5On(1, {0, kCapture, kCompare}), "1 - CAPTUREON" + LoadText(77) + " - RC5IN", {2, 3}});
   }
   cases.push_back({"18F452", {"COMPAREON 1"}, rc5On(1, {0, kCompare, 0}), "0 - COMPAREON" + LoadText(77) + " - RC5IN"});
   // ON TIMER beside the time-out on timer 0.
@@ -310,6 +313,8 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
     const bool portB = std::string(device) == "16F628A";
     const auto usart = [portB](ProjectModel& m) {
       m.Rs232Settings = {true, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6", "9600"};
+      m.InterruptFlagBits[0] = "RCIF";
+      m.InterruptEnabled[0] = 1;
     };
     DeviceSource probe(device, {});
     const std::string t0if = Timer0FlagName(*probe.f.compiler);
@@ -318,7 +323,11 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
                      "2 - SLEEP" + LoadText(77) + " - ON TIMER"});
     cases.push_back({device, {"DIM t AS BYTE", "SLEEP 20000", "ON TIMER 5 INC t"}, nullptr,
                      "2 - ON TIMER" + LoadText(77) + " - SLEEP"});
-    cases.push_back({device, {"DIM t AS BYTE", "SUB " + t0if, reload, "END SUB", "SLEEP 20000"}, nullptr,
+    cases.push_back({device, {"DIM t AS BYTE", "SUB " + t0if, reload, "END SUB", "SLEEP 20000"},
+                     [t0if](ProjectModel& m) {
+                       m.InterruptFlagBits[0] = t0if;
+                       m.InterruptEnabled[0] = 1;
+                     },
                      "4 - SLEEP" + LoadText(77) + " - SUB " + t0if});
     // A SLEEP in another handler takes timer 0 from ON TIMER all the same.
     const std::string change = std::string(device) == "12F675" ? "GPIF" : "RBIF";
@@ -332,13 +341,18 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
   }
   // Written as a user may write them: lower case, tabs, a comment, after
   // THEN; a receive in another handler is a second owner of the receiver.
-  const auto usart877 = [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; };
+  const auto usart877 = [](ProjectModel& m) {
+    m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+    m.InterruptFlagBits[0] = "RCIF";
+    m.InterruptEnabled[0] = 1;
+  };
   cases.push_back({"16F877A", {"dim t as byte", "on timer 5 inc t", "\tsleep\t20000 ' wait"}, nullptr,
                    "2 - SLEEP" + LoadText(77) + " - ON TIMER"});
   cases.push_back({"16F877A", {"DIM t AS BYTE", "ON TIMER 5 INC t", "IF t = .1 AND t = .2 THEN SLEEP 20000"}, nullptr,
                    "2 - SLEEP" + LoadText(77) + " - ON TIMER"});
-  cases.push_back({"16F877A", {"DIM t AS BYTE", "sub t0if", "INC t", "END SUB", "Sleep 20000"}, nullptr,
-                   "4 - SLEEP" + LoadText(77) + " - SUB t0if"});
+  // A handler the program enables itself runs as a ticked one does.
+  cases.push_back({"16F877A", {"DIM t AS BYTE", "sub t0if", "INC t", "END SUB", "Sleep 20000", "T0IE = .1"},
+                   nullptr, "4 - SLEEP" + LoadText(77) + " - SUB t0if"});
   cases.push_back({"16F877A", {"DIM ch AS BYTE", "usart receive ch", "sub rcif", "END SUB"}, usart877,
                    "2 - SUB rcif" + LoadText(77) + " - USART RECEIVE"});
   cases.push_back({"16F877A", {"DIM ch AS BYTE", "SUB RCIF", "END SUB", "SUB TMR1IF", "USART RECEIVE ch", "END SUB"},
@@ -354,6 +368,15 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
     EXPECT_EQ(refusals, std::vector<std::string>{k.expected});
     // The refusal and the total.
     EXPECT_EQ(f.model->compiler.ErrorCount, 2) << ::testing::PrintToString(f.diagnostics.lines);
+    // A refused statement writes nothing but its line as a comment; a
+    // handler's heading keeps its block.
+    std::set<long> refused = k.alsoRefused;
+    const long at = std::stol(k.expected);
+    const std::string word = vb::UCase(k.source[static_cast<std::size_t>(at)].substr(0, 3));
+    if (word != "SUB" && word != "ON ") refused.insert(at);
+    const std::vector<std::string> written = f.compiler->io.asmText.CopyAll();
+    for (std::size_t n = 0; n < written.size(); ++n)
+      if (!written[n].starts_with(";")) EXPECT_FALSE(refused.contains(f.compiler->asmOrigins.At(n))) << written[n];
   }
   // A CCP statement whose module counts on another timer than the RC5
   // time-out's is no second owner: PWM on timer 2 beside the time-out on
@@ -372,6 +395,11 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
       // After THEN inside the receive handler it is still the handler's.
       {{"DIM ch AS BYTE", "SUB RCIF", "IF ch = .0 THEN USART RECEIVE ch", "END SUB"},
        [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; }},
+      // A handler that never runs (its flag unticked, its enable bit
+      // nowhere in the program) uses nothing.
+      {{"DIM t AS BYTE", "SUB TMR0IF", "INC t", "END SUB", "SLEEP 20000"}, [](ProjectModel&) {}},
+      {{"DIM ch AS BYTE", "USART RECEIVE ch", "SUB RCIF", "END SUB"},
+       [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; }},
       // The lines of a FUNCTION are left out of the compile: they own nothing.
       {{"DIM t AS BYTE", "ON TIMER 5 INC t", "FUNCTION twice (a AS BYTE) AS BYTE", "SLEEP 20000", "END FUNCTION"},
        [](ProjectModel&) {}},
@@ -387,7 +415,7 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
 
 // The statement ON TIMER runs is a line of timer 0's handler: a USART
 // RECEIVE there reads the byte a ticked receive handler reads.
-TEST(OwnersTable, DISABLED_OnTimersStatementIsASecondOwnerOfTheReceiver) {
+TEST(OwnersTable, OnTimersStatementIsASecondOwnerOfTheReceiver) {
   CompileFixture f({"DIM ch AS BYTE", "SUB RCIF", "END SUB", "ON TIMER 5 USART RECEIVE ch"}, -1, "16F877A");
   f.model->Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
   f.model->InterruptFlagBits[0] = "RCIF";

@@ -259,10 +259,8 @@ std::vector<Pairing> Pairings() {
   for (const char* form : {"DS1820IN", "OWRESET", "OWOUT", "OWIN", "USART SEND", "USART RECEIVE", "PWM", "SOUND",
                            "PULSEIN", "PULSEOUT", "COUNT", "RC5IN"})
     for (auto beside : {&OnTimer, &TimerSub}) {
-      // ON TIMER at 1 ms overflows its timer several times a period, more
-      // often than SOUND holds interrupts (one tone period at 2 kHz): a
-      // second overflow in a hold is lost, and its count falls behind by
-      // nearly half. Open.
+      // ON TIMER reloads its timer when it is served, so each wait for the
+      // end of a tone period is dropped from its tick: its count falls behind.
       const bool soundBesideOnTimer = std::string(form) == "SOUND" && beside == &OnTimer;
       all.push_back({form, beside, !heldWhole.contains(form) && !soundBesideOnTimer});
     }

@@ -6,8 +6,7 @@
 // with one error there.
 //
 // The rows of timer 0 and of the USART module are refused with one error
-// that names both owners; they wait for the owners' check to list SLEEP and
-// the USART module (the DISABLED_ test at the end).
+// that names both owners.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -336,9 +335,8 @@ TEST(RunMatrixShared, AProgramWrittenAgainSaysItsMessagesOnce) {
 }
 
 // Timer 0 and the USART module beside a handler of their own flag: one error
-// at the main program's line, naming both owners (text 77). To be enabled
-// once the owners' check lists SLEEP's timer 0 and the USART module.
-// The second owner is refused at its line, the later one.
+// at the main program's line, naming both owners (text 77). The second owner
+// is refused at its line, the later one.
 TEST(RunMatrixShared, TimerZeroAndUsartBesideTheirHandlersAreOneError) {
   struct OwnerCase {
     const char* name;
@@ -379,7 +377,7 @@ TEST(RunMatrixShared, TimerZeroAndUsartBesideTheirHandlersAreOneError) {
 // Both priorities of the 18F452: a high-priority handler that reads a table
 // interrupts a low-priority one that reads a table too; the main program
 // reads none. The high routine gives the low one its table pointer back.
-TEST(RunMatrixShared, DISABLED_AHighHandlerGivesALowHandlersTableReadBack) {
+TEST(RunMatrixShared, AHighHandlerGivesALowHandlersTableReadBack) {
   const Chip& chip = kChips[4];  // 18F452
   const Lines program = {"DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM h1 AS BYTE",
                          "DIM h2 AS BYTE", "DIM h3 AS BYTE", "DIM runs AS WORD", "DIM good AS WORD", "num = .139",

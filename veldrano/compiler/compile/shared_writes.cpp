@@ -122,12 +122,12 @@ ProgramWrites WritesOf(const std::vector<std::string>& lines, CoreWidth core,
   const ProgramText text(lines, core);
   ProgramWrites writes;
   std::set<std::size_t> interrupt;
-  for (const char* marker : {kHighVectorMarker, kLowVectorMarker}) {
+  for (const auto& [marker, side] : {std::pair{kHighVectorMarker, &writes.high}, std::pair{kLowVectorMarker, &writes.low}}) {
     const InterruptService service = LongestInterruptService(lines, marker, count);
     interrupt.insert(service.reached.begin(), service.reached.end());
+    for (const std::size_t line : service.reached)
+      if (line < text.Size()) text.AddWrites(line, *side);
   }
-  for (const std::size_t line : interrupt)
-    if (line < text.Size()) text.AddWrites(line, writes.handlers);
   // The statements' own lines, not the skeleton's start-up: their jumps stay
   // among them, their calls go into routines.
   std::set<std::size_t> routines;
@@ -143,21 +143,28 @@ ProgramWrites WritesOf(const std::vector<std::string>& lines, CoreWidth core,
 
 HandlerContext SharedContextOf(const ProgramWrites& writes, const std::function<bool(std::string_view)>& has) {
   HandlerContext context;
-  for (const ContextGroup& group : kGroups) {
-    const auto writtenBy = [&group](const std::set<std::string>& side) {
+  std::set<std::string> interrupted = writes.low;
+  interrupted.insert(writes.main.begin(), writes.main.end());
+  // Each routine beside the code it can interrupt.
+  const std::pair<const std::set<std::string>*, const std::set<std::string>*> pairs[] = {
+      {&writes.high, &interrupted}, {&writes.low, &writes.main}};
+  std::vector<std::string>* savedBy[] = {&context.saved, &context.savedLow};
+  for (std::size_t routine = 0; routine < std::size(pairs); ++routine)
+    for (const ContextGroup& group : kGroups) {
+      const auto writtenBy = [&group](const std::set<std::string>& side) {
+        for (const std::string_view name : group.registers)
+          if (!name.empty() && side.contains(std::string(name))) return true;
+        return false;
+      };
+      if (!writtenBy(*pairs[routine].first) || !writtenBy(*pairs[routine].second)) continue;
+      if (group.part == ContextPart::Adc) {
+        context.adc = true;
+        continue;
+      }
       for (const std::string_view name : group.registers)
-        if (!name.empty() && side.contains(std::string(name))) return true;
-      return false;
-    };
-    if (!writtenBy(writes.handlers) || !writtenBy(writes.main)) continue;
-    if (group.part == ContextPart::Adc) {
-      context.adc = true;
-      continue;
+        if (!name.empty() && has(name)) savedBy[routine]->emplace_back(name);
+      if (group.part == ContextPart::Eeprom) context.eeprom = true;
     }
-    for (const std::string_view name : group.registers)
-      if (!name.empty() && has(name)) context.saved.emplace_back(name);
-    if (group.part == ContextPart::Eeprom) context.eeprom = true;
-  }
   return context;
 }
 

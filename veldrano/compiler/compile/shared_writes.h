@@ -20,8 +20,9 @@ struct Compiler;
 
 // Registers by their names as written, upper case.
 struct ProgramWrites {
-  std::set<std::string> handlers;  // the code the interrupt vectors reach
-  std::set<std::string> main;      // the code of the statements outside it
+  std::set<std::string> high;  // the code the high-priority (or only) vector reaches
+  std::set<std::string> low;   // the code the low-priority vector reaches
+  std::set<std::string> main;  // the code of the statements outside them
 };
 
 // `statement` says whether a line was written by a statement of the
@@ -30,7 +31,10 @@ ProgramWrites WritesOf(const std::vector<std::string>& lines, CoreWidth core,
                        const std::function<bool(std::size_t)>& statement, const CycleCounter& count);
 
 // The context the two share, on a device that has the registers `has` says:
-// a group of registers is shared when each side writes one of it.
+// a group of registers is shared when each side writes one of it. The high
+// routine keeps what it shares with the code it interrupts (the low routine
+// and the main program); the low routine what it shares with the main
+// program.
 HandlerContext SharedContextOf(const ProgramWrites& writes, const std::function<bool(std::string_view)>& has);
 
 // The shared context of the program the compile wrote.

@@ -57,7 +57,7 @@ TEST(SharedWrites, EachSideWritesWhatItsCodeAndItsRoutinesWrite) {
   const Program p = Build({"        call    LABEL_multiply"}, {"        Get@Tab  tab,WREG1", "        movwf   EEADR"});
   const ProgramWrites w = Writes(p, CoreWidth::Bits16);
   // The macro by its definition, the table read's latch by the instruction table.
-  for (const char* name : {"TBLPTRL", "TABLAT", "EEADR"}) EXPECT_TRUE(w.handlers.contains(name)) << name;
+  for (const char* name : {"TBLPTRL", "TABLAT", "EEADR"}) EXPECT_TRUE(w.high.contains(name)) << name;
   // The called routine on every way through it; the start-up is no statement's.
   for (const char* name : {"PRODL", "PRODH", "TBLPTRH"}) EXPECT_TRUE(w.main.contains(name)) << name;
   EXPECT_FALSE(w.main.contains("ADCON0"));
@@ -115,6 +115,31 @@ TEST(SharedWrites, AGroupIsKeptWhenBothSidesWriteIt) {
     EXPECT_EQ(found.saved, k.context.saved) << k.what;
     EXPECT_EQ(found.eeprom, k.context.eeprom) << k.what;
     EXPECT_EQ(found.adc, k.context.adc) << k.what;
+  }
+}
+
+// Two priorities: the high routine keeps what it shares with the low
+// routine or the main program, the low routine what it shares with the
+// main program.
+TEST(SharedWrites, EachPriorityKeepsWhatTheCodeItInterruptsWrites) {
+  const std::set<std::string> table = {"TBLPTRL", "TABLAT"};
+  const std::set<std::string> product = {"PRODL"};
+  const Lines tableGroup = {"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT"};
+  struct Case {
+    const char* what;
+    ProgramWrites writes;  // high, low, main
+    Lines high, low;
+  };
+  const Case cases[] = {
+      {"a table read in both routines only", {table, table, product}, tableGroup, {}},
+      {"a table read in the low routine and the main program", {product, table, table}, {}, tableGroup},
+      {"a table read in the high routine and the main program", {table, product, table}, tableGroup, {}},
+      {"a table read everywhere", {table, table, table}, tableGroup, tableGroup},
+  };
+  for (const Case& k : cases) {
+    const HandlerContext found = SharedContextOf(k.writes, [](std::string_view) { return true; });
+    EXPECT_EQ(found.saved, Lines(k.high)) << k.what;
+    EXPECT_EQ(found.savedLow, Lines(k.low)) << k.what;
   }
 }
 

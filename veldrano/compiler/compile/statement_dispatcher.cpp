@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/checks/prepasses.h"
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/asm_lines.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -148,6 +149,11 @@ void RunCheck(StatementCheck& k) {
     const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
     // A statement whose page is off is refused by that alone.
     if (!CheckSetUpNeed(k, sub.need) || RefusedForItsName(k)) return;
+    // One the owners' check refused has its error and writes nothing.
+    if (k.compiler().causesPosted.contains(RefusedOwnerCause(k.compiler().CurrentLine))) {
+      k.compiler().StatementErrorFlag = true;
+      return;
+    }
     if (sub.check) sub.check(k);
     if (k.compiler().StatementErrorFlag) return;
     k.compiler().operands = ReadOperands(k, sub.operands);

@@ -13,6 +13,7 @@
 #include "veldrano/compiler/compile/inner_statements.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/base/token_literal.h"
 #include "veldrano/project/device/register_names.h"
@@ -703,9 +704,9 @@ void OnTimerClaims(Compiler& c, const LineTokenList&, std::vector<ResourceClaim>
   claims.push_back(Takes(kTimer, 0));
 }
 
-// A SUB serves the flag it names, and uses the peripheral the flag belongs
-// to: a timer's handler ticks with its count, a receive handler reads the
-// received byte itself.
+// A SUB serves the flag it names, and, when it runs, uses the peripheral
+// the flag belongs to: a timer's handler ticks with its count, a receive
+// handler reads the received byte itself.
 struct FlagPeripheral {
   std::string_view flag;
   ResourceKind kind;
@@ -719,11 +720,11 @@ constexpr FlagPeripheral kFlagPeripherals[] = {
     {"RCIF", ResourceKind::UsartReceiver, 0, Claim::Takes},
     {"RC1IF", ResourceKind::UsartReceiver, 0, Claim::Takes},
 };
-void SubClaims(Compiler&, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+void SubClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
   if (t[1].empty()) return;
   claims.push_back(HandlesFlag(t[1]));
   for (const FlagPeripheral& p : kFlagPeripherals)
-    if (vb::UCase(t[1]) == p.flag) claims.push_back({{p.kind, p.unit, {}}, p.claim});
+    if (vb::UCase(t[1]) == p.flag && SubOfFlagRuns(c, t[1])) claims.push_back({{p.kind, p.unit, {}}, p.claim});
 }
 
 // The RC5 page's time-out timer, reloaded by RC5IN.

@@ -11,11 +11,12 @@
 namespace veldrano::compiler {
 
 struct HandlerContext {
-  std::vector<std::string> saved;  // device registers, upper case, in the order they are saved
-  bool eeprom = false;             // the data EEPROM's address and data registers are among them
-  bool adc = false;                // both start A/D conversions
+  std::vector<std::string> saved;     // the high-priority (or only) routine's, upper case, in saving order
+  bool eeprom = false;                // the data EEPROM's address and data registers are among them
+  bool adc = false;                   // two of the three start A/D conversions
+  std::vector<std::string> savedLow = {};  // the low-priority routine's
   bool operator==(const HandlerContext&) const = default;
-  bool Empty() const { return saved.empty() && !adc; }
+  bool Empty() const { return saved.empty() && savedLow.empty() && !adc; }
 };
 
 }  // namespace veldrano::compiler

@@ -1,9 +1,11 @@
 #include "veldrano/compiler/core/handler_flags.h"
 
+#include <cctype>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
@@ -26,11 +28,41 @@ bool HandlerIsCalled(Compiler& c, std::size_t slot) {
   // Slot 0 is the COUNT counters' only.
   if (slot == 0 || name == "USB_Service" || IsUsbFlagHandler(name)) return true;
   if (c.onTimerSlot >= 0 && static_cast<std::size_t>(c.onTimerSlot) == slot) return true;
+  return FlagIsTicked(c, name);
+}
+
+bool FlagIsTicked(Compiler& c, const std::string& flag) {
   const ProjectModel& m = c.model;
   for (std::size_t i = 0; i < m.InterruptFlagBits.size() && i < m.InterruptEnabled.size(); ++i)
     if (m.InterruptEnabled[i] == 1 && !m.InterruptFlagBits[i].empty() &&
-        SameHandlerFlag(c, RaisedFlag(c, m.InterruptFlagBits[i]), name))
+        SameHandlerFlag(c, RaisedFlag(c, m.InterruptFlagBits[i]), flag))
       return true;
+  return false;
+}
+
+bool SubOfFlagRuns(Compiler& c, const std::string& flag) {
+  if (FlagIsTicked(c, flag)) return true;
+  const std::string enable = FlagEnableBit(vb::UCase(flag));
+  if (enable.empty()) return false;
+  // The names in the program's statements, split at every character that
+  // no name holds (T0IE=1, INTCON.T0IE).
+  for (long i = 0; i < c.EditorLineCount(); ++i) {
+    std::string line = c.EditorLine(i);
+    LineTokenList tokens;
+    SplitLine(line, tokens);
+    for (const std::string& token : tokens) {
+      std::string name;
+      for (std::size_t k = 0; k <= token.size(); ++k) {
+        const char ch = k < token.size() ? token[k] : ' ';
+        if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_') {
+          name += ch;
+          continue;
+        }
+        if (!name.empty() && vb::UCase(name).back() == 'E' && SameHandlerFlag(c, name, enable)) return true;
+        name.clear();
+      }
+    }
+  }
   return false;
 }
 

@@ -16,6 +16,14 @@ bool SameHandlerFlag(Compiler& c, const std::string& a, const std::string& b);
 // Whether a SUB is the USB flag's: its interrupts are enabled for it, ticked or not.
 bool IsUsbFlagHandler(const std::string& name);
 
+// Whether a flag is ticked in the Interrupt window, by any of its names or
+// by a pin selection of the port change.
+bool FlagIsTicked(Compiler& c, const std::string& flag);
+
+// Whether a SUB of a flag runs: its flag is ticked, or a line of the program
+// names its enable bit (the program may enable the interrupt itself).
+bool SubOfFlagRuns(Compiler& c, const std::string& flag);
+
 // Whether the interrupt routine may call the handler in a slot of
 // InterruptTable: one whose interrupt the compiler enables itself (the COUNT
 // counters' port change, the USB firmware, ON TIMER, SUB USBIF), or a SUB

@@ -54,9 +54,15 @@ InterruptContext PlanInterruptContext(Compiler& c) {
   for (std::size_t n = 0; n < plan.fsrPairs.size(); ++n) plan.fsrPairs[n] = HasRegister(c, kFsrPairNames[n][0]);
   plan.workBytes = WorkBytes(c);
   plan.shared = SharedRuntimeRegisters(c.records.FeatureUse);
-  const std::vector<std::string>& device = c.handlerContext.saved;
-  plan.shared.insert(plan.shared.end(), device.begin(), device.end());
+  plan.sharedLow = plan.shared;
+  const HandlerContext& context = c.handlerContext;
+  plan.shared.insert(plan.shared.end(), context.saved.begin(), context.saved.end());
+  plan.sharedLow.insert(plan.sharedLow.end(), context.savedLow.begin(), context.savedLow.end());
   return plan;
+}
+
+const std::vector<std::string>& SharedOf(const InterruptContext& plan, const std::string& suffix) {
+  return suffix == kLowSuffix ? plan.sharedLow : plan.shared;
 }
 
 std::vector<std::string> SharedRuntimeRegisters(const FeatureUse& use) {

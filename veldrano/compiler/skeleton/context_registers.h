@@ -21,12 +21,16 @@ struct InterruptContext {
   // Bytes of WREG1..WREG4 and their copies: the declared width of WREG1, or
   // the width the feature flags ask for while WREG1 is not declared.
   int workBytes = 1;
-  // The registers besides WREG1..WREG4 and TABREG that the code of the main
-  // program and of a handler both use: the run-time registers
-  // (SharedRuntimeRegisters), then the device registers the written program
-  // showed (Compiler::handlerContext).
+  // The registers besides WREG1..WREG4 and TABREG that a routine's code and
+  // the code it interrupts both use, the high routine's and the low
+  // routine's: the run-time registers (SharedRuntimeRegisters), then the
+  // device registers the written program showed (Compiler::handlerContext).
   std::vector<std::string> shared;
+  std::vector<std::string> sharedLow;
 };
+
+// The shared registers of one priority, by its copies' suffix.
+const std::vector<std::string>& SharedOf(const InterruptContext& plan, const std::string& suffix);
 
 // Run-time byte registers that the array access and the long multiply and
 // divide use, in declaration order: WGlobal and StatusA with arrays, BCount

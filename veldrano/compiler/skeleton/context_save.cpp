@@ -127,7 +127,7 @@ void RestoreWorkRegisters(Compiler& c, const InterruptContext& plan, const Prior
 // The shared run-time registers, in or out; each save counts like a work
 // register's byte.
 void MoveSharedRegisters(Compiler& c, const InterruptContext& plan, const Priority& p, bool save) {
-  for (const std::string& reg : plan.shared) {
+  for (const std::string& reg : SharedOf(plan, p.suffix)) {
     const std::string copy = reg + "_temp" + p.suffix;
     if (plan.qor18) {
       c.out.Line(AsmInstruction("movff", save ? reg + "," + copy : copy + "," + reg));

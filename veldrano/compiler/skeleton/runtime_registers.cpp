@@ -124,7 +124,7 @@ void WidenToFeatureRegisters(FeatureUse& use, std::initializer_list<const Runtim
 void DeclareWorkRegisterCopies(const OwnDeclarer& dim, const InterruptContext& plan, const std::string& suffix,
                                const std::string& width) {
   for (int n = 1; n <= 4; ++n) Dim(dim, "WREG" + std::to_string(n) + "_temp" + suffix, width);
-  for (const std::string& name : plan.shared) Dim(dim, name + "_temp" + suffix, "BYTE");
+  for (const std::string& name : SharedOf(plan, suffix)) Dim(dim, name + "_temp" + suffix, "BYTE");
 }
 
 // The context copies of one priority that the vectors do not reach first.

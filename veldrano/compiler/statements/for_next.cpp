@@ -98,7 +98,10 @@ void EmitTimedNext(Compiler& c, const std::string& evenScratch) {
   const OperandValue step = ReadMoveOperand(c, BlockEntry(b.ForStep, f));
   if (evenScratch.empty()) EmitCompareForNext(c, counter, BlockEntry(b.ForLimit, f), "=");
   else EmitEvenCompareForNext(c, counter, BlockEntry(b.ForLimit, f), evenScratch);
-  AppendGoto(c, "LABELNEXT" + std::to_string(f));
+  // A timed loop's exit is skipped on every pass but the last: one word on
+  // the 18 series, so the skip over it takes two cycles on every count.
+  if (!evenScratch.empty() && IsQor18Device(c.model.DeviceName)) c.out.Line("        bra     LABELNEXT" + std::to_string(f));
+  else AppendGoto(c, "LABELNEXT" + std::to_string(f));
   // A step of one, in any form, is the plain increment.
   if (step.IsConstant() && step.number == 1) EmitInc(c, variable);
   else EmitAdd(c, NamedOperand(c, variable), NamedOperand(c, variable), step);

@@ -265,7 +265,10 @@ TEST_P(MotorRun, StepsWithACountRunAtTheMotorsRate) {
 
 // At the fastest rates a step is all but its 80 cycles: 100 more steps
 // take 100 periods more, each chip's step of 80 cycles short of none.
-TEST_P(MotorRun, EveryStepTakesOnePeriodAtFastRates) {
+class MotorRate : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MotorRate, EveryStepTakesOnePeriodAtFastRates) {
+  const std::string lines = GetParam() == std::string("12F675") ? "GPIO0/3" : "PORTB0/3";
   for (const std::string step : {"RIGHT HALF", "LEFT FULL"}) {
     for (const int rate : {1000, 12500}) {
       SCOPED_TRACE(step + " at " + std::to_string(rate) + " steps a second");
@@ -273,9 +276,15 @@ TEST_P(MotorRun, EveryStepTakesOnePeriodAtFastRates) {
                             "tc:",       "GOTO tc"};
       const std::string name = "motor_rate" + std::to_string(rate) + step.substr(0, 4);
       qorsim::BasicProgram p = Build(source, GetParam(), name, [&](veldrano::ProjectModel& m) {
-        m.Mot[0] = {0, 1, std::to_string(rate), "PORTB0/3"};
+        m.Mot[0] = {0, 1, std::to_string(rate), lines};
       });
       ASSERT_TRUE(p.sim);
+      // The loop's exit, skipped on every pass, is one word on the 18 series:
+      // a skip over it takes two cycles whichever way a simulator counts.
+      if (GetParam() == std::string("18F452"))
+        for (const std::string& line : p.asmLines)
+          if (!line.empty() && line[0] == ' ' && line.find("LABELNEXT") != std::string::npos)
+            EXPECT_EQ(line.find_first_not_of(' '), line.find("bra")) << line;
       uint64_t at[3] = {};
       const char* labels[] = {"LABEL_ta", "LABEL_tb", "LABEL_tc"};
       for (int k = 0; k < 3; ++k) {
@@ -291,6 +300,7 @@ TEST_P(MotorRun, EveryStepTakesOnePeriodAtFastRates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MotorRun, ::testing::Values("16F877A", "18F452"));
+INSTANTIATE_TEST_SUITE_P(Devices, MotorRate, ::testing::Values("16F84A", "16F628A", "12F675", "16F877A", "18F452"));
 
 // ---- Build all
 
