@@ -104,6 +104,14 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[2][6] = 0;
          m.PinDirection[2][7] = 1;
        }},
+      // The same with the module's receive interrupt, RCIF, ticked in the Interrupt window.
+      {"usart-rcif",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("usart")(m);
+         m.InterruptFlagBits[0] = "RCIF";
+         m.InterruptEnabled[0] = 1;
+         m.AnyInterruptEnabled = true;
+       }},
       // C.C.Pwm page: CCP1 as PWM, its pin RC2 an output.
       // Usart page switched on at 9600 baud with no pins chosen.
       {"usart-no-pins", [](veldrano::ProjectModel& m) { m.Rs232Settings = {true, "", "", "9600"}; }},
