@@ -353,6 +353,13 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
   // A handler the program enables itself runs as a ticked one does.
   cases.push_back({"16F877A", {"DIM t AS BYTE", "sub t0if", "INC t", "END SUB", "Sleep 20000", "T0IE = .1"},
                    nullptr, "4 - SLEEP" + LoadText(77) + " - SUB t0if"});
+  // Or by its register: the bit by number, or the whole register.
+  for (const char* enable : {"INTCON = 0xA0", "ASM bsf INTCON,5", "ASM\tbsf\tINTCON, 5"})
+    cases.push_back({"16F877A", {"DIM t AS BYTE", "sub t0if", "INC t", "END SUB", "Sleep 20000", enable}, nullptr,
+                     "4 - SLEEP" + LoadText(77) + " - SUB t0if"});
+  cases.push_back({"18F452", {"DIM ch AS BYTE", "PIE1 = .32", "USART RECEIVE ch", "SUB RCIF", "END SUB"},
+                   [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; },
+                   "3 - SUB RCIF" + LoadText(77) + " - USART RECEIVE"});
   cases.push_back({"16F877A", {"DIM ch AS BYTE", "usart receive ch", "sub rcif", "END SUB"}, usart877,
                    "2 - SUB rcif" + LoadText(77) + " - USART RECEIVE"});
   cases.push_back({"16F877A", {"DIM ch AS BYTE", "SUB RCIF", "END SUB", "SUB TMR1IF", "USART RECEIVE ch", "END SUB"},
@@ -375,8 +382,10 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
     const std::string word = vb::UCase(k.source[static_cast<std::size_t>(at)].substr(0, 3));
     if (word != "SUB" && word != "ON ") refused.insert(at);
     const std::vector<std::string> written = f.compiler->io.asmText.CopyAll();
-    for (std::size_t n = 0; n < written.size(); ++n)
-      if (!written[n].starts_with(";")) EXPECT_FALSE(refused.contains(f.compiler->asmOrigins.At(n))) << written[n];
+    for (std::size_t n = 0; n < written.size(); ++n) {
+      if (written[n].starts_with(";")) continue;
+      EXPECT_FALSE(refused.contains(f.compiler->asmOrigins.At(n))) << written[n];
+    }
   }
   // A CCP statement whose module counts on another timer than the RC5
   // time-out's is no second owner: PWM on timer 2 beside the time-out on
@@ -400,6 +409,11 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
       {{"DIM t AS BYTE", "SUB TMR0IF", "INC t", "END SUB", "SLEEP 20000"}, [](ProjectModel&) {}},
       {{"DIM ch AS BYTE", "USART RECEIVE ch", "SUB RCIF", "END SUB"},
        [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; }},
+      // Nor one whose enable bit the program names in a comment, or whose
+      // register it writes another bit of.
+      {{"DIM t AS BYTE", "' TMR0IE stays off", "SUB TMR0IF", "INC t", "END SUB", "SLEEP 20000"}, [](ProjectModel&) {}},
+      {{"DIM t AS BYTE", "ASM bsf INTCON,7", "ASM bsf INTCON,GIE", "SUB TMR0IF", "INC t", "END SUB", "SLEEP 20000"},
+       [](ProjectModel&) {}},
       // The lines of a FUNCTION are left out of the compile: they own nothing.
       {{"DIM t AS BYTE", "ON TIMER 5 INC t", "FUNCTION twice (a AS BYTE) AS BYTE", "SLEEP 20000", "END FUNCTION"},
        [](ProjectModel&) {}},

@@ -404,6 +404,38 @@ TEST(RunMatrixShared, AHighHandlerGivesALowHandlersTableReadBack) {
   EXPECT_EQ(b.Value("good", 2), b.Value("runs", 2));
 }
 
+// ON TIMER beside a low-priority handler on the 18F452: its handler is the
+// high routine's, so timer 0 interrupts there; both handlers and the main
+// program's table reads run right.
+TEST(RunMatrixShared, OnTimerBesideALowHandlerInterruptsAtHighPriority) {
+  const Chip& chip = kChips[4];  // 18F452
+  const Lines program = {"DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM h1 AS BYTE",
+                         "DIM h2 AS BYTE", "DIM h3 AS BYTE", "DIM lows AS BYTE", "num = .139", "lows = .0",
+                         "TMR1H = .255", "ON TIMER 1 DECBCD num h3 h2 h1", "TIMER ON", "top:", "DECBCD num a1 a2 a3",
+                         "check:", "GOTO top", "SUB TMR1IF", "TMR1H = .255", "INC lows", "END SUB"};
+  CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared", "on_timer_low"),
+                          [](veldrano::ProjectModel& m) {
+                            m.TimerSettings[1].Enable = 1;
+                            m.InterruptFlagBits[0] = "TMR1IF";
+                            m.InterruptEnabled[0] = 1;
+                            m.InterruptLowPriority[0] = 1;
+                            m.AnyLowPriority = true;
+                          });
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  Cell c{chip, b};
+  int wrong = 0;
+  for (int pass = 0; pass < 300; ++pass) {
+    if (!c.RunTo("check", 20000)) break;
+    wrong += c.Var("a1") != kSegments[1] || c.Var("a3") != kSegments[9];
+    c.sim().Step();
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(c.Var("h3"), kSegments[1]) << "ON TIMER's handler";
+  EXPECT_EQ(c.Var("h1"), kSegments[9]) << "ON TIMER's handler";
+  EXPECT_GT(c.Var("lows"), 0u) << "the low handler";
+}
+
 // A handler that the program enables itself, unticked, is served beside
 // the main program's PEEK as a ticked one is: the main program's byte stays
 // right.

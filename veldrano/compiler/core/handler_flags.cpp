@@ -1,5 +1,6 @@
 #include "veldrano/compiler/core/handler_flags.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -10,6 +11,53 @@
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
+
+namespace {
+
+bool IsNameCharacter(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
+
+// Whether the token at `at` may set the enable bit: it holds one of the
+// bit's names (T0IE = 1, INTCON.T0IE), or its register with the bit's
+// number after it (INTCON.5; INTCON,5 in ASM), or with no bit after it
+// (INTCON = 0xA0, movwf INTCON): a write of the whole register may set it.
+bool NamesEnableBit(Compiler& c, const LineTokenList& tokens, std::size_t at, const std::string& enable,
+                    const FoundRegister& bit) {
+  const std::string& token = tokens[at];
+  for (std::size_t k = 0; k < token.size();) {
+    if (!IsNameCharacter(token[k])) {
+      ++k;
+      continue;
+    }
+    const std::size_t end = std::find_if_not(token.begin() + static_cast<long>(k), token.end(), IsNameCharacter) -
+                            token.begin();
+    const std::string name = token.substr(k, end - k);
+    k = end;
+    if (vb::UCase(name).back() == 'E' && SameHandlerFlag(c, name, enable)) return true;
+    SymbolLookupContext lookup = c.Lookup();
+    if (!FindRegisterSymbol(lookup, name)) continue;
+    const FoundRegister& found = c.model.device.FoundRegister;
+    if (found.Bank != bit.Bank || found.Address != bit.Address) continue;
+    // The bit after the register: in its token after a dot, else the next token.
+    std::string selector;
+    if (end < token.size() && token[end] == '.') {
+      const std::size_t stop = std::find_if_not(token.begin() + static_cast<long>(end) + 1, token.end(),
+                                                IsNameCharacter) - token.begin();
+      selector = token.substr(end + 1, stop - end - 1);
+    } else if (k == name.size() && end == token.size() && at + 1 < tokens.size()) {
+      selector = tokens[at + 1];
+    }
+    if (!selector.empty() && selector.size() < 3 && std::all_of(selector.begin(), selector.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+      if (std::stoi(selector) == bit.Bit) return true;
+      continue;
+    }
+    // Another bit by its name is judged as a name of its own.
+    if (!selector.empty() && FindBitSymbol(lookup, selector, name)) continue;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool SameHandlerFlag(Compiler& c, const std::string& a, const std::string& b) {
   if (vb::UCase(a) == vb::UCase(b)) return true;
@@ -44,24 +92,16 @@ bool SubOfFlagRuns(Compiler& c, const std::string& flag) {
   if (FlagIsTicked(c, flag)) return true;
   const std::string enable = FlagEnableBit(vb::UCase(flag));
   if (enable.empty()) return false;
-  // The names in the program's statements, split at every character that
-  // no name holds (T0IE=1, INTCON.T0IE).
+  SymbolLookupContext lookup = c.Lookup();
+  if (!FindBitSymbol(lookup, enable, "")) return false;
+  const FoundRegister bit = c.model.device.FoundRegister;
   for (long i = 0; i < c.EditorLineCount(); ++i) {
     std::string line = c.EditorLine(i);
     LineTokenList tokens;
     SplitLine(line, tokens);
-    for (const std::string& token : tokens) {
-      std::string name;
-      for (std::size_t k = 0; k <= token.size(); ++k) {
-        const char ch = k < token.size() ? token[k] : ' ';
-        if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_') {
-          name += ch;
-          continue;
-        }
-        if (!name.empty() && vb::UCase(name).back() == 'E' && SameHandlerFlag(c, name, enable)) return true;
-        name.clear();
-      }
-    }
+    if (!tokens.empty() && tokens[0].starts_with('\'')) continue;  // a comment line
+    for (std::size_t t = 0; t < tokens.size(); ++t)
+      if (!tokens[t].starts_with('"') && NamesEnableBit(c, tokens, t, enable, bit)) return true;
   }
   return false;
 }

@@ -21,7 +21,9 @@ bool IsUsbFlagHandler(const std::string& name);
 bool FlagIsTicked(Compiler& c, const std::string& flag);
 
 // Whether a SUB of a flag runs: its flag is ticked, or a line of the program
-// names its enable bit (the program may enable the interrupt itself).
+// may set its enable bit (the program may enable the interrupt itself): by
+// the bit's name, by its register and number, or by a write of the whole
+// register. A comment line sets nothing.
 bool SubOfFlagRuns(Compiler& c, const std::string& flag);
 
 // Whether the interrupt routine may call the handler in a slot of

@@ -10,6 +10,7 @@
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/core/register_init_values.h"
+#include "veldrano/project/device/symbol_lookup.h"
 #include "veldrano/compiler/statements/count_routine.h"
 
 namespace veldrano::compiler {
@@ -181,6 +182,14 @@ void SetInterruptBits(Compiler& c) {
 
   // A SUB of the USB flag in any case: SUB USBIF as the Interrupt window names it.
   const auto& table = c.records.InterruptTable;
+  // With priorities on, the high routine serves every handler the window
+  // does not make low (ON TIMER's, the counters', one the program enables
+  // itself): its interrupt must come there.
+  if (m.AnyLowPriority)
+    for (const std::string& name : table)
+      if (!name.empty() && !IsLowPriorityInterrupt(name, flags, m.InterruptLowPriority) &&
+          HasBit(c, Companion(vb::UCase(name), 'P')))
+        FoundBitValue(c) = 1;
   const bool usbHandler = std::any_of(table.begin(), table.end(), IsUsbFlagHandler);
   const bool usb = usbHandler || (m.UsbSettings.Interrupt && m.UsbSettings.Enabled);
   const int u = usb ? 1 : 0;
