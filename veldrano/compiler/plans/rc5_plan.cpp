@@ -166,7 +166,8 @@ bool Rc5PinGiven(const std::string& pin) { return vb::UCase(pin) != "NONE"; }
 std::optional<std::string> Rc5PinOperand(const std::string& pin) {
   const std::optional<PinText> text = ReadPinText(pin);
   if (!text || !text->bit) return std::nullopt;
-  return text->port + "," + AsmNumber(*text->bit, AsmForm::Offset);
+  // The register as the device names it: the assembler tells the cases apart.
+  return vb::UCase(text->port) + "," + AsmNumber(*text->bit, AsmForm::Offset);
 }
 
 bool Rc5SettingsFit(const ProjectModel& model) { return std::holds_alternative<Rc5Timing>(PlanRc5Settings(model)); }
