@@ -1,5 +1,6 @@
 #include "veldrano/compiler/peripherals/rc5.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -100,8 +101,11 @@ struct Rc5Writer {
     s.Line(label);
     return label;
   }
+  // The count into the counter's two low bytes, whatever the work registers' width.
   std::vector<std::string> CountLoad() {
-    return ConstantMoveLines(c, NamedOperand(c, kBurstCounter), ConstantOperand(Rc5BurstCount(t)), 0);
+    OperandValue counter = NamedOperand(c, kBurstCounter);
+    counter.bytes = std::min(counter.bytes, 2);
+    return ConstantMoveLines(c, counter, ConstantOperand(Rc5BurstCount(t)), -1);
   }
 
   // K carrier pulses on the transmit pin: a quarter period high, the rest low.
@@ -353,11 +357,6 @@ Rc5Machine Rc5MachineOf(Compiler& c) {
     Rc5Writer{c, measured}.Measure(m);
   }
   return m;
-}
-
-int64_t Rc5BurstCount(const Rc5Timing& t) {
-  if (t.pulses > 255) return static_cast<int64_t>(std::trunc(65535 - t.halfBit / static_cast<double>(t.carrierPeriod)));
-  return t.pulses;
 }
 
 std::string Rc5BurstCountLiteral(const Rc5Timing& t) { return AsmNumber(Rc5BurstCount(t), AsmForm::Hex); }

@@ -45,7 +45,5 @@ void EmitRc5(Compiler& c, int16_t mode, const Rc5Plan& plan);
 // The burst count literal: "0x" and the upper-case hexadecimal digits of the
 // pulses, or of the 16-bit up-count when there are more than 255.
 std::string Rc5BurstCountLiteral(const Rc5Timing& t);
-// Its value.
-int64_t Rc5BurstCount(const Rc5Timing& t);
 
 }  // namespace veldrano::compiler

@@ -51,9 +51,9 @@ double InstructionsPerMicrosecond(const Rc5Target& t) { return t.megahertz / 4.0
 std::string RxPin(const Rc5Target& t) { return std::string(t.pinPrefix) + "0"; }
 std::string TxPin(const Rc5Target& t) { return std::string(t.pinPrefix) + "1"; }
 
-// The defaults: 562 bits a second, one start bit, 5 + 6 bits.
-qorsim::Rc5Format FormatOf(const Rc5Target& t, int startBits = 1) {
-  return {1e6 / 562 / 2 * InstructionsPerMicrosecond(t), startBits, 5, 6};
+// 562 bits a second unless told, one start bit, 5 + 6 bits.
+qorsim::Rc5Format FormatOf(const Rc5Target& t, int startBits = 1, double bitRate = 562) {
+  return {1e6 / bitRate / 2 * InstructionsPerMicrosecond(t), startBits, 5, 6};
 }
 // Cycles: longer than a pulse's low time at 36 kHz.
 uint64_t CarrierGap(const Rc5Target& t) { return static_cast<uint64_t>(100 * InstructionsPerMicrosecond(t)); }
@@ -63,6 +63,7 @@ struct Rc5Setup {
   int timeOut = 0;  // 2: timer 1, which runs on the instruction clock
   int startBits = 1;
   bool receivePin = true;  // false: the receive pin set to none
+  int bitRate = 562;
 };
 
 // One folder per test and build: the tests may run in parallel processes.
@@ -88,6 +89,7 @@ qorsim::BasicProgram Build(const Lines& source, const Rc5Target& t, const Rc5Set
     m.Rc5.Tx_port = std::string(t.portName) + ",1";
     m.Rc5.TimeOut = static_cast<uint8_t>(setup.timeOut);
     m.Rc5.StartBit = static_cast<uint8_t>(setup.startBits);
+    m.Rc5.Freq = std::to_string(setup.bitRate);
     m.PinDirection[t.port][1] = 0;
     m.PinDirection[t.port][0] = 1;
     if (t.timer1) {
@@ -123,7 +125,9 @@ std::vector<qorsim::Rc5Burst> SentBursts(const Rc5Target& t, const Rc5Setup& set
                                          std::vector<uint64_t>* rises = nullptr, const Lines& program = kSendProgram) {
   qorsim::BasicProgram p = Build(program, t, setup);
   if (!p.sim) return {};
-  EXPECT_EQ(p.sim->RunUntilLabel("LABEL_done", 1000000), qorsim::StopReason::kReached);
+  // A frame of 14 bits and the start-up.
+  const double frame = 14e6 / setup.bitRate * InstructionsPerMicrosecond(t);
+  EXPECT_EQ(p.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(frame) + 500000), qorsim::StopReason::kReached);
   EXPECT_FALSE(p.sim->Pins().Level(TxPin(t)));  // idles low
   const qorsim::PinLevels carrier = p.sim->Pins().History(TxPin(t));
   if (rises)
@@ -302,6 +306,27 @@ TEST_P(Rc5Run, ProgramWithBothStatementsBuildsWithoutAssemblerErrors) {
     const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
     EXPECT_EQ(run.exitCode, 0) << run.output << errors;
     EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
+  }
+}
+
+// A bit rate of 60 a second at 36 kHz: 297 pulses a half bit, counted in 16
+// bits, beside a LONG that widens the work registers. The count is loaded
+// whole and each half bit holds what the count runs: the bursts begin on
+// half-bit boundaries over the whole frame.
+TEST_P(Rc5Run, SixteenBitBurstCountBesideALongKeepsTheHalfBits) {
+  const Rc5Target& t = GetParam();
+  const Rc5Setup slow{.bitRate = 60};
+  const qorsim::Rc5Format format = FormatOf(t, 1, slow.bitRate);
+  const Lines program = {"DIM big AS LONG", "big = .70000", "RC5OUT .5, 0x2A", "done:", "GOTO done"};
+  const std::vector<qorsim::Rc5Burst> bursts = SentBursts(t, slow, nullptr, program);
+  const auto frames = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), format);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].address, 5);
+  EXPECT_EQ(frames[0].command, 0x2A);
+  // From the first burst, the second half of the start bit.
+  for (const qorsim::Rc5Burst& b : bursts) {
+    const double begins = static_cast<double>(b.start - bursts.front().start) / format.halfBitCycles;
+    EXPECT_NEAR(begins, std::round(begins), 0.03) << b.start;
   }
 }
 

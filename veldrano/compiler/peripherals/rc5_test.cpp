@@ -256,15 +256,23 @@ TEST(Rc5Build, WaitsThatCannotBeBuiltAreADelayError) {
   }
 }
 
-// The pins are read by the pin reader and written as register and bit; a
+// The pins are read by the pin reader and written as register and bit, the
+// register in the device's case whatever the spelling; a
 // text that names no pin is the plan's refusal.
 TEST_F(Rc5Test, PinsAreReadAsRegisterAndBit) {
-  rc5().Tx_port = "RB1";
-  rc5().Rx_port = " PORTB,0 ";
-  const Lines routines = Mode(2);
-  EXPECT_GT(CountOf(routines, "        bsf     PORTB,1"), 0);
-  EXPECT_GT(CountOf(routines, "        btfss   PORTB,0"), 0);
-  EXPECT_EQ(CountOf(routines, "        bsf     RB1"), 0);
+  struct Spelling {
+    const char* tx;
+    const char* rx;
+  };
+  for (const Spelling k : {Spelling{"RB1", " PORTB,0 "}, Spelling{"portb,1", "rb0"}}) {
+    SCOPED_TRACE(k.tx);
+    rc5().Tx_port = k.tx;
+    rc5().Rx_port = k.rx;
+    const Lines routines = Mode(2);
+    EXPECT_GT(CountOf(routines, "        bsf     PORTB,1"), 0);
+    EXPECT_GT(CountOf(routines, "        btfss   PORTB,0"), 0);
+    EXPECT_EQ(CountOf(routines, "        bsf     RB1"), 0);
+  }
   for (const char* pin : {"PORTB,9", "PORTB", "RB"}) {
     rc5().Tx_port = pin;
     const std::variant<Rc5Plan, Rc5Refusal> plan = PlanRc5(c().model, Rc5MachineOf(c()));

@@ -48,7 +48,23 @@ bool PauseFits(const ProjectModel& m, int64_t microseconds, const DelayCosts& co
   return PlanDelay(static_cast<int32_t>(whole), costs).has_value();
 }
 
+// Cycles of a burst of `period` cycles a pulse: its periods but for the
+// skipped jump of the last. A 16-bit count runs 65536 less its start; each
+// carry into the high byte adds the skip and its incfsz and goto, and the
+// last the two skips.
+int64_t BurstCycles(const Rc5Timing& t, int64_t period) {
+  const int64_t count = Rc5BurstCount(t);
+  if (t.pulses <= 255) return count * period - 1;
+  const int64_t carries = 256 - count / 256;
+  return (65536 - count) * period + 2 * (carries - 1) + 1;
+}
+
 }  // namespace
+
+int64_t Rc5BurstCount(const Rc5Timing& t) {
+  if (t.pulses > 255) return static_cast<int64_t>(std::trunc(65535 - t.halfBit / static_cast<double>(t.carrierPeriod)));
+  return t.pulses;
+}
 
 bool Rc5TimingFits(double fosc, double bitRate, double carrier) {
   if (!(fosc > 0) || !(bitRate > 0) || !(carrier > 0)) return false;
@@ -120,7 +136,7 @@ std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& m, const Rc5Machin
     // the count's load and return, and bcf C in bit 0's sender.
     const int64_t period = Cycles(t, static_cast<double>(t.carrierPeriod));
     const int64_t high = Cycles(t, static_cast<double>(t.quarter));
-    const int64_t burst = t.pulses * period - 1;
+    const int64_t burst = BurstCycles(t, period);
     const int64_t loop = 8 + 2 * machine.rotateCycles + machine.transmitLoopSelections;
     for (const Rc5Sender sender : {Rc5Sender::Bit0, Rc5Sender::Bit1}) {
       const std::size_t k = static_cast<std::size_t>(sender);
@@ -150,7 +166,8 @@ bool Rc5PinGiven(const std::string& pin) { return vb::UCase(pin) != "NONE"; }
 std::optional<std::string> Rc5PinOperand(const std::string& pin) {
   const std::optional<PinText> text = ReadPinText(pin);
   if (!text || !text->bit) return std::nullopt;
-  return text->port + "," + AsmNumber(*text->bit, AsmForm::Offset);
+  // The register as the device names it: the assembler tells the cases apart.
+  return vb::UCase(text->port) + "," + AsmNumber(*text->bit, AsmForm::Offset);
 }
 
 bool Rc5SettingsFit(const ProjectModel& model) { return std::holds_alternative<Rc5Timing>(PlanRc5Settings(model)); }

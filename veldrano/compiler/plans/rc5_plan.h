@@ -100,6 +100,10 @@ bool Rc5SettingsFit(const ProjectModel& model);
 // The settings on this chip and program: every wait the routines write fits.
 std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& model, const Rc5Machine& machine);
 
+// The burst count: the pulses, or past 255 the start of the 16-bit count
+// up to 0.
+int64_t Rc5BurstCount(const Rc5Timing& t);
+
 // False for a pin the RC5 page leaves out ("none", any case).
 bool Rc5PinGiven(const std::string& pin);
 // The operand of a pin of the RC5 page, its register and bit ("PORTB,1"),
