@@ -227,19 +227,29 @@ void Assembler::EmitDataUnit(DataList& list, std::int32_t value) {
     return;
   }
   EmitObjectDataByte(value & 0xFF);
-  if (state.CoreCode == Core::Qor18) --state.LocationCounter;
-  if (list.mode == DataMode::Word) {
-    EmitObjectDataByte((value >> 8) & 0xFF);
-    if (state.CoreCode == Core::Qor18) --state.LocationCounter;
-  }
+  if (list.mode == DataMode::Word) EmitObjectDataByte((value >> 8) & 0xFF);
 }
 
 void Assembler::EmitObjectDataByte(std::int32_t value) {
+  // A byte takes one data address. Past the last one it is refused as a code
+  // word is: Error[117], which ends the pass, where pass 1 goes on from 0.
+  if (state.AddressEndPassed) return;
+  const std::uint32_t step = CountStep(state.CoreCode);
+  if (state.LocationCounter + step > ProgramAddressEnd(state.CoreCode)) {
+    state.AddressEndMet = true;
+    if (state.PassOne) {
+      state.LocationCounter = 0;
+    } else {
+      state.AddressEndPassed = true;
+      diag.Report(117);
+      return;
+    }
+  }
   ++placedBytes_;
   if (!state.PassOne) streams.ContentByte(static_cast<std::uint8_t>(value));
   state.ListingField += state.RelocRecorded ? std::string("??") : HexByte(static_cast<std::uint32_t>(value) & 0xFF);
   state.ListingField += ' ';
-  state.LocationCounter += 2;
+  state.LocationCounter += step;
 }
 
 void Assembler::ListCurrentAddress() {
@@ -361,10 +371,8 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
         EmitWord(erased);
     } else if (state.SectionFlags & kSectionInitialisedData) {
       const std::uint32_t step = CountStep(state.CoreCode);
-      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", before, asked, "bytes", step); ++i) {
+      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", before, asked, "bytes", step); ++i)
         EmitObjectDataByte(0);
-        if (state.CoreCode == Core::Qor18) --state.LocationCounter;
-      }
     } else {
       state.LocationCounter += static_cast<std::uint32_t>(count) * CountStep(state.CoreCode);
     }

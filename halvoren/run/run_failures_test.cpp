@@ -21,6 +21,7 @@
 #include "common/profile_file.h"
 #include "halvoren/run/run_shell.h"
 #include "halvoren/run/test_fixture.h"
+#include "halvoren/source/text_utils.h"
 
 namespace halvoren {
 namespace {
@@ -764,6 +765,38 @@ TEST(RunFailures, AWordWhoseSecondByteIsPastTheLastAddressEndsTheRun) {
     ASSERT_EQ(errors.size(), 1u) << trial.Text("T.ERR");
     EXPECT_TRUE(errors[0].starts_with("Error[117]   " + trial.src + " 4 : ")) << errors[0];
     EXPECT_FALSE(trial.Exists("T.HEX")) << trial.Text("T.HEX");
+  }
+}
+
+// In an object's initialised-data section a data byte takes one data
+// address: a list that passes the last one ends the run at its line with
+// one Error[117], as a RES there does, and the refused byte is not listed.
+TEST(RunFailures, DataPastTheLastAddressOfAnInitialisedSectionEndsTheRun) {
+  const struct {
+    const char* device;
+    const char* body;
+    const char* lastListed;  // the listing line of the list that meets the end, up to its source
+  } cases[] = {
+      {"16F84A", "d idata 0xFFFF\n db 1\n db 2\n", "       "},
+      {"16F84A", "d idata 0xFFFE\n dw 0x0102\n db 3\n", "       "},
+      {"18F452", "d idata 0xFFFFFC\n db 1, 2\n db 3, 4, 5\n", "FFFFFE 03 04 "},
+      {"18F452", "d idata 0xFFFFFC\n dw 0x0102\n dw 0x0304, 0x0506\n", "FFFFFE 04 03 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    Trial trial(std::string(" processor ") + c.device + "\n" + c.body + " ; the rest\n end\n");
+    EXPECT_EQ(trial.Go("/o").exitCode, 1);
+    std::vector<std::string> errors;
+    for (const std::string& line : common::SplitLines(trial.Text("T.ERR")))
+      if (line.starts_with("Error[")) errors.push_back(line);
+    ASSERT_EQ(errors.size(), 1u) << trial.Text("T.ERR");
+    EXPECT_TRUE(errors[0].starts_with("Error[117]   " + trial.src + " 4 : ")) << errors[0];
+    const std::string listing = trial.Text("T.LST");
+    EXPECT_EQ(listing.find("; the rest"), std::string::npos) << listing;
+    const std::size_t source = listing.find("00004 ");
+    ASSERT_NE(source, std::string::npos) << listing;
+    const std::size_t start = listing.rfind('\n', source) + 1;
+    EXPECT_EQ(TrimBlanks(listing.substr(start, source - start)), TrimBlanks(c.lastListed)) << listing;
   }
 }
 
