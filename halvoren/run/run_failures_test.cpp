@@ -632,6 +632,24 @@ TEST(RunFailures, EndlessPlacingStopsAtItsFirstEnd) {
   }
 }
 
+// A count that uses a symbol defined later takes another value in the first
+// pass: here its FILL passes the last address there, not in the second. The
+// first pass then ends quietly at the expansion limit, before the label
+// `after`, and the second, which gets to the limit itself, first says that
+// `after` is undefined. Left open: the run's one error should be the
+// limit's, Error[141], as when no FILL came before.
+TEST(RunFailures, DISABLED_ALimitAfterAnEndMetInTheFirstPassOnlyIsTheOneError) {
+  const std::string loops =
+      "a set 0\n while a < 0xFF\nbb set 0\n while bb < 0xFF\ncc set 0\n while cc < 0xFF\ncc set cc + 1\n endw\n"
+      "bb set bb + 1\n endw\na set a + 1\n endw\nafter nop\n end\n";
+  Trial trial(" processor 16F84A\n org 0xFFF0\n fill 0, 0x20 - n\nn equ 0x18\n goto after\n" + loops);
+  EXPECT_EQ(trial.Go("/l-").resultText, "Assembler Error.");
+  std::vector<std::string> errors;
+  for (const std::string& line : common::SplitLines(trial.Text("T.ERR")))
+    if (line.starts_with("Error[")) errors.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ(errors, std::vector<std::string>{"Error[141]"}) << trial.Text("T.ERR");
+}
+
 // The error file and the listing stop at the output limit as they are
 // written, whatever a line expands to: a long source of lines past the
 // device's memory, each with its diagnostics, and a macro that calls itself
