@@ -786,6 +786,30 @@ TEST(RunFailures, AWordWhoseSecondByteIsPastTheLastAddressEndsTheRun) {
   }
 }
 
+// A FILL of a two-word instruction assembles it once for each word of its
+// count: where it stops at the last address, it says how much of its count
+// it used, not the bytes it wrote.
+TEST(RunFailures, AFillOfATwoWordInstructionStoppedAtTheEndCountsWhatItUsed) {
+  const struct {
+    const char* body;
+    const char* stop;  // the Error[117] line, from " : " on
+  } cases[] = {
+      {" org 0xFFFFFC\n fill (goto 0), 4\n",
+       "Address wrapped around 0 (FILL stopped at the last address after 2 of 4 bytes)"},
+      {" org 0xFFFFF8\n fill (call 0), 8\n",
+       "Address wrapped around 0 (FILL stopped at the last address after 4 of 8 bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    Trial trial(std::string(" processor 18F452\n") + c.body + " end\n");
+    EXPECT_EQ(trial.Go("/l-").exitCode, 1);
+    std::vector<std::string> errors;
+    for (const std::string& line : common::SplitLines(trial.Text("T.ERR")))
+      if (line.starts_with("Error[")) errors.push_back(line.substr(line.find(" : ") + 3));
+    EXPECT_EQ(errors, std::vector<std::string>{c.stop});
+  }
+}
+
 // In an object's initialised-data section a data byte takes one data
 // address: a list that passes the last one ends the run at its line with
 // one Error[117], as a RES there does, and the refused byte is not listed.
