@@ -227,19 +227,29 @@ void Assembler::EmitDataUnit(DataList& list, std::int32_t value) {
     return;
   }
   EmitObjectDataByte(value & 0xFF);
-  if (state.CoreCode == Core::Qor18) --state.LocationCounter;
-  if (list.mode == DataMode::Word) {
-    EmitObjectDataByte((value >> 8) & 0xFF);
-    if (state.CoreCode == Core::Qor18) --state.LocationCounter;
-  }
+  if (list.mode == DataMode::Word) EmitObjectDataByte((value >> 8) & 0xFF);
 }
 
 void Assembler::EmitObjectDataByte(std::int32_t value) {
+  // A byte takes one data address. Past the last one it is refused as a code
+  // word is: Error[117], which ends the pass, where pass 1 goes on from 0.
+  if (state.AddressEndPassed) return;
+  const std::uint32_t step = CountStep(state.CoreCode);
+  if (state.LocationCounter + step > ProgramAddressEnd(state.CoreCode)) {
+    state.AddressEndMet = true;
+    if (state.PassOne) {
+      state.LocationCounter = 0;
+    } else {
+      state.AddressEndPassed = true;
+      diag.Report(117);
+      return;
+    }
+  }
   ++placedBytes_;
   if (!state.PassOne) streams.ContentByte(static_cast<std::uint8_t>(value));
   state.ListingField += state.RelocRecorded ? std::string("??") : HexByte(static_cast<std::uint32_t>(value) & 0xFF);
   state.ListingField += ' ';
-  state.LocationCounter += 2;
+  state.LocationCounter += step;
 }
 
 void Assembler::ListCurrentAddress() {
@@ -274,19 +284,20 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
     return;
   }
   const std::int32_t asked = count;
-  const std::uint32_t start = state.LocationCounter;
   const std::string_view unit = CountUnitName(state.CoreCode);
+  std::int64_t perRound = 1;  // of the count, for each word or instruction
   if (state.CoreCode == Core::Qor18) {
     if (count & 1) {
       diag.Report(159);
       return;
     }
     count /= 2;
+    perRound = 2;
   }
   // The end of the core's addresses bounds the loops below.
   const std::uint32_t word = WordBytes(state.CoreCode);
   if (fill[0] != '(') {
-    for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", start, asked, unit, word); ++i) {
+    for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", i * perRound, asked, unit, word); ++i) {
       state.PendingReloc = RelocKind::DataWord;
       const std::int32_t value = Evaluate(fill, true);
       if (i == 0)
@@ -322,7 +333,7 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
     diag.Report(128);
     return;
   }
-  for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", start, asked, unit, word); ++i) {
+  for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", i * perRound, asked, unit, word); ++i) {
     backend_->Encode(row, operands);
     if (state.ListingField.size() > 9) state.ListingField.resize(9);
   }
@@ -347,9 +358,11 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
     // core's addresses as FILL is.
     const std::int32_t asked = count;
     if (state.SectionFlags & kSectionCode) {
+      std::int64_t perWord = 1;
       if (state.CoreCode == Core::Qor18) {
         if (state.LocationCounter & 1) diag.Report(158);
         count /= 2;
+        perWord = 2;
       }
       const std::int32_t erased = state.CoreCode == Core::Bits12 ? 0x0FFF
                                   : state.CoreCode == Core::Bits14 ? 0x3FFF
@@ -357,14 +370,12 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
                                                         : 0xFFFF;
       const std::string_view unit = CountUnitName(state.CoreCode);
       const std::uint32_t word = WordBytes(state.CoreCode);
-      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", before, asked, unit, word); ++i)
+      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", i * perWord, asked, unit, word); ++i)
         EmitWord(erased);
     } else if (state.SectionFlags & kSectionInitialisedData) {
       const std::uint32_t step = CountStep(state.CoreCode);
-      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", before, asked, "bytes", step); ++i) {
+      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", i, asked, "bytes", step); ++i)
         EmitObjectDataByte(0);
-        if (state.CoreCode == Core::Qor18) --state.LocationCounter;
-      }
     } else {
       state.LocationCounter += static_cast<std::uint32_t>(count) * CountStep(state.CoreCode);
     }
@@ -379,11 +390,11 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
   if (state.LocationCounter == before) diag.Report(231);
 }
 
-bool Assembler::StopsAtAddressEnd(std::string_view directive, std::uint32_t start, std::int64_t count,
+bool Assembler::StopsAtAddressEnd(std::string_view directive, std::int64_t done, std::int64_t count,
                                   std::string_view unit, std::uint32_t bytes) {
   if (state.AddressEndPassed) return true;  // a word of it already met the end
   if (state.LocationCounter + bytes <= ProgramAddressEnd(state.CoreCode)) return false;
-  ReportRanPastEnd(directive, (state.LocationCounter - start) / CountStep(state.CoreCode), count, unit);
+  ReportRanPastEnd(directive, done, count, unit);
   return true;
 }
 

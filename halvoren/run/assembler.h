@@ -236,12 +236,12 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   void ListCurrentAddress();
   void DirectiveFill(const std::string& label, const std::string& operand);
   void DirectiveRes(const std::string& label, const std::string& operand);
-  // Before each word of a repeating directive begun at `start`, which takes
+  // Before each word or instruction of a repeating directive, which takes
   // `bytes` of addresses: where it would pass the end of the core's
-  // addresses it stops, with one Error[117] saying how far it ran (done and
-  // count in the directive's unit, "bytes" or "words"), which ends the pass
-  // as every Error[117] does.
-  bool StopsAtAddressEnd(std::string_view directive, std::uint32_t start, std::int64_t count, std::string_view unit,
+  // addresses it stops, with one Error[117] saying how far it ran (`done`
+  // of its count, in the directive's unit, "bytes" or "words"), which ends
+  // the pass as every Error[117] does.
+  bool StopsAtAddressEnd(std::string_view directive, std::int64_t done, std::int64_t count, std::string_view unit,
                          std::uint32_t bytes);
   void ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count, std::string_view unit);
   MacroEntry* recording_ = nullptr;  // the macro whose body is being recorded

@@ -21,6 +21,7 @@
 #include "common/profile_file.h"
 #include "halvoren/run/run_shell.h"
 #include "halvoren/run/test_fixture.h"
+#include "halvoren/source/text_utils.h"
 
 namespace halvoren {
 namespace {
@@ -631,6 +632,24 @@ TEST(RunFailures, EndlessPlacingStopsAtItsFirstEnd) {
   }
 }
 
+// A count that uses a symbol defined later takes another value in the first
+// pass: here its FILL passes the last address there, not in the second. The
+// first pass then ends quietly at the expansion limit, before the label
+// `after`, and the second, which gets to the limit itself, first says that
+// `after` is undefined. Left open: the run's one error should be the
+// limit's, Error[141], as when no FILL came before.
+TEST(RunFailures, DISABLED_ALimitAfterAnEndMetInTheFirstPassOnlyIsTheOneError) {
+  const std::string loops =
+      "a set 0\n while a < 0xFF\nbb set 0\n while bb < 0xFF\ncc set 0\n while cc < 0xFF\ncc set cc + 1\n endw\n"
+      "bb set bb + 1\n endw\na set a + 1\n endw\nafter nop\n end\n";
+  Trial trial(" processor 16F84A\n org 0xFFF0\n fill 0, 0x20 - n\nn equ 0x18\n goto after\n" + loops);
+  EXPECT_EQ(trial.Go("/l-").resultText, "Assembler Error.");
+  std::vector<std::string> errors;
+  for (const std::string& line : common::SplitLines(trial.Text("T.ERR")))
+    if (line.starts_with("Error[")) errors.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ(errors, std::vector<std::string>{"Error[141]"}) << trial.Text("T.ERR");
+}
+
 // The error file and the listing stop at the output limit as they are
 // written, whatever a line expands to: a long source of lines past the
 // device's memory, each with its diagnostics, and a macro that calls itself
@@ -764,6 +783,62 @@ TEST(RunFailures, AWordWhoseSecondByteIsPastTheLastAddressEndsTheRun) {
     ASSERT_EQ(errors.size(), 1u) << trial.Text("T.ERR");
     EXPECT_TRUE(errors[0].starts_with("Error[117]   " + trial.src + " 4 : ")) << errors[0];
     EXPECT_FALSE(trial.Exists("T.HEX")) << trial.Text("T.HEX");
+  }
+}
+
+// A FILL of a two-word instruction assembles it once for each word of its
+// count: where it stops at the last address, it says how much of its count
+// it used, not the bytes it wrote.
+TEST(RunFailures, AFillOfATwoWordInstructionStoppedAtTheEndCountsWhatItUsed) {
+  const struct {
+    const char* body;
+    const char* stop;  // the Error[117] line, from " : " on
+  } cases[] = {
+      {" org 0xFFFFFC\n fill (goto 0), 4\n",
+       "Address wrapped around 0 (FILL stopped at the last address after 2 of 4 bytes)"},
+      {" org 0xFFFFF8\n fill (call 0), 8\n",
+       "Address wrapped around 0 (FILL stopped at the last address after 4 of 8 bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    Trial trial(std::string(" processor 18F452\n") + c.body + " end\n");
+    EXPECT_EQ(trial.Go("/l-").exitCode, 1);
+    std::vector<std::string> errors;
+    for (const std::string& line : common::SplitLines(trial.Text("T.ERR")))
+      if (line.starts_with("Error[")) errors.push_back(line.substr(line.find(" : ") + 3));
+    EXPECT_EQ(errors, std::vector<std::string>{c.stop});
+  }
+}
+
+// In an object's initialised-data section a data byte takes one data
+// address: a list that passes the last one ends the run at its line with
+// one Error[117], as a RES there does, and the refused byte is not listed.
+TEST(RunFailures, DataPastTheLastAddressOfAnInitialisedSectionEndsTheRun) {
+  const struct {
+    const char* device;
+    const char* body;
+    const char* lastListed;  // the listing line of the list that meets the end, up to its source
+  } cases[] = {
+      {"16F84A", "d idata 0xFFFF\n db 1\n db 2\n", "       "},
+      {"16F84A", "d idata 0xFFFE\n dw 0x0102\n db 3\n", "       "},
+      {"18F452", "d idata 0xFFFFFC\n db 1, 2\n db 3, 4, 5\n", "FFFFFE 03 04 "},
+      {"18F452", "d idata 0xFFFFFC\n dw 0x0102\n dw 0x0304, 0x0506\n", "FFFFFE 04 03 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    Trial trial(std::string(" processor ") + c.device + "\n" + c.body + " ; the rest\n end\n");
+    EXPECT_EQ(trial.Go("/o").exitCode, 1);
+    std::vector<std::string> errors;
+    for (const std::string& line : common::SplitLines(trial.Text("T.ERR")))
+      if (line.starts_with("Error[")) errors.push_back(line);
+    ASSERT_EQ(errors.size(), 1u) << trial.Text("T.ERR");
+    EXPECT_TRUE(errors[0].starts_with("Error[117]   " + trial.src + " 4 : ")) << errors[0];
+    const std::string listing = trial.Text("T.LST");
+    EXPECT_EQ(listing.find("; the rest"), std::string::npos) << listing;
+    const std::size_t source = listing.find("00004 ");
+    ASSERT_NE(source, std::string::npos) << listing;
+    const std::size_t start = listing.rfind('\n', source) + 1;
+    EXPECT_EQ(TrimBlanks(listing.substr(start, source - start)), TrimBlanks(c.lastListed)) << listing;
   }
 }
 
