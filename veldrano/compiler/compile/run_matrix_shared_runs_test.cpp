@@ -197,6 +197,18 @@ Configure Ticked(const Chip& chip, Configure page) {
   };
 }
 
+// Timer 1 on, its interrupt ticked at low priority in the Interrupt window's
+// row `row`.
+Configure LowTimerOne(std::size_t row) {
+  return [row](veldrano::ProjectModel& m) {
+    m.TimerSettings[1].Enable = 1;
+    m.InterruptFlagBits[row] = "TMR1IF";
+    m.InterruptEnabled[row] = 1;
+    m.InterruptLowPriority[row] = 1;
+    m.AnyLowPriority = true;
+  };
+}
+
 Lines Program(const SharedCase& k, const Chip& chip, std::set<long>& tested) {
   Lines program = k.program;
   for (std::size_t i = 0; i < program.size(); ++i) {
@@ -385,13 +397,7 @@ TEST(RunMatrixShared, AHighHandlerGivesALowHandlersTableReadBack) {
                          "DECBCD num a1 a2 a3", "INC runs", "IF a3 = 0x6F THEN INC good", "END SUB", "SUB TMR0IF",
                          "DECBCD num h1 h2 h3", "END SUB"};
   CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared", "priorities"),
-                          Ticked(chip, [](veldrano::ProjectModel& m) {
-                            m.TimerSettings[1].Enable = 1;
-                            m.InterruptFlagBits[1] = "TMR1IF";
-                            m.InterruptEnabled[1] = 1;
-                            m.InterruptLowPriority[1] = 1;
-                            m.AnyLowPriority = true;
-                          }));
+                          Ticked(chip, LowTimerOne(1)));
   ASSERT_FALSE(b.Refused()) << Dump(b);
   ASSERT_EQ(b.assemblerErrors, "");
   const auto high = std::find(b.asmLines.begin(), b.asmLines.end(), "High_Int");
@@ -414,13 +420,7 @@ TEST(RunMatrixShared, OnTimerBesideALowHandlerInterruptsAtHighPriority) {
                          "TMR1H = .255", "ON TIMER 1 DECBCD num h3 h2 h1", "TIMER ON", "top:", "DECBCD num a1 a2 a3",
                          "check:", "GOTO top", "SUB TMR1IF", "TMR1H = .255", "INC lows", "END SUB"};
   CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared", "on_timer_low"),
-                          [](veldrano::ProjectModel& m) {
-                            m.TimerSettings[1].Enable = 1;
-                            m.InterruptFlagBits[0] = "TMR1IF";
-                            m.InterruptEnabled[0] = 1;
-                            m.InterruptLowPriority[0] = 1;
-                            m.AnyLowPriority = true;
-                          });
+                          LowTimerOne(0));
   ASSERT_FALSE(b.Refused()) << Dump(b);
   ASSERT_EQ(b.assemblerErrors, "");
   Cell c{chip, b};
