@@ -205,6 +205,20 @@ TEST(CrossedBlocks, ACrossedLineIsTheOneErrorWhenTheRestOfTheProgramIsRight) {
       true);
 }
 
+// Left open: a block word after a label is left out with a message, and its
+// block's other line is refused at its own line, not at the label's; a LOOP
+// or END IF after a block a refused line opened closes that guess, so the
+// block it was written for is reported a second time.
+TEST(CrossedBlocks, DISABLED_ABlockWordAfterALabelOrAGuessedBlockIsOneErrorAtItsLine) {
+  ExpectCases({
+      {"DO after a label", {"top: DO", "INC bv", "LOOP"}, 0, ""},
+      {"FOR after a label", {"again:FOR i = .1 TO .2", "INC bv", "NEXT"}, 0, ""},
+      {"DO after THEN inside a DO", {"DO", kIf, "IF bv = .2 THEN DO", "END IF", "LOOP"}, 2, "DO" + LoadText(29)},
+      {"a block IF as ON TIMER's statement inside an IF", {"DO", kIf, "ON TIMER 10 IF bv = .2 THEN", "END IF", "LOOP"}, 2,
+       LoadText(87)},
+  });
+}
+
 TEST(CrossedBlocks, AnOnTimerStatementThatLeavesTheHandlerIsOneError) {
   ExpectCases({
       {"INC", {"ON TIMER 10 INC bv"}, -1, ""},
