@@ -72,16 +72,14 @@ void CheckFor(StatementCheck& k) {
 
 bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int withoutText) {
   const BlockStacks& b = k.records().BlockStacks;
-  if (!InnermostOpenHere(b, kind)) {
+  const OpenBlock* own = InnermostOpenHere(b, kind);
+  if (!own) {
     k.TextOnly(withoutText);
     return false;
   }
-  const BlockKind inner = InnermostOpenHere(b)->kind;
-  if (reach == BlockReach::Innermost && inner != kind) {
-    k.TextOnly(LeftOpenText(inner));
-    return false;
-  }
-  return true;
+  const OpenBlock* crossed = reach == BlockReach::Innermost ? CrossedBlock(b, *own) : nullptr;
+  if (crossed) k.TextOnly(LeftOpenText(crossed->kind));
+  return !crossed;
 }
 
 bool LeavesHandler(StatementCheck& k, int at) {

@@ -182,8 +182,41 @@ TEST(CrossedBlocks, ACrossedLineIsTheOneErrorWhenTheRestOfTheProgramIsRight) {
            3, LoadText(65)},
           {"a FUNCTION's own FOR inside a FOR",
            {kFor, "FUNCTION twice AS BYTE", "FOR j = .1 TO .2", "NEXT", "END FUNCTION", "NEXT"}, -1, ""},
+          // Two NEXTs swapped inside another block: the first closes the FOR it names, so the block's own closing line
+          // meets no FOR left open.
+          {"NEXT i and NEXT j swapped inside an IF", {kIf, kFor, "FOR j = .1 TO .2", "NEXT i", "NEXT j", "END IF"}, 3,
+           LoadText(11)},
+          {"NEXT i and NEXT j swapped inside a DO, LOOP UNTIL after them",
+           {"DO", kFor, "FOR j = .1 TO .2", "NEXT i", "NEXT j", "LOOP UNTIL bv = .1"}, 3, LoadText(11)},
+          // The inner block is never closed: the crossing line said it, the end of the compile adds nothing.
+          {"IF, FOR, END IF, no NEXT", {kIf, kFor, "END IF"}, 2, LoadText(11)},
+          {"DO, IF, LOOP, no END IF", {"DO", kIf, "LOOP"}, 2, LoadText(15)},
+          {"FOR i, FOR j, NEXT i, no NEXT j", {kFor, "FOR j = .1 TO .2", "NEXT i"}, 2, LoadText(11)},
+          {"IF, FOR, DO, END IF, neither closed", {kIf, kFor, "DO", "END IF"}, 3, LoadText(13)},
+          {"SELECT, FOR, END SELECT, no NEXT", {kSelect, kCase, kFor, "END SELECT"}, 3, LoadText(11)},
+          {"SELECT, FOR, CASE, END SELECT, no NEXT", {kSelect, kCase, kFor, "CASE IS = .2", "END SELECT"}, 3, LoadText(11)},
+          {"SELECT, DO, CASE ELSE, END SELECT, no LOOP", {kSelect, kCase, "DO", "CASE ELSE", "END SELECT"}, 3,
+           LoadText(13)},
+          // A block a refused line opened is a guess: a closing line around it does not cross it.
+          {"DO after THEN inside a FOR, no LOOP", {kFor, "IF bv = .1 THEN DO", "NEXT"}, 1, "DO" + LoadText(29)},
+          {"SELECT CASE after THEN inside an IF", {kIf, "IF bv = .1 THEN SELECT CASE bv", kCase, "END IF"}, 1,
+           "SELECT" + LoadText(29)},
       },
       true);
+}
+
+// Left open: a block word after a label is left out with a message, and its
+// block's other line is refused at its own line, not at the label's; a LOOP
+// or END IF after a block a refused line opened closes that guess, so the
+// block it was written for is reported a second time.
+TEST(CrossedBlocks, DISABLED_ABlockWordAfterALabelOrAGuessedBlockIsOneErrorAtItsLine) {
+  ExpectCases({
+      {"DO after a label", {"top: DO", "INC bv", "LOOP"}, 0, ""},
+      {"FOR after a label", {"again:FOR i = .1 TO .2", "INC bv", "NEXT"}, 0, ""},
+      {"DO after THEN inside a DO", {"DO", kIf, "IF bv = .2 THEN DO", "END IF", "LOOP"}, 2, "DO" + LoadText(29)},
+      {"a block IF as ON TIMER's statement inside an IF", {"DO", kIf, "ON TIMER 10 IF bv = .2 THEN", "END IF", "LOOP"}, 2,
+       LoadText(87)},
+  });
 }
 
 TEST(CrossedBlocks, AnOnTimerStatementThatLeavesTheHandlerIsOneError) {

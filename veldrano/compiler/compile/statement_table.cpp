@@ -265,15 +265,32 @@ void RefusedIf(StatementCheck& k) {
     return;
   }
 }
-void RefusedEndIf(StatementCheck& k) { KeepBlockOfRefusedEndIf(k.compiler()); }
+// A closing line refused still closes its own block, the innermost of its
+// kind; the blocks it crosses inside that one are said at its line.
+const OpenBlock* SayCrossedInside(StatementCheck& k, const OpenBlock* own) {
+  if (own) SayBlocksInside(k.records().BlockStacks, *own);
+  return own;
+}
+const OpenBlock* SayCrossedInside(StatementCheck& k, BlockKind kind) {
+  return SayCrossedInside(k, InnermostOpenHere(k.records().BlockStacks, kind));
+}
+void RefusedEndIf(StatementCheck& k) {
+  SayCrossedInside(k, BlockKind::If);
+  KeepBlockOfRefusedEndIf(k.compiler());
+}
 void RefusedFor(StatementCheck& k) { KeepBlockOfRefusedFor(k.compiler(), k.Tok(1)); }
-// A NEXT that crosses the FOR inside the one it names closes neither.
+// A NEXT that names the counter of a FOR around the innermost one closes that FOR.
 void RefusedNext(StatementCheck& k) {
-  if (const OpenBlock* named = NamedOuterFor(k)) return SayLeftOpen(k.records().BlockStacks, *named);
+  if (const OpenBlock* named = SayCrossedInside(k, NamedOuterFor(k)))
+    return KeepBlockOfRefusedNext(k.compiler(), named->number);
+  SayCrossedInside(k, BlockKind::For);
   KeepBlockOfRefusedNext(k.compiler());
 }
 void RefusedDo(StatementCheck& k) { KeepBlockOfRefusedDo(k.compiler()); }
-void RefusedLoop(StatementCheck& k) { KeepBlockOfRefusedLoop(k.compiler()); }
+void RefusedLoop(StatementCheck& k) {
+  SayCrossedInside(k, BlockKind::Do);
+  KeepBlockOfRefusedLoop(k.compiler());
+}
 // The check counts the SELECT blocks: END SELECT closes one when one was open.
 void RefusedSelectCase(StatementCheck& k) {
   const std::string word = k.Upper(0);
@@ -282,7 +299,12 @@ void RefusedSelectCase(StatementCheck& k) {
   if (k.compiler().checked.rowCheckSkipped && word == "SELECT" && depth < std::numeric_limits<int16_t>::max()) ++depth;
   if (k.compiler().checked.rowCheckSkipped && word == "END" && depth > std::numeric_limits<int16_t>::min()) --depth;
   if (word == "SELECT") KeepBlockOfRefusedSelect(k.compiler());
-  else if (word == "END" && k.records().SelectOpenCount >= 0) KeepBlockOfRefusedEndSelect(k.compiler());
+  // A CASE inside a block opened in its case closes nothing, and says that block.
+  else if (word == "CASE") SayCrossedInside(k, BlockKind::Select);
+  else if (word == "END" && k.records().SelectOpenCount >= 0) {
+    SayCrossedInside(k, BlockKind::Select);
+    KeepBlockOfRefusedEndSelect(k.compiler());
+  }
 }
 
 int DecAscReads(StatementCheck& k) { return DecAscLastDigit(k) + 1; }

@@ -148,6 +148,41 @@ void SayLeftOpen(BlockStacks& b, const OpenBlock& block) {
   }
 }
 
+namespace {
+
+bool SaidLeftOpen(const BlockStacks& b, const OpenBlock& block) {
+  const auto said = [&block](const std::vector<bool>& table) {
+    return block.number >= 0 && static_cast<std::size_t>(block.number) < table.size() &&
+           table[static_cast<std::size_t>(block.number)];
+  };
+  switch (block.kind) {
+    case BlockKind::If:
+      return said(b.IfRefused);
+    case BlockKind::For:
+      return said(b.ForRefused);
+    case BlockKind::Do:
+      return said(b.DoRefused);
+    case BlockKind::Select:
+      return said(b.SelectRefused);
+  }
+  return false;
+}
+
+}  // namespace
+
+const OpenBlock* CrossedBlock(const BlockStacks& b, const OpenBlock& own) {
+  const std::vector<OpenBlock>& open = b.Nesting.open;
+  for (auto it = open.rbegin(); it != open.rend() && &*it != &own; ++it)
+    if (it->sub == b.Nesting.sub && !SaidLeftOpen(b, *it)) return &*it;
+  return nullptr;
+}
+
+void SayBlocksInside(BlockStacks& b, const OpenBlock& own) {
+  const std::vector<OpenBlock>& open = b.Nesting.open;
+  for (auto it = open.rbegin(); it != open.rend() && &*it != &own; ++it)
+    if (it->sub == b.Nesting.sub) SayLeftOpen(b, *it);
+}
+
 const OpenBlock* OpenForCounting(const BlockStacks& b, const std::string& counter) {
   const std::vector<OpenBlock>& open = b.Nesting.open;
   for (auto it = open.rbegin(); it != open.rend(); ++it)

@@ -50,6 +50,13 @@ inline void CloseNumberedBlock(NumberedBlocks b) {
   while (b.current != 0 && BlockEntry(b.closed, b.current)) --b.current;
 }
 
+// Closes open block `n`, innermost or one around it.
+inline void CloseNumberedBlockAt(NumberedBlocks b, int32_t n) {
+  if (n == b.current) return CloseNumberedBlock(b);
+  --b.open;
+  BlockEntry(b.closed, n) = true;
+}
+
 // The counter of the FOR that the next NEXT closes.
 inline const std::string& OpenForCounter(BlockStacks& b) { return BlockEntry(b.ForVariable, b.ForCurrent).name; }
 
@@ -96,6 +103,17 @@ int WithoutBlockText(BlockKind kind);
 // open for its own closing line, and left open it adds no error, the refused
 // line said it.
 void SayLeftOpen(BlockStacks& b, const OpenBlock& block);
+
+// A closing line that meets blocks opened inside its own block `own`, still
+// open: each is said left open at that line, so that one never closed adds
+// no error of its own.
+void SayBlocksInside(BlockStacks& b, const OpenBlock& own);
+
+// The innermost block open here inside `own` whose being left open was not
+// said already (by a refused line that opened it as a guess, or crossed or
+// could not close it): the block a closing line of `own` crosses; nullptr
+// when none.
+const OpenBlock* CrossedBlock(const BlockStacks& b, const OpenBlock& own);
 
 // The innermost FOR open here whose counter is `counter`; nullptr when none.
 const OpenBlock* OpenForCounting(const BlockStacks& b, const std::string& counter);

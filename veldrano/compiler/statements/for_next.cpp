@@ -113,9 +113,10 @@ void KeepBlockOfRefusedFor(Compiler& c, const std::string& counter) {
   OpenFor(Blocks(c), {OperandValue{.name = counter}}, true);
 }
 
-void KeepBlockOfRefusedNext(Compiler& c) {
+void KeepBlockOfRefusedNext(Compiler& c, std::optional<int32_t> named) {
   BlockStacks& b = Blocks(c);
-  if (b.ForOpenCount > 0) CloseFor(b);
+  if (named) CloseNumberedBlockAt(Fors(b), *named);
+  else if (b.ForOpenCount > 0) CloseFor(b);
   else ++b.ForOrphans;
 }
 

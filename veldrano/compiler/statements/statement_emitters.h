@@ -62,7 +62,8 @@ void EmitExit(Compiler& c);
 void KeepBlockOfRefusedIf(Compiler& c);
 void KeepBlockOfRefusedEndIf(Compiler& c);
 void KeepBlockOfRefusedFor(Compiler& c, const std::string& counter);
-void KeepBlockOfRefusedNext(Compiler& c);
+// Closes the FOR numbered `named`, else the innermost.
+void KeepBlockOfRefusedNext(Compiler& c, std::optional<int32_t> named = std::nullopt);
 void KeepBlockOfRefusedDo(Compiler& c);
 void KeepBlockOfRefusedLoop(Compiler& c);
 void KeepBlockOfRefusedSelect(Compiler& c);
