@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -1191,34 +1192,85 @@ TEST(HelpFacts, TheAssemblersOperatorsBindAsTheAssemblerPageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-// The assembler page's IF depth: IFs nested that deep assemble; one more
-// inside them is the run's one error, Error[142], and its lines are skipped.
-TEST(HelpFacts, IfsNestAsDeepAsTheAssemblerPageSays) {
-  static const std::regex kDepth(R"re(<span class="if-depth">(\d+)</span>)re");
-  std::smatch m;
+// The assembler page's nesting depths: IFs, and macros calling macros,
+// nested that deep assemble; one more inside them is the run's one error,
+// Error[142] or Error[137], and its lines are skipped.
+TEST(HelpFacts, IfsAndMacrosNestAsDeepAsTheAssemblerPageSays) {
+  struct Nesting {
+    const char* span;
+    const char* error;
+    // The source of `levels` nested around the line `inner`.
+    std::function<std::string(int levels, const std::string& inner)> source;
+  };
+  const Nesting nestings[] = {
+      {"if-depth", "Error[142]",
+       [](int levels, const std::string& inner) {
+         std::string s;
+         for (int i = 0; i < levels; ++i) s += "\tif 1\n";
+         s += inner;
+         for (int i = 0; i < levels; ++i) s += "\tendif\n";
+         return s;
+       }},
+      // m1 calls m2, ... and the last holds the line.
+      {"macro-depth", "Error[137]",
+       [](int levels, const std::string& inner) {
+         std::string s;
+         for (int i = 1; i <= levels; ++i)
+           s += "m" + std::to_string(i) + "\tmacro\n" + (i < levels ? "\tm" + std::to_string(i + 1) + "\n" : inner) +
+                "\tendm\n";
+         return s + "\tm1\n";
+       }},
+  };
   const std::string html = ReadFile(kHelp / "assembler.html");
-  ASSERT_TRUE(std::regex_search(html, m, kDepth));
-  const int depth = std::stoi(m[1].str());
-  for (const int levels : {depth, depth + 1}) {
-    SCOPED_TRACE(levels);
-    const auto folder = Scratch("ifs" + std::to_string(levels));
-    std::filesystem::create_directories(folder);
-    {
-      std::ofstream source(folder / "ifs.asm");
-      source << "\tprocessor 16F84A\n";
-      for (int i = 0; i < levels; ++i) source << "\tif 1\n";
-      source << "\tmovlw undefined_inside\n";
-      for (int i = 0; i < levels; ++i) source << "\tendif\n";
-      source << "\tend\n";
+  for (const Nesting& nesting : nestings) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(html, m, std::regex(std::string("<span class=\"") + nesting.span + "\">(\\d+)</span>")))
+        << nesting.span;
+    const int depth = std::stoi(m[1].str());
+    for (const int levels : {depth, depth + 1}) {
+      SCOPED_TRACE(std::string(nesting.span) + " " + std::to_string(levels));
+      const auto folder = Scratch(std::string(nesting.span) + std::to_string(levels));
+      std::filesystem::create_directories(folder);
+      std::ofstream(folder / "deep.asm") << "\tprocessor 16F84A\n"
+                                         << nesting.source(levels, "\tmovlw undefined_inside\n") << "\tend\n";
+      const qorsim::Assembly run = qorsim::RunHalvoren(folder / "deep.asm", {"/q"});
+      std::vector<std::string> errors;
+      std::istringstream lines(qorsim::ReadOutputText(run.errorFile));
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Error[", 0) == 0) errors.push_back(line.substr(0, line.find(' ')));
+      // Within the depth the inner line is assembled, and its name is unknown.
+      EXPECT_EQ(errors, std::vector<std::string>{levels == depth ? "Error[113]" : nesting.error});
     }
-    const qorsim::Assembly run = qorsim::RunHalvoren(folder / "ifs.asm", {"/q"});
-    std::vector<std::string> errors;
-    std::istringstream lines(qorsim::ReadOutputText(run.errorFile));
-    for (std::string line; std::getline(lines, line);)
-      if (line.rfind("Error[", 0) == 0) errors.push_back(line.substr(0, line.find(' ')));
-    // Within the depth the inner line is assembled, and its name is unknown.
-    EXPECT_EQ(errors, std::vector<std::string>{levels == depth ? "Error[113]" : "Error[142]"});
   }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The assembler page's macro that calls itself three times at each level,
+// with a nop in place of its SET line: its code passes the last address
+// before the expansion limit, and the run stops there with Error[117],
+// after the calls past the nesting depth.
+TEST(HelpFacts, TheSelfCallingMacroWithCodeStopsAtTheLastAddress) {
+  static const std::regex kExample(R"re(<pre class="halvoren-source" data-file="x.asm"[^>]*>([^<]*)</pre>)re");
+  const std::string html = ReadFile(kHelp / "assembler.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kExample));
+  std::string source = Unescape(m[1].str());
+  const std::string set = "n\tset 1\n";
+  ASSERT_NE(source.find(set), std::string::npos);
+  source.replace(source.find(set), set.size(), "\tnop\n");
+  const auto folder = Scratch("selfcalling");
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "x.asm") << source << "\n";
+  const qorsim::Assembly run = qorsim::RunHalvoren(folder / "x.asm", {"/q"});
+  std::vector<std::string> errors;
+  std::istringstream lines(qorsim::ReadOutputText(run.errorFile));
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("Error[", 0) == 0) errors.push_back(line);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back().rfind("Error[117]", 0), 0u) << errors.back();
+  EXPECT_NE(errors.front().find("Macros nested too deep"), std::string::npos) << errors.front();
+  EXPECT_EQ(errors.front().find("1000000"), std::string::npos) << errors.front();
+  EXPECT_NE(run.output.find("Errors Found."), std::string::npos) << run.output;
   std::filesystem::remove_all(Scratch(""));
 }
 

@@ -804,7 +804,8 @@ TEST(HelpRuns, TheAssemblerPagesCommandWritesTheFilesItNames) {
 // that source stops with exit code 1, its error file holds data-says and it
 // prints data-prints (when given) and "Errors Found." (data-result, when
 // given); with data-only the error file holds one diagnostic, data-says';
-// data-errors is the number of errors it holds;
+// data-errors is the number of errors it holds, data-line the source line
+// of the first;
 // data-beside names a file of one assembler line the source reads,
 // data-folder an empty folder beside it that stays.
 TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
@@ -848,6 +849,17 @@ TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
       int count = 0;
       for (std::string line; std::getline(lines, line);) count += line.rfind("Error[", 0) == 0;
       EXPECT_EQ(count, std::stoi(data["errors"])) << errors;
+    }
+    if (data.count("line")) {
+      // "Error[n]   <file> <line> : text": the first error is at that line.
+      static const std::regex kAt(R"re(^Error\[\d+\]\s+\S+ (\d+) : )re");
+      std::istringstream lines(errors);
+      std::smatch at;
+      std::string line;
+      while (std::getline(lines, line) && !std::regex_search(line, at, kAt)) {
+      }
+      ASSERT_FALSE(at.empty()) << errors;
+      EXPECT_EQ(at[1].str(), data["line"]) << errors;
     }
     if (data.count("only")) {
       std::istringstream lines(errors);
@@ -1239,10 +1251,12 @@ TEST(HelpRuns, ASleepRunsAsMuchLongerThanItsTimeAsTheSleepPageSays) {
   ASSERT_TRUE(std::regex_search(html, m, kLine));
   const std::string us = m[1].str();
   std::set<std::string> chips;
+  std::set<double> longer;
   for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it) {
     const std::string device = (*it)[1].str();
     SCOPED_TRACE(device);
     chips.insert(device);
+    longer.insert(std::stod((*it)[3].str()));
     qorsim::BasicProgram p = qorsim::BuildBasicProgram({"before:", "SLEEP " + us, "after:", "GOTO after"}, device,
                                                        Scratch("sleep" + device));
     if (device == "12F675") p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
@@ -1254,6 +1268,11 @@ TEST(HelpRuns, ASleepRunsAsMuchLongerThanItsTimeAsTheSleepPageSays) {
     EXPECT_NEAR((ms * 1000 / std::stod(us) - 1) * 100, std::stod((*it)[3].str()), 0.05);
   }
   EXPECT_EQ(chips, (std::set<std::string>{"16F84A", "16F628A", "12F675", "16F877A", "18F452"}));
+  // The prose gives the table's range.
+  static const std::regex kRange(R"re(<span class="sleep-longer-range">([\d.]+) to ([\d.]+)</span>)re");
+  ASSERT_TRUE(std::regex_search(html, m, kRange));
+  EXPECT_EQ(std::stod(m[1].str()), *longer.begin());
+  EXPECT_EQ(std::stod(m[2].str()), *longer.rbegin());
   std::filesystem::remove_all(Scratch(""));
 }
 
