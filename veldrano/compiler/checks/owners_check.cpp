@@ -37,8 +37,11 @@ bool OwnersCheck::Take(const ResourceOwner& owner) {
     return true;
   }
   refused_.insert(owner.line);
-  if (IsHandler(owner) || posted_.insert({first->name, KeyOf(claim->resource)}).second)
-    AddError(c_, owner.line, SecondOwnerText(*first, owner));
+  const std::string key = KeyOf(claim->resource);
+  if (IsHandler(owner) || posted_.insert({first->name, key}).second) AddError(c_, owner.line, SecondOwnerText(*first, owner));
+  // The pair is told: a later line of the refused owner's own (RC5IN below
+  // SLEEP, beside the RC5 page) adds no second message.
+  posted_.insert({owner.name, key});
   if (claim->claim == Claim::Handles) return false;
   owners_.push_back(owner);
   return true;

@@ -20,7 +20,8 @@ class OwnersCheck {
 
   // Takes the owner a line declares. A claim that an earlier owner makes
   // impossible is posted at the line: a second handler of a flag at each
-  // such line, any other pair once for the earlier owner and the resource.
+  // such line, any other pair once for the earlier owner and the resource,
+  // and once for the two owners of a resource whichever comes first.
   // False when the owner is a handler of a flag that has another: it takes
   // nothing and handles nothing.
   bool Take(const ResourceOwner& owner);
