@@ -350,6 +350,14 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
                    "2 - SLEEP" + LoadText(77) + " - ON TIMER"});
   cases.push_back({"16F877A", {"DIM t AS BYTE", "ON TIMER 5 INC t", "IF t = .1 AND t = .2 THEN SLEEP 20000"}, nullptr,
                    "2 - SLEEP" + LoadText(77) + " - ON TIMER"});
+  // ON TIMER reloads its timer with its own prescaler: SLEEP in the
+  // statement it runs is a second owner too, plain, after THEN, in lower case.
+  for (const char* device : {"16F84A", "12F675", "16F877A", "18F452"})
+    for (const char* line : {"ON TIMER 5 SLEEP 10", "ON TIMER 5 IF t = .1 THEN SLEEP 10", "on timer 5 sleep 10",
+                             "on timer 5 if t = .1 and t = .2 then sleep 10 ' wait"})
+      cases.push_back({device, {"DIM t AS BYTE", line}, nullptr, "1 - SLEEP" + LoadText(77) + " - ON TIMER"});
+  cases.push_back({"16F877A", {"DIM t AS BYTE", "IF t = .1 THEN ON TIMER 5 SLEEP 10"}, nullptr,
+                   "1 - SLEEP" + LoadText(77) + " - ON TIMER"});
   // A handler the program enables itself runs as a ticked one does.
   cases.push_back({"16F877A", {"DIM t AS BYTE", "sub t0if", "INC t", "END SUB", "Sleep 20000", "T0IE = .1"},
                    nullptr, "4 - SLEEP" + LoadText(77) + " - SUB t0if"});
@@ -379,8 +387,8 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
     // handler's heading keeps its block.
     std::set<long> refused = k.alsoRefused;
     const long at = std::stol(k.expected);
-    const std::string word = vb::UCase(k.source[static_cast<std::size_t>(at)].substr(0, 3));
-    if (word != "SUB" && word != "ON ") refused.insert(at);
+    const std::string line = vb::UCase(k.source[static_cast<std::size_t>(at)]);
+    if (!line.starts_with("SUB") && line.find("ON TIMER") == std::string::npos) refused.insert(at);
     const std::vector<std::string> written = f.compiler->io.asmText.CopyAll();
     for (std::size_t n = 0; n < written.size(); ++n) {
       if (written[n].starts_with(";")) continue;
@@ -417,6 +425,11 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
       // The lines of a FUNCTION are left out of the compile: they own nothing.
       {{"DIM t AS BYTE", "ON TIMER 5 INC t", "FUNCTION twice (a AS BYTE) AS BYTE", "SLEEP 20000", "END FUNCTION"},
        [](ProjectModel&) {}},
+      // ON TIMER's statement may seed from its timer's count, stop its
+      // timer, or read the EEPROM the main program reads.
+      {{"DIM t AS BYTE", "ON TIMER 5 RND t"}, [](ProjectModel&) {}},
+      {{"DIM t AS BYTE", "on timer 5 if t = .3 then timer off"}, [](ProjectModel&) {}},
+      {{"DIM t AS BYTE", "ON TIMER 5 PEEK .5, t", "PEEK .6, t"}, [](ProjectModel&) {}},
   };
   for (const auto& [source, set] : apart) {
     SCOPED_TRACE(source.front());

@@ -436,6 +436,47 @@ TEST(RunMatrixShared, OnTimerBesideALowHandlerInterruptsAtHighPriority) {
   EXPECT_GT(c.Var("lows"), 0u) << "the low handler";
 }
 
+// The statement ON TIMER runs, where it leaves timer 0 alone, builds and
+// runs at every event on each device class: a count, an EEPROM byte, a
+// table read.
+TEST(RunMatrixShared, OnTimersStatementRunsAtEveryEventWhereItLeavesTheTimerAlone) {
+  struct Case {
+    const char* statement;
+    std::function<void(Cell&)> check;
+  };
+  const Case cases[] = {
+      {"INC x", [](Cell& c) { EXPECT_NEAR(c.Var("x"), 50, 3); }},
+      {"PEEK .6, hv", [](Cell& c) { EXPECT_EQ(c.Var("hv"), 0x5Au); }},
+      {"DECBCD num h3 h2 h1",
+       [](Cell& c) {
+         EXPECT_EQ(c.Var("h3"), kSegments[1]);
+         EXPECT_EQ(c.Var("h2"), kSegments[3]);
+         EXPECT_EQ(c.Var("h1"), kSegments[9]);
+       }},
+  };
+  for (const Chip& chip : kChips)
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(chip.name) + ": " + k.statement);
+      const Lines program = {"DIM x AS BYTE", "DIM hv AS BYTE", "DIM num AS BYTE", "DIM h1 AS BYTE", "DIM h2 AS BYTE",
+                             "DIM h3 AS BYTE", "x = .0", "num = .139", std::string("ON TIMER 1 ") + k.statement,
+                             "TIMER ON", "top:", "GOTO top"};
+      const std::string folder = std::string("on_timer_statement_") + chip.name + "_" + std::string(k.statement).substr(0, 3);
+      CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared", folder), nullptr);
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      LoadFactoryCalibration(*b.sim);
+      qorsim::DataEeprom eeprom;
+      b.sim->Attach(eeprom);
+      eeprom.SetData(6, 0x5A);
+      Cell c{chip, b};
+      ASSERT_TRUE(c.RunTo("top"));
+      // 50 events of 1 ms at 4 MHz, read back in the main program.
+      b.sim->RunUntilCycle(b.sim->Cycles() + 50000);
+      ASSERT_TRUE(c.RunTo("top"));
+      k.check(c);
+    }
+}
+
 // A handler that the program enables itself, unticked, is served beside
 // the main program's PEEK as a ticked one is: the main program's byte stays
 // right.

@@ -718,12 +718,13 @@ void ModuleClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim
   CcpClaims(c, t, claims, false, std::nullopt);
 }
 
-// ON TIMER serves timer 0's flag and sets the timer's count and prescaler.
+// ON TIMER serves timer 0's flag and sets the timer's count and prescaler,
+// which the statement it runs may not change either.
 void OnTimerClaims(Compiler& c, const LineTokenList&, std::vector<ResourceClaim>& claims) {
   const std::string flag = Timer0FlagName(c);
   if (flag.empty()) return;
   claims.push_back(HandlesFlag(flag));
-  claims.push_back(Takes(kTimer, 0));
+  claims.push_back(Keeps(kTimer, 0));
 }
 
 // A SUB serves the flag it names, and, when it runs, uses the peripheral

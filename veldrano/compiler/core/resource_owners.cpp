@@ -18,7 +18,7 @@ std::optional<PinOwner> PinOf(Compiler& c, PinOwnerKind kind, const std::string&
   return PinOwner{kind, vb::UCase(vb::Trim(pin->port)), pin->bit};
 }
 
-bool Holds(Claim claim) { return claim == Claim::Takes || claim == Claim::Handles; }
+bool Holds(Claim claim) { return claim == Claim::Takes || claim == Claim::Keeps || claim == Claim::Handles; }
 
 const std::string& RunsFor(const ResourceOwner& owner) { return owner.runsFor.empty() ? owner.name : owner.runsFor; }
 
@@ -27,6 +27,7 @@ const std::string& RunsFor(const ResourceOwner& owner) { return owner.runsFor.em
 ResourceClaim Reads(ResourceKind kind, int unit) { return {{kind, unit, {}}, Claim::Reads}; }
 ResourceClaim Shares(ResourceKind kind, int unit) { return {{kind, unit, {}}, Claim::Shares}; }
 ResourceClaim Takes(ResourceKind kind, int unit) { return {{kind, unit, {}}, Claim::Takes}; }
+ResourceClaim Keeps(ResourceKind kind, int unit) { return {{kind, unit, {}}, Claim::Keeps}; }
 ResourceClaim HandlesFlag(std::string flag) { return {{ResourceKind::Flag, 0, std::move(flag)}, Claim::Handles}; }
 ResourceClaim TakesFlag(std::string flag) { return {{ResourceKind::Flag, 0, std::move(flag)}, Claim::Takes}; }
 
@@ -42,7 +43,11 @@ const ResourceClaim* ConflictOf(Compiler& c, const ResourceOwner& first, const R
       if (mine.claim == Claim::Reads || theirs.claim == Claim::Reads) continue;
       if (!SameResource(c, mine.resource, theirs.resource)) continue;
       const bool twoHandlers = mine.claim == Claim::Handles && theirs.claim == Claim::Handles;
-      if (twoHandlers || ((Holds(mine.claim) || Holds(theirs.claim)) && RunsFor(first) != RunsFor(second)))
+      // A handler's lines may use what it takes, not what it keeps; a
+      // statement of the owner's own (TIMER OFF for ON TIMER) is no line of
+      // another.
+      const bool kept = (mine.claim == Claim::Keeps || theirs.claim == Claim::Keeps) && first.name != second.name;
+      if (twoHandlers || ((Holds(mine.claim) || Holds(theirs.claim)) && (kept || RunsFor(first) != RunsFor(second))))
         return &mine;
     }
   return nullptr;

@@ -33,9 +33,11 @@ struct Resource {
 
 // How an owner holds a resource. Many may share one; a resource that one
 // takes (changes for itself: reloads a timer, reads a receiver) no other
-// owner may use; a flag has one handler. An owner that only reads it (a
+// owner may use, but the lines of its own handler may; one that it keeps
+// (ON TIMER's timer, which it reloads with its own count and prescaler) not
+// even those; a flag has one handler. An owner that only reads it (a
 // timer's count as a seed) goes beside any other.
-enum class Claim : unsigned char { Reads, Shares, Takes, Handles };
+enum class Claim : unsigned char { Reads, Shares, Takes, Keeps, Handles };
 
 struct ResourceClaim {
   Resource resource;
@@ -46,6 +48,7 @@ struct ResourceClaim {
 ResourceClaim Reads(ResourceKind kind, int unit = 0);
 ResourceClaim Shares(ResourceKind kind, int unit = 0);
 ResourceClaim Takes(ResourceKind kind, int unit = 0);
+ResourceClaim Keeps(ResourceKind kind, int unit = 0);
 ResourceClaim HandlesFlag(std::string flag);
 ResourceClaim TakesFlag(std::string flag);
 
