@@ -88,6 +88,15 @@ bool FlagIsTicked(Compiler& c, const std::string& flag) {
   return false;
 }
 
+bool FlagIsLowPriority(Compiler& c, const std::string& flag) {
+  const ProjectModel& m = c.model;
+  for (std::size_t i = 0; i < m.InterruptFlagBits.size() && i < m.InterruptLowPriority.size(); ++i)
+    if (m.InterruptLowPriority[i] == 1 && !m.InterruptFlagBits[i].empty() &&
+        SameHandlerFlag(c, m.InterruptFlagBits[i], flag))
+      return true;
+  return false;
+}
+
 bool SubOfFlagRuns(Compiler& c, const std::string& flag) {
   if (FlagIsTicked(c, flag)) return true;
   const std::string enable = FlagEnableBit(vb::UCase(flag));

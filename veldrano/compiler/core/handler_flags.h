@@ -20,6 +20,10 @@ bool IsUsbFlagHandler(const std::string& name);
 // by a pin selection of the port change.
 bool FlagIsTicked(Compiler& c, const std::string& flag);
 
+// Whether a handler's flag, by any of its names, is ticked with low priority
+// in the Interrupt window: its handler is the low routine's.
+bool FlagIsLowPriority(Compiler& c, const std::string& flag);
+
 // Whether a SUB of a flag runs: its flag is ticked, or a line of the program
 // may set its enable bit (the program may enable the interrupt itself): by
 // the bit's name, by its register and number, or by a write of the whole

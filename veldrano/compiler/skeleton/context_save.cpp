@@ -183,16 +183,6 @@ void Dispatch(Compiler& c, std::size_t slot) {
   if (!skip.empty()) c.out.Line(skip);
 }
 
-// Whether a handler's flag, by any of its names, is ticked with low priority.
-bool IsLowPriority(Compiler& c, const std::string& name) {
-  const ProjectModel& m = c.model;
-  for (std::size_t i = 0; i < m.InterruptFlagBits.size() && i < m.InterruptLowPriority.size(); ++i)
-    if (m.InterruptLowPriority[i] == 1 && !m.InterruptFlagBits[i].empty() &&
-        SameHandlerFlag(c, m.InterruptFlagBits[i], name))
-      return true;
-  return false;
-}
-
 bool IsFlagBit(Compiler& c, const std::string& name) {
   SymbolLookupContext lookup = c.Lookup();
   return FindBitSymbol(lookup, name, "");
@@ -208,9 +198,9 @@ void DispatchHandlers(Compiler& c, const Priority& p) {
   for (std::size_t slot = 0; slot < table.size(); ++slot) {
     const std::string& name = table[slot];
     if (name.empty()) continue;
-    const bool taken = p.low ? IsFlagBit(c, name) && IsLowPriority(c, name)
+    const bool taken = p.low ? IsFlagBit(c, name) && FlagIsLowPriority(c, name)
                              : (IsFlagBit(c, name) || (name == "USB_Service" && usb)) &&
-                                   (!IsLowPriority(c, name) || !c.model.AnyLowPriority);
+                                   (!FlagIsLowPriority(c, name) || !c.model.AnyLowPriority);
     if (taken && HandlerIsServed(c, slot)) Dispatch(c, slot);
   }
 }

@@ -10,7 +10,6 @@
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/core/register_init_values.h"
-#include "veldrano/project/device/symbol_lookup.h"
 #include "veldrano/compiler/statements/count_routine.h"
 
 namespace veldrano::compiler {
@@ -187,7 +186,7 @@ void SetInterruptBits(Compiler& c) {
   // itself): its interrupt must come there.
   if (m.AnyLowPriority)
     for (const std::string& name : table)
-      if (!name.empty() && !IsLowPriorityInterrupt(name, flags, m.InterruptLowPriority) &&
+      if (!name.empty() && !FlagIsLowPriority(c, name) &&
           HasBit(c, Companion(vb::UCase(name), 'P')))
         FoundBitValue(c) = 1;
   const bool usbHandler = std::any_of(table.begin(), table.end(), IsUsbFlagHandler);
