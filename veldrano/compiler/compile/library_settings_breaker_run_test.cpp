@@ -224,7 +224,7 @@ TEST(LibrarySettingsBreaker, Rc5BitRateTooSlowForTheReceiverIsOneErrorOfTheProje
 // rate's text at no line, as a rate the generator cannot load is.
 TEST(LibrarySettingsBreaker, UsartPinNamingNoPinIsOneErrorOfTheProject) {
   const Lines program = {"DIM x AS BYTE", "x = .1"};
-  const std::pair<const char*, const char*> pins[] = {{"PORTC,7", "RC6"}, {"RC7", "PORTC,6"}, {"PORTC,7", "PORTC,6"}};
+  const std::pair<const char*, const char*> pins[] = {{"PORTC,7", "RC9"}, {"RC8", "PORTC,6"}, {"PORTC,7", "PORTC,6"}};
   for (const auto& [rx, tx] : pins) {
     SCOPED_TRACE(std::string(rx) + " / " + tx);
     const bool named = std::string(rx).size() > 3 && std::string(tx).size() > 3;

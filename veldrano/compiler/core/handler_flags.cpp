@@ -46,8 +46,11 @@ bool NamesEnableBit(Compiler& c, const LineTokenList& tokens, std::size_t at, co
     } else if (k == name.size() && end == token.size() && at + 1 < tokens.size()) {
       selector = tokens[at + 1];
     }
-    if (!selector.empty() && selector.size() < 3 && std::all_of(selector.begin(), selector.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
-      if (std::stoi(selector) == bit.Bit) return true;
+    // A bit number is compared as written, leading zeros aside.
+    const auto isDigit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    if (!selector.empty() && std::all_of(selector.begin(), selector.end(), isDigit)) {
+      const std::size_t digits = std::min(selector.find_first_not_of('0'), selector.size() - 1);
+      if (selector.substr(digits) == std::to_string(bit.Bit)) return true;
       continue;
     }
     // Another bit by its name is judged as a name of its own.

@@ -93,10 +93,10 @@ TEST(UsartSetup, WritesPinsBaudTxstaAndRcsta) {
   }
 }
 
-// A pin text too short to name a port and a bit is refused by the project's
+// A pin text that names no pin (no bit 8 or 9) is refused by the project's
 // check: the set-up takes the plan and writes and posts nothing for it.
 TEST(UsartSetup, PinNamingNoPinHasNoPlanAndWritesNothing) {
-  const std::pair<const char*, const char*> pins[] = {{"PORTC,7", "RC6"}, {"RC7", "PORTC,6"}, {"", ""}};
+  const std::pair<const char*, const char*> pins[] = {{"PORTC,7", "RC9"}, {"RC8", "PORTC,6"}, {"", ""}};
   for (const auto& [rx, tx] : pins) {
     SCOPED_TRACE(std::string(rx) + " / " + tx);
     SkeletonFixture f("16F877A");
