@@ -1,0 +1,481 @@
+// Interrupt programs written as users write them, tried against what a
+// handler claims and where it runs: both priorities of the 18F452 beside a
+// main program that uses the same scratch, EEPROM and table pointer; SUBs
+// that the program enables itself in the forms users write; and the
+// statements that use timer 0 beside ON TIMER on each class.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data_eeprom.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler::testing;
+using namespace veldrano::compiler::testing::matrix;
+
+// Segment patterns of 1, 3 and 9, as DECBCD writes 139.
+constexpr uint32_t kOne = 0x06, kThree = 0x4F, kNine = 0x6F;
+
+// A row of the Interrupt window, ticked; low priority when `low`.
+struct Tick {
+  std::string flag;
+  bool low = false;
+};
+
+// The ticks, timer 0 in 8 bits at 1:16 (an overflow every 4096 cycles) and
+// timer 1 on.
+Configure Ticks(const std::vector<Tick>& ticks, Configure more = nullptr) {
+  return [ticks, more](ProjectModel& m) {
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+      m.InterruptFlagBits[i] = ticks[i].flag;
+      m.InterruptEnabled[i] = 1;
+      m.AnyInterruptEnabled = true;
+      if (ticks[i].low) {
+        m.InterruptLowPriority[i] = 1;
+        m.AnyLowPriority = true;
+      }
+    }
+    m.TimerSettings[0].Enable = 1;
+    m.TimerSettings[0].LBit = 1;
+    m.TimerSettings[0].Pre = 3;
+    m.TimerSettings[1].Enable = 1;
+    if (more) more(m);
+  };
+}
+
+// ---- Both priorities of the 18F452
+
+// Each handler does LONG arithmetic, reads the EEPROM and (the low one) a
+// table, and counts the results it finds wrong; the main program does the
+// same and is checked on every pass. The handlers take about 1,800 and
+// 2,100 cycles; timer 0 overflows every 4,096, timer 1 about every 14,300.
+struct PriorityCase {
+  const char* name;
+  std::vector<Tick> ticks;
+  Lines head;  // lines before the main loop (ON TIMER, enables)
+  const char* high;  // the high handler's SUB line, "" for none
+  const char* low;   // the low handler's SUB line
+};
+
+void PrintTo(const PriorityCase& k, std::ostream* os) { *os << k.name; }
+
+class Priorities : public ::testing::TestWithParam<PriorityCase> {};
+
+TEST_P(Priorities, EachHandlerRunsAndTheMainProgramGetsItsValuesBack) {
+  const PriorityCase& k = GetParam();
+  Lines program = {"DIM mn AS LONG", "DIM ml AS LONG", "DIM mq AS LONG", "DIM mv AS BYTE", "DIM num AS BYTE",
+                   "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE",
+                   "DIM hn AS LONG", "DIM hl AS LONG", "DIM hq AS LONG", "DIM hbad AS BYTE", "DIM hv AS BYTE",
+                   "DIM hruns AS WORD",
+                   "DIM ln AS LONG", "DIM ll AS LONG", "DIM lq AS LONG", "DIM lbad AS BYTE", "DIM lv AS BYTE",
+                   "DIM l1 AS BYTE", "DIM l2 AS BYTE", "DIM l3 AS BYTE", "DIM lruns AS WORD",
+                   "num = .139", "mn = .0", "hn = .0", "ln = .0", "hbad = .0", "lbad = .0", "hruns = .0",
+                   "lruns = .0"};
+  program.insert(program.end(), k.head.begin(), k.head.end());
+  program.insert(program.end(), {"top:", "\tmn = mn + .1", "\tml = mn * .7", "\tmq = ml / .7 ' back to mn",
+                                 "\tPEEK .5 mv", "\tDECBCD num a1 a2 a3", "check:", "GOTO top"});
+  // Timer 1's handler brings its next overflow nearer.
+  const auto reload = [](const char* sub) { return vb::UCase(sub).find("TMR1") != std::string::npos ? "\tTMR1H = .200" : "\t' timer 0"; };
+  if (*k.high)
+    program.insert(program.end(), {k.high, reload(k.high), "\thn = hn + .1", "\thl = hn * .3", "\thq = hl / .3",
+                                   "\tIF hq <> hn THEN INC hbad", "\tPEEK .6 hv", "\tINC hruns", "END SUB"});
+  program.insert(program.end(), {k.low, reload(k.low), "\tln = ln + .1", "\tll = ln * .5", "\tlq = ll / .5",
+                                 "\tIF lq <> ln THEN INC lbad", "\tPEEK .7 lv", "\tDECBCD num l1 l2 l3",
+                                 "\tINC lruns", "END SUB"});
+  const Chip& chip = kChips[4];  // 18F452
+  CellBuild b = BuildCell(program, chip.name, CellFolder("handler_claims_priorities", k.name), Ticks(k.ticks));
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  qorsim::DataEeprom eeprom;
+  b.sim->Attach(eeprom);
+  eeprom.SetData(5, 0xA5);
+  eeprom.SetData(6, 0x5A);
+  eeprom.SetData(7, 0x3C);
+  Cell c{chip, b};
+  int passes = 0, wrong = 0;
+  std::string first;
+  for (; passes < 400; ++passes) {
+    if (!c.RunTo("check", 400000)) break;
+    const uint32_t mn = c.Var("mn", 3);
+    std::string fault;
+    if (c.Var("ml", 3) != (mn * 7) % 0x1000000) fault += " ml";
+    if (c.Var("mq", 3) != ((mn * 7) % 0x1000000) / 7) fault += " mq";
+    if (c.Var("mv") != 0xA5) fault += " mv";
+    if (c.Var("a1") != kOne || c.Var("a2") != kThree || c.Var("a3") != kNine) fault += " digits";
+    if (!fault.empty() && wrong++ == 0) first = "pass " + std::to_string(passes) + ":" + fault;
+    c.sim().Step();
+  }
+  EXPECT_EQ(passes, 400) << "stopped at " << std::hex << b.sim->Pc() << std::dec << " stack " << b.sim->Stack().size()
+                         << " low runs " << c.Var("lruns", 2) << " high runs " << c.Var("hruns", 2) << " at cycle "
+                         << b.sim->Cycles();
+  EXPECT_EQ(wrong, 0) << "first " << first;
+  if (*k.high) {
+    EXPECT_GT(c.Var("hruns", 2), 10u) << "the high handler";
+    EXPECT_EQ(c.Var("hbad"), 0u);
+    EXPECT_EQ(c.Var("hv"), 0x5Au);
+  }
+  EXPECT_GT(c.Var("lruns", 2), 10u) << "the low handler";
+  EXPECT_EQ(c.Var("lbad"), 0u);
+  EXPECT_EQ(c.Var("lv"), 0x3Cu);
+  EXPECT_EQ(c.Var("l1"), kOne);
+  EXPECT_EQ(c.Var("l3"), kNine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Priorities,
+    ::testing::Values(
+        PriorityCase{"timer0_high_timer1_low_lower_case", {{"TMR0IF"}, {"TMR1IF", true}}, {}, "SUB T0IF",
+                     "sub tmr1if"},
+        // Timer 0 at low priority under the name the examples use, in lower case.
+        PriorityCase{"timer1_high_timer0_low_other_name", {{"TMR1IF"}, {"TMR0IF", true}}, {}, "SUB TMR1IF ' high",
+                     "Sub t0if"},
+        // The high handler's interrupt enabled by the program, not ticked.
+        PriorityCase{"timer1_enabled_by_program", {{"TMR0IF", true}}, {"TMR1IE = .1"}, "SUB\tTMR1IF",
+                     "SUB TMR0IF"},
+        // Both timers low: no high handler of the window's.
+        PriorityCase{"both_low", {{"TMR0IF", true}, {"TMR1IF", true}}, {}, "sub t0if", "SUB Tmr1If"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ON TIMER's handler is the high routine's beside a low timer-1 handler that
+// does LONG arithmetic and reads the EEPROM and a table while the main
+// program does too.
+TEST(PrioritiesBreaker, OnTimerBesideALowHandlerWithLongArithmetic) {
+  const Chip& chip = kChips[4];  // 18F452
+  const Lines program = {"DIM mn AS LONG", "DIM ml AS LONG", "DIM mq AS LONG", "DIM mv AS BYTE", "DIM ticks AS WORD",
+                         "DIM ln AS LONG", "DIM ll AS LONG", "DIM lq AS LONG", "DIM lbad AS BYTE", "DIM lv AS BYTE",
+                         "DIM lruns AS WORD", "mn = .0", "ln = .0", "lbad = .0", "lruns = .0", "ticks = .0",
+                         "on timer 1 inc ticks ' every ms", "TIMER ON", "top:", "\tmn = mn + .1", "\tml = mn * .7",
+                         "\tmq = ml / .7", "\tPEEK .5 mv", "check:", "GOTO top", "SUB tmr1if", "\tTMR1H = .240",
+                         "\tln = ln + .1", "\tll = ln * .5", "\tlq = ll / .5", "\tIF lq <> ln THEN INC lbad",
+                         "\tPEEK .7 lv", "\tINC lruns", "END SUB"};
+  CellBuild b = BuildCell(program, chip.name, CellFolder("handler_claims_priorities", "on_timer_low_long"),
+                          Ticks({{"TMR1IF", true}}));
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  qorsim::DataEeprom eeprom;
+  b.sim->Attach(eeprom);
+  eeprom.SetData(5, 0xA5);
+  eeprom.SetData(7, 0x3C);
+  Cell c{chip, b};
+  int wrong = 0;
+  const uint64_t start = b.sim->Cycles();
+  for (int pass = 0; pass < 300; ++pass) {
+    if (!c.RunTo("check", 400000)) break;
+    const uint32_t mn = c.Var("mn", 3);
+    wrong += c.Var("mq", 3) != ((mn * 7) % 0x1000000) / 7 || c.Var("mv") != 0xA5;
+    c.sim().Step();
+  }
+  const double ms = static_cast<double>(b.sim->Cycles() - start) / 1000;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_NEAR(c.Var("ticks", 2), ms, ms * 0.1 + 2) << "ON TIMER's count";
+  EXPECT_GT(c.Var("lruns", 2), 10u);
+  EXPECT_EQ(c.Var("lbad"), 0u);
+  EXPECT_EQ(c.Var("lv"), 0x3Cu);
+}
+
+// ---- The program enables a SUB itself
+
+// The flag names of timer 0 and of the receive interrupt on a chip.
+std::string TimerFlag(const std::string& chip) { return chip == "18F452" ? "TMR0IF" : "T0IF"; }
+
+// SLEEP beside a SUB of timer 0 that is not ticked, with a line that may set
+// its enable bit (refused: SLEEP and the SUB, one error 77) or one that
+// cannot (built).
+TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
+  struct Case {
+    const char* chip;
+    std::string line;
+    bool enables;
+  };
+  const std::vector<Case> cases = {
+      {"16F877A", "T0IE = .1", true},
+      {"16F877A", "t0ie = .1", true},
+      {"16F877A", "TMR0IE = 0x1", true},
+      {"16F877A", "T0IE = b'1' ' on", true},
+      {"16F877A", "INTCON = 0xA0", true},
+      {"16F877A", "intcon = b'10100000'", true},
+      {"16F877A", "IF x = .0 THEN T0IE = .1", true},
+      {"16F877A", "IF x = .0 THEN INTCON = .160", true},
+      {"16F877A", "ASM bsf INTCON,5", true},
+      {"16F877A", "ASM bsf INTCON, T0IE", true},
+      {"16F877A", "asm\tbsf\tintcon,5", true},
+      {"16F877A", "ASM bsf INTCON,.5", true},
+      {"16F877A", "ASM bsf INTCON,0x05", true},
+      {"16F877A", "ASM bsf INTCON,b'101'", true},
+      {"16F877A", "ASM bsf INTCON,D'5'", true},
+      {"16F877A", "ASM movwf INTCON", true},
+      {"18F452", "ASM bsf INTCON,TMR0IE,0", true},
+      {"18F452", "TMR0IE = .1", true},
+      {"18F452", "T0IE = .1", true},
+      {"12F675", "ASM bsf INTCON,T0IE", true},
+      {"12F675", "t0ie = .1", true},
+      {"16F628A", "intcon = 0x20", true},
+      // Lines that set no enable bit of timer 0.
+      {"16F877A", "GIE = .1", false},
+      {"16F877A", "ASM bsf INTCON,7", false},
+      {"16F877A", "ASM bsf INTCON,GIE", false},
+      {"16F877A", "T0IF = .0", false},
+      {"16F877A", "' T0IE = .1", false},
+      {"16F877A", "x = .1 ' T0IE = .1", false},
+      {"16F877A", "x = .1 'T0IE", false},
+      {"16F877A", "\t' INTCON = 0xA0", false},
+      {"16F877A", "IF x = .9 THEN x = .1 ' then T0IE = .1", false},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.chip) + ": " + k.line);
+    const Lines program = {"DIM x AS BYTE", "x = .0", k.line, "top:", "SLEEP 200", "GOTO top",
+                           "SUB " + TimerFlag(k.chip), "INC x", "END SUB"};
+    const CellBuild b = BuildCell(program, k.chip, CellFolder("handler_claims_enables", "sleep_" + std::to_string(n++)),
+                                  nullptr);
+    if (k.enables) {
+      EXPECT_EQ(b.errors, 1) << Dump(b);
+      EXPECT_EQ(RefusalFault(b, {4, 6}, 77), "") << Dump(b);
+    } else {
+      EXPECT_FALSE(b.Refused()) << Dump(b);
+    }
+  }
+}
+
+// The ASM page shows registers written by their address (bsf 3,5, movwf
+// 0x83). INTCON or PIE1 written so enables the SUB's interrupt as surely as
+// by name, yet the SUB claims nothing and SLEEP or USART RECEIVE beside it
+// builds, where ASM bsf INTCON,5 is refused.
+TEST(EnableSearchBreaker, AnEnableBitSetByTheRegistersAddressIsFoundToo) {
+  struct Case {
+    const char* chip;
+    std::string line;
+    const char* statement;
+  };
+  const std::vector<Case> cases = {
+      {"16F877A", "ASM bsf 0x0B,5", "SLEEP 200"},
+      {"16F877A", "ASM bsf 0x0B,T0IE", "SLEEP 200"},
+      {"16F84A", "ASM bsf 0x0B,5", "SLEEP 200"},
+      {"18F452", "ASM bsf 0xFF2,5", "SLEEP 200"},
+      {"16F877A", "ASM bsf 0x8C,5", "USART RECEIVE x"},
+      {"18F452", "ASM bsf 0xF9D,5", "USART RECEIVE x"},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.chip) + ": " + k.line);
+    const bool receive = std::string(k.statement).starts_with("USART");
+    const std::string sub = receive ? "SUB RCIF" : "SUB " + TimerFlag(k.chip);
+    const Lines program = {"DIM x AS BYTE", "x = .0", k.line, "top:", k.statement, "GOTO top", sub, "INC x",
+                           "END SUB"};
+    const CellBuild b = BuildCell(program, k.chip, CellFolder("handler_claims_enables", "address_" + std::to_string(n++)),
+                                  [receive](ProjectModel& m) {
+                                    if (receive) WireUsart(m, "PORTC,7", "PORTC,6", 2);
+                                  });
+    EXPECT_EQ(b.errors, 1) << Dump(b);
+    EXPECT_EQ(RefusalFault(b, {4, 6}, 77), "") << Dump(b);
+  }
+}
+
+// What the refusal guards against, run: SLEEP 20000 beside an unticked timer-0
+// SUB that reloads the timer, enabled by the program by INTCON's address,
+// lasts longer than its 20,000 cycles (alone 20,000 to 20,800). The owners' check must refuse it as it refuses
+// ASM bsf INTCON,5.
+TEST(EnableSearchBreaker, SleepBesideATimerSubEnabledByAddressKeepsItsTime) {
+  for (const char* chip : {"16F877A", "16F84A"}) {
+    SCOPED_TRACE(chip);
+    CellBuild b = BuildCell({"DIM x AS BYTE", "x = .0", "ASM bsf 0x0B,5 ' T0 interrupt on", "ASM bsf 0x0B,7", "a:",
+                             "SLEEP 20000", "b:", "GOTO b", "SUB T0IF", "TMR0 = .6", "INC x", "END SUB"},
+                            chip, CellFolder("handler_claims_enables", std::string("sleep_run_") + chip), nullptr);
+    if (b.Refused()) {
+      EXPECT_EQ(b.errors, 1) << Dump(b);
+      EXPECT_EQ(RefusalFault(b, {5, 8}, 77), "") << Dump(b);
+      continue;
+    }
+    ASSERT_EQ(b.assemblerErrors, "");
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_a", 100000), qorsim::StopReason::kReached);
+    const uint64_t start = b.sim->Cycles();
+    const bool ended = b.sim->RunUntilLabel("LABEL_b", 200000) == qorsim::StopReason::kReached;
+    EXPECT_TRUE(ended && b.sim->Cycles() - start <= 20800)
+        << "built, and SLEEP 20000 " << (ended ? "lasts " + std::to_string(b.sim->Cycles() - start) : "never ends")
+        << " cycles; the SUB ran " << b.Value("x") << " times";
+  }
+}
+
+// USART RECEIVE beside a SUB RCIF that is not ticked: the same search for
+// the receive interrupt's enable bit.
+TEST(EnableSearchBreaker, ReceiveBesideAnUntickedReceiveSubTheProgramEnables) {
+  struct Case {
+    const char* chip;
+    std::string line;
+    bool enables;
+  };
+  const std::vector<Case> cases = {
+      {"16F877A", "RCIE = .1", true},
+      {"16F877A", "rcie = .1", true},
+      {"16F877A", "PIE1 = 0x20", true},
+      {"16F877A", "ASM bsf PIE1,RCIE", true},
+      {"16F877A", "ASM bsf PIE1,5", true},
+      {"16F628A", "RCIE = .1", true},
+      {"16F877A", "ASM bsf PIE1,1", false},
+      {"16F877A", "TXIE = .1", false},
+      {"16F877A", "' RCIE = .1", false},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.chip) + ": " + k.line);
+    const bool b628 = std::string(k.chip) == "16F628A";
+    const Lines program = {"DIM ch AS BYTE", "DIM r AS BYTE", k.line, "top:", "USART RECEIVE ch", "GOTO top",
+                           "SUB RCIF", "INC r", "END SUB"};
+    const CellBuild b = BuildCell(program, k.chip,
+                                  CellFolder("handler_claims_enables", "receive_" + std::to_string(n++)),
+                                  [b628](ProjectModel& m) {
+                                    WireUsart(m, b628 ? "PORTB,1" : "PORTC,7", b628 ? "PORTB,2" : "PORTC,6",
+                                              b628 ? 1 : 2);
+                                  });
+    if (k.enables) {
+      EXPECT_EQ(b.errors, 1) << Dump(b);
+      EXPECT_EQ(RefusalFault(b, {4, 6}, 77), "") << Dump(b);
+    } else {
+      EXPECT_FALSE(b.Refused()) << Dump(b);
+    }
+  }
+}
+
+// ---- ON TIMER beside the statements that use timer 0
+
+TEST(OnTimerOwnersBreaker, ASleepBesideOnTimerIsOneErrorOnEachClass) {
+  struct Case {
+    const char* name;
+    Lines program;
+    std::set<long> at;  // where the one 77 may be
+  };
+  const std::vector<Case> cases = {
+      {"sleep_below", {"DIM t AS BYTE", "ON TIMER 5 INC t", "TIMER ON", "top:", "SLEEP 100", "GOTO top"}, {4}},
+      {"lower_case_tabs_comments",
+       {"DIM t AS BYTE", "on\ttimer\t5\tinc t ' tick", "timer on", "top:", "\tsleep 0x64 ' wait", "goto top"},
+       {4}},
+      {"two_sleeps",
+       {"DIM t AS BYTE", "ON TIMER 5 INC t", "TIMER ON", "top:", "SLEEP .100", "SLEEP b'1100100'", "GOTO top"},
+       {4, 5}},
+      {"after_then",
+       {"DIM t AS BYTE", "ON TIMER 5 INC t", "TIMER ON", "top:", "IF t > .3 THEN SLEEP 100", "GOTO top"},
+       {4}},
+      {"as_its_statement", {"DIM t AS BYTE", "ON TIMER 5 SLEEP 10", "TIMER ON", "top:", "GOTO top"}, {1}},
+      {"after_then_of_on_timer", {"DIM t AS BYTE", "IF t = .0 THEN ON TIMER 5 INC t", "TIMER ON", "top:", "SLEEP 100",
+                                  "GOTO top"}, {1, 4}},
+      {"in_a_subroutine",
+       {"DIM t AS BYTE", "ON TIMER 5 INC t", "TIMER ON", "top:", "CALL nap", "GOTO top", "nap:", "SLEEP 100",
+        "RETURN"},
+       {7}},
+  };
+  for (const Chip& chip : kChips)
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(chip.name) + " " + k.name);
+      const CellBuild b = BuildCell(k.program, chip.name,
+                                    CellFolder("handler_claims_on_timer", std::string(chip.name) + k.name), nullptr);
+      EXPECT_EQ(b.errors, 1) << Dump(b);
+      EXPECT_EQ(RefusalFault(b, k.at, 77), "") << Dump(b);
+      // The refused SLEEP lines write nothing but their line as a comment.
+      veldrano::compiler::testing::CompileFixture f(k.program, -1, chip.name);
+      veldrano::compiler::CompileProject(*f.compiler);
+      std::set<long> sleeps;
+      for (std::size_t i = 0; i < k.program.size(); ++i)
+        if (vb::UCase(k.program[i]).find("SLEEP") != std::string::npos &&
+            vb::UCase(k.program[i]).find("ON TIMER") == std::string::npos && k.at.contains(static_cast<long>(i)))
+          sleeps.insert(static_cast<long>(i));
+      const std::vector<std::string> written = f.compiler->io.asmText.CopyAll();
+      for (std::size_t n = 0; n < written.size(); ++n) {
+        if (written[n].starts_with(";")) continue;
+        EXPECT_FALSE(sleeps.contains(f.compiler->asmOrigins.At(n))) << "written: " << written[n];
+      }
+    }
+}
+
+// The RC5 page with its time-out at timer 0.
+Configure RcFiveTimeOutAtTimerZero(const Chip& chip) {
+  return [gpio = Is(chip, {"12F675"})](ProjectModel& m) {
+    m.Rc5.Enabled = true;
+    m.Rc5.TimeOut = 1;  // TMR0
+    m.Rc5.Rx_port = gpio ? "GPIO,0" : "PORTB,0";
+    m.Rc5.Tx_port = gpio ? "GPIO,1" : "PORTB,1";
+    m.Rc5.Freq = "1778";
+    m.Rc5.Carrier = "36000";
+  };
+}
+
+// The RC5 page's time-out at timer 0 owns the timer: SLEEP beside RC5IN is
+// one error 77, whichever comes first.
+TEST(OnTimerOwnersBreaker, TheRcFiveTimeOutAtTimerZeroIsOneOwnerBesideEach) {
+  struct Case {
+    const char* name;
+    Lines program;
+    std::set<long> at;
+  };
+  const std::vector<Case> cases = {
+      {"sleep", {"DIM a AS BYTE", "DIM cmd AS BYTE", "top:", "RC5IN a, cmd", "sleep\t0x64 ' nap", "GOTO top"}, {3, 4}},
+      {"sleep_first", {"DIM a AS BYTE", "DIM cmd AS BYTE", "SLEEP b'1100100'", "top:", "RC5IN a cmd", "GOTO top"},
+       {2, 4}},
+  };
+  for (const Chip& chip : kChips)
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(chip.name) + " " + k.name);
+      const CellBuild b = BuildCell(k.program, chip.name,
+                                    CellFolder("handler_claims_rc5", std::string(chip.name) + k.name),
+                                    RcFiveTimeOutAtTimerZero(chip));
+      EXPECT_EQ(b.errors, 1) << Dump(b);
+      EXPECT_EQ(RefusalFault(b, k.at, 77), "") << Dump(b);
+    }
+}
+
+// ON TIMER below an owner of timer 0 (a SLEEP above it, or the RC5 page's
+// time-out at TMR0) is told at ON TIMER; TIMER ON, ON TIMER's own
+// statement, tells the same pair a second time (TIMER OFF adds none).
+// With SLEEP below ON TIMER the pair is one error, as the help's table has it.
+TEST(OnTimerOwnersBreaker, OnTimerBelowAnOwnerOfTimerZeroIsOneErrorWithItsTimerOn) {
+  struct Case {
+    const char* name;
+    Lines program;
+    bool rc5;
+  };
+  const std::vector<Case> cases = {
+      {"sleep_above", {"DIM t AS BYTE", "SLEEP 100", "ON TIMER 5 INC t", "TIMER ON", "top:", "GOTO top"}, false},
+      {"sleep_above_timer_off",
+       {"DIM t AS BYTE", "SLEEP 100", "ON TIMER 5 INC t", "TIMER ON", "top:", "IF t > .9 THEN TIMER OFF", "GOTO top"},
+       false},
+      {"rc5_time_out",
+       {"DIM a AS BYTE", "DIM cmd AS BYTE", "ON TIMER 5 INC a", "TIMER ON", "top:", "RC5IN a, cmd", "GOTO top"},
+       true},
+  };
+  for (const Chip& chip : kChips)
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(chip.name) + " " + k.name);
+      const CellBuild b = BuildCell(k.program, chip.name,
+                                    CellFolder("handler_claims_on_timer_below", std::string(chip.name) + k.name),
+                                    k.rc5 ? RcFiveTimeOutAtTimerZero(chip) : nullptr);
+      EXPECT_EQ(b.errors, 1) << Dump(b);
+      EXPECT_EQ(RefusalFault(b, {2}, 77), "") << Dump(b);
+    }
+}
+
+// The statements that do not use timer 0 build beside ON TIMER.
+TEST(OnTimerOwnersBreaker, PauseAndCountBesideOnTimerBuild) {
+  for (const Chip& chip : kChips) {
+    SCOPED_TRACE(chip.name);
+    const CellBuild b =
+        BuildCell({"DIM t AS BYTE", "ON TIMER 5 INC t", "TIMER ON", "COUNT 0 ON", "top:", "PAUSE 100", "GOTO top"},
+                  chip.name, CellFolder("handler_claims_on_timer", std::string(chip.name) + "pause_count"),
+                  [&chip](ProjectModel& m) {
+                    m.CounterSettings[0] = {1, 1, 1};
+                    m.PinDirection[static_cast<std::size_t>(chip.portIndex)][Is(chip, {"12F675"}) ? 0 : 4] = 1;
+                  });
+    EXPECT_FALSE(b.Refused()) << Dump(b);
+    EXPECT_EQ(b.assemblerErrors, "");
+  }
+}
+
+}  // namespace
