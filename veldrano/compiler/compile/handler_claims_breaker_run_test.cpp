@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "adc_converter.h"
 #include "data_eeprom.h"
+#include "hardware_usart.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/base/runtime_text.h"
@@ -181,6 +183,86 @@ TEST(PrioritiesBreaker, OnTimerBesideALowHandlerWithLongArithmetic) {
   EXPECT_GT(c.Var("lruns", 2), 10u);
   EXPECT_EQ(c.Var("lbad"), 0u);
   EXPECT_EQ(c.Var("lv"), 0x3Cu);
+}
+
+// The A/D converter in the main program and in handlers of both priorities:
+// each READ gives its own channel.
+TEST(PrioritiesBreaker, ReadsOfBothPrioritiesAndTheMainProgramGiveTheirOwnChannels) {
+  const Chip& chip = kChips[4];  // 18F452
+  const Lines program = {"DIM v AS WORD", "DIM lv AS WORD", "DIM hv AS WORD", "DIM lbad AS WORD", "DIM hbad AS WORD",
+                         "DIM lruns AS WORD", "DIM hruns AS WORD", "lbad = .0", "hbad = .0", "lruns = .0",
+                         "hruns = .0", "top:", "\tREAD 0, v", "check:", "GOTO top", "sub tmr1if ' low",
+                         "\tTMR1H = .240", "\tread 1, lv", "\tIF lv <> 0x155 THEN INC lbad", "\tINC lruns",
+                         "END SUB", "SUB T0IF", "\tREAD 1, hv", "\tIF hv <> 0x155 THEN INC hbad", "\tINC hruns",
+                         "END SUB"};
+  CellBuild b = BuildCell(program, chip.name, CellFolder("handler_claims_priorities", "adc"),
+                          Ticks({{"TMR0IF"}, {"TMR1IF", true}}, [](ProjectModel& m) {
+                            m.PinoutSettings.Adfm = 1;
+                            m.PinoutSettings.AppAnsel = "0000000000000011";
+                            m.PinoutSettings.IndOLDopt = 0b0100;
+                            m.PinDirection[0][0] = 1;
+                            m.PinDirection[0][1] = 1;
+                          }));
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  qorsim::AdcConverter adc;
+  adc.SetValue(0, 0x2C7);
+  adc.SetValue(1, 0x155);
+  b.sim->Attach(adc);
+  Cell c{chip, b};
+  int wrong = 0, passes = 0;
+  // Timer 1's first overflow comes after 65,536 cycles, then every 4,096.
+  for (; b.sim->Cycles() < 600000; ++passes) {
+    if (!c.RunTo("check", 100000)) break;
+    wrong += c.Var("v", 2) != 0x2C7;
+    c.sim().Step();
+  }
+  EXPECT_GT(passes, 1000);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(c.Var("lruns", 2), 10u);
+  EXPECT_GT(c.Var("hruns", 2), 10u);
+  EXPECT_EQ(c.Var("lbad", 2), 0u);
+  EXPECT_EQ(c.Var("hbad", 2), 0u);
+}
+
+// The receive handler at low priority, in lower case, reads each byte while
+// a high timer-0 handler does LONG arithmetic and the main program reads
+// tables and the EEPROM.
+TEST(PrioritiesBreaker, ALowReceiveHandlerReadsEachByteBesideAHighHandler) {
+  const Chip& chip = kChips[4];  // 18F452
+  const Lines program = {"DIM got AS BYTE", "DIM r AS BYTE", "DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE",
+                         "DIM a3 AS BYTE", "DIM mv AS BYTE", "DIM hn AS LONG", "DIM hq AS LONG", "DIM hbad AS BYTE",
+                         "r = .0", "num = .139", "hn = .0", "hbad = .0", "top:", "\tDECBCD num a1 a2 a3",
+                         "\tPEEK .5 mv", "check:", "GOTO top", "sub rcif", "\tUSART RECEIVE got", "\tINC r",
+                         "END SUB", "SUB TMR0IF", "\thn = hn + .1", "\thq = hn * .3", "\thq = hq / .3",
+                         "\tIF hq <> hn THEN INC hbad", "END SUB"};
+  CellBuild b = BuildCell(program, chip.name, CellFolder("handler_claims_priorities", "receive_low"),
+                          Ticks({{"TMR0IF"}, {"RCIF", true}},
+                                [](ProjectModel& m) { WireUsart(m, "PORTC,7", "PORTC,6", 2); }));
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  qorsim::HardwareUsart usart;
+  qorsim::DataEeprom eeprom;
+  b.sim->Attach(usart);
+  b.sim->Attach(eeprom);
+  eeprom.SetData(5, 0xA5);
+  Cell c{chip, b};
+  ASSERT_TRUE(c.RunTo("check"));
+  int wrong = 0;
+  for (int n = 0; n < 20; ++n) {
+    const uint8_t byte = static_cast<uint8_t>(0x30 + n * 7);
+    usart.Receive(byte);
+    for (int pass = 0; pass < 5; ++pass) {
+      c.sim().Step();
+      if (!c.RunTo("check", 100000)) break;
+      wrong += c.Var("a1") != kOne || c.Var("a3") != kNine || c.Var("mv") != 0xA5;
+    }
+    b.sim->RunUntilCycle(b.sim->Cycles() + 3000);
+    EXPECT_EQ(c.Var("got"), byte) << "byte " << n;
+  }
+  EXPECT_EQ(c.Var("r"), 20u);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(c.Var("hbad"), 0u);
 }
 
 // ---- The program enables a SUB itself
