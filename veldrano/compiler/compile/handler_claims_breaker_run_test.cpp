@@ -13,6 +13,7 @@
 #include "adc_converter.h"
 #include "data_eeprom.h"
 #include "hardware_usart.h"
+#include "pin_waveform.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/base/runtime_text.h"
@@ -263,6 +264,52 @@ TEST(PrioritiesBreaker, ALowReceiveHandlerReadsEachByteBesideAHighHandler) {
   EXPECT_EQ(c.Var("r"), 20u);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(c.Var("hbad"), 0u);
+}
+
+// COUNT's handler is the high routine's beside a low handler doing LONG
+// arithmetic: every pulse counted, while the main program's LONG and EEPROM
+// values stay right.
+TEST(PrioritiesBreaker, CountBesideALowHandlerCountsEveryPulse) {
+  const Chip& chip = kChips[4];  // 18F452
+  for (const char* low : {"tmr1if", "t0if"}) {
+    SCOPED_TRACE(low);
+    const bool timer1 = std::string(low) == "tmr1if";
+    const Lines program = {"DIM mn AS LONG", "DIM mq AS LONG", "DIM mv AS BYTE", "DIM ln AS LONG", "DIM lq AS LONG",
+                           "DIM lbad AS BYTE", "DIM lruns AS WORD", "mn = .0", "ln = .0", "lbad = .0", "lruns = .0",
+                           "COUNT 0 RESET", "COUNT 0 ON", "top:", "\tmn = mn + .1", "\tmq = mn * .7",
+                           "\tmq = mq / .7", "\tPEEK .5 mv", "check:", "GOTO top", std::string("sub ") + low,
+                           timer1 ? "\tTMR1H = .240" : "\t' timer 0", "\tln = ln + .1", "\tlq = ln * .5",
+                           "\tlq = lq / .5", "\tIF lq <> ln THEN INC lbad", "\tINC lruns", "END SUB"};
+    CellBuild b = BuildCell(program, chip.name, CellFolder("handler_claims_priorities", std::string("count_") + low),
+                            Ticks({{timer1 ? "TMR1IF" : "TMR0IF", true}}, [](ProjectModel& m) {
+                              m.CounterSettings[0] = {1, 0, 1};
+                              m.PinDirection[1][4] = 1;
+                            }));
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    qorsim::DataEeprom eeprom;
+    b.sim->Attach(eeprom);
+    eeprom.SetData(5, 0xA5);
+    b.sim->Pins().SetInput("RB4", false);
+    Cell c{chip, b};
+    ASSERT_TRUE(c.RunTo("check"));
+    const uint64_t t = b.sim->Cycles() + 500;
+    std::vector<std::pair<uint64_t, bool>> steps = {{0, false}};
+    for (int p = 0; p < 40; ++p) steps.insert(steps.end(), {{t + 3000 * p, true}, {t + 3000 * p + 500, false}});
+    qorsim::PinWaveform wave("RB4", steps);
+    b.sim->Attach(wave);
+    int wrong = 0;
+    while (b.sim->Cycles() < t + 3000 * 40 + 2000) {
+      c.sim().Step();
+      if (!c.RunTo("check", 100000)) break;
+      const uint32_t mn = c.Var("mn", 3);
+      wrong += c.Var("mq", 3) != mn || c.Var("mv") != 0xA5;
+    }
+    EXPECT_EQ(b.Value("COUNT0", 1), 40u);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(c.Var("lruns", 2), 5u);
+    EXPECT_EQ(c.Var("lbad"), 0u);
+  }
 }
 
 // ---- The program enables a SUB itself
