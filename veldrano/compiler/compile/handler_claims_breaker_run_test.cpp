@@ -145,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The high handler's interrupt enabled by the program, not ticked.
         PriorityCase{"timer1_enabled_by_program", {{"TMR0IF", true}}, {"TMR1IE = .1"}, "SUB\tTMR1IF",
                      "SUB TMR0IF"},
+        // Timer 0's interrupt enabled by the program under its other name,
+        // beside a low handler: the start-up leaves timer 0 at low priority.
+        PriorityCase{"timer0_enabled_by_program", {{"TMR1IF", true}}, {"tmr0ie = .1"}, "SUB T0IF", "sub tmr1if"},
         // Both timers low: no high handler of the window's.
         PriorityCase{"both_low", {{"TMR0IF", true}, {"TMR1IF", true}}, {}, "sub t0if", "SUB Tmr1If"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -309,6 +312,62 @@ TEST(PrioritiesBreaker, CountBesideALowHandlerCountsEveryPulse) {
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(c.Var("lruns", 2), 5u);
     EXPECT_EQ(c.Var("lbad"), 0u);
+  }
+}
+
+// POKE in the main program or in the low handler, PEEK in the others: every
+// write goes to its own address with its own value, and every read gives its
+// own byte.
+TEST(PrioritiesBreaker, PokeOnEitherSideOfBothPrioritiesWritesWhereItMeans) {
+  const Chip& chip = kChips[4];  // 18F452
+  struct Case {
+    const char* name;
+    Lines main;
+    Lines low;
+  };
+  const Case cases[] = {
+      {"poke_in_main",
+       {"\tadr = i AND .15", "\tadr = adr + .16", "\tPOKE adr i", "\tPEEK .5 mv"},
+       {"\tPEEK .7 lv"}},
+      {"poke_in_low",
+       {"\tPEEK .5 mv"},
+       {"\tPEEK .7 lv", "\tINC i", "\tadr = i AND .15", "\tadr = adr + .16", "\tPOKE adr i"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Lines program = {"DIM i AS BYTE", "DIM adr AS BYTE", "DIM mv AS BYTE", "DIM lv AS BYTE", "DIM hv AS BYTE",
+                     "DIM lruns AS WORD", "DIM hruns AS WORD", "i = .0", "lruns = .0", "hruns = .0", "top:"};
+    program.insert(program.end(), k.main.begin(), k.main.end());
+    program.insert(program.end(), {"check:", "GOTO top", "SUB TMR1IF", "\tTMR1H = .230"});
+    program.insert(program.end(), k.low.begin(), k.low.end());
+    program.insert(program.end(), {"\tINC lruns", "END SUB", "sub t0if", "\tPEEK .6 hv", "\tINC hruns", "END SUB"});
+    CellBuild b = BuildCell(program, chip.name, CellFolder("handler_claims_priorities", k.name),
+                            Ticks({{"TMR0IF"}, {"TMR1IF", true}}));
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    qorsim::DataEeprom eeprom;
+    b.sim->Attach(eeprom);
+    eeprom.SetData(5, 0xA5);
+    eeprom.SetData(6, 0x5A);
+    eeprom.SetData(7, 0x3C);
+    eeprom.SetWriteCycles(40);
+    Cell c{chip, b};
+    int wrong = 0;
+    while (b.sim->Cycles() < 1500000) {
+      if (!c.RunTo("check", 200000)) break;
+      wrong += c.Var("mv") != 0xA5;
+      c.sim().Step();
+    }
+    EXPECT_EQ(wrong, 0) << "main PEEK";
+    ASSERT_GT(eeprom.Writes().size(), 20u);
+    int misplaced = 0;
+    for (const qorsim::DataEeprom::Write& w : eeprom.Writes()) misplaced += w.address != 16 + (w.value & 15);
+    EXPECT_EQ(misplaced, 0) << "of " << eeprom.Writes().size() << " writes";
+    EXPECT_EQ(eeprom.Refused(), 0);
+    EXPECT_GT(c.Var("lruns", 2), 10u);
+    EXPECT_GT(c.Var("hruns", 2), 10u);
+    EXPECT_EQ(c.Var("lv"), 0x3Cu);
+    EXPECT_EQ(c.Var("hv"), 0x5Au);
   }
 }
 
