@@ -638,6 +638,11 @@ TEST(OnTimerOwnersBreaker, OnTimerBelowAnOwnerOfTimerZeroIsOneErrorWithItsTimerO
       {"rc5_time_out",
        {"DIM a AS BYTE", "DIM cmd AS BYTE", "ON TIMER 5 INC a", "TIMER ON", "top:", "RC5IN a, cmd", "GOTO top"},
        true},
+      {"lower_case_after_then",
+       {"DIM t AS BYTE", "sleep 100 ' settle", "IF t = .0 THEN on timer 5 inc t", "timer on", "top:", "GOTO top"},
+       false},
+      {"sleeps_above_and_below",
+       {"DIM t AS BYTE", "SLEEP 100", "ON TIMER 5 INC t", "TIMER ON", "top:", "SLEEP 100", "GOTO top"}, false},
   };
   for (const Chip& chip : kChips)
     for (const Case& k : cases) {
@@ -648,6 +653,24 @@ TEST(OnTimerOwnersBreaker, OnTimerBelowAnOwnerOfTimerZeroIsOneErrorWithItsTimerO
       EXPECT_EQ(b.errors, 1) << Dump(b);
       EXPECT_EQ(RefusalFault(b, {2}, 77), "") << Dump(b);
     }
+}
+
+// A ticked timer-0 SUB below a SLEEP: one error, at the SUB.
+TEST(OnTimerOwnersBreaker, ATimerSubBelowASleepIsOneError) {
+  for (const Chip& chip : kChips) {
+    SCOPED_TRACE(chip.name);
+    const std::string flag = TimerFlag(chip.name);
+    const CellBuild b = BuildCell({"DIM t AS BYTE", "SLEEP 100", "top:", "SLEEP 50", "GOTO top", "sub " + flag,
+                                   "INC t", "END SUB"},
+                                  chip.name, CellFolder("handler_claims_on_timer", std::string(chip.name) + "sub_below"),
+                                  [flag](ProjectModel& m) {
+                                    m.InterruptFlagBits[0] = flag;
+                                    m.InterruptEnabled[0] = 1;
+                                    m.AnyInterruptEnabled = true;
+                                  });
+    EXPECT_EQ(b.errors, 1) << Dump(b);
+    EXPECT_EQ(RefusalFault(b, {5}, 77), "") << Dump(b);
+  }
 }
 
 // The statements that do not use timer 0 build beside ON TIMER.
