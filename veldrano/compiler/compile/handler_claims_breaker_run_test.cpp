@@ -371,6 +371,34 @@ TEST(PrioritiesBreaker, PokeOnEitherSideOfBothPrioritiesWritesWhereItMeans) {
   }
 }
 
+// A text sent by table reads in the main program while handlers of both
+// priorities read tables too: every character goes out right.
+TEST(PrioritiesBreaker, ATextSentBesideTableReadsOfBothPrioritiesIsSentRight) {
+  const Chip& chip = kChips[4];  // 18F452
+  const Lines program = {"DIM num AS BYTE", "DIM l1 AS BYTE", "DIM l2 AS BYTE", "DIM l3 AS BYTE", "DIM h1 AS BYTE",
+                         "DIM h2 AS BYTE", "DIM h3 AS BYTE", "DIM sent AS BYTE", "num = .139", "sent = .0", "top:",
+                         "\tUSART SEND \"0123456789ABCDEFghijklmnopqrstuv\" & .13", "\tINC sent",
+                         "\tIF sent < .5 THEN GOTO top", "done:", "GOTO done", "sub tmr1if", "\tTMR1H = .250",
+                         "\tDECBCD num l1 l2 l3", "END SUB", "SUB T0IF", "\tDECBCD num h3 h2 h1", "END SUB"};
+  CellBuild b = BuildCell(program, chip.name, CellFolder("handler_claims_priorities", "usart_text"),
+                          Ticks({{"TMR0IF"}, {"TMR1IF", true}},
+                                [](ProjectModel& m) { WireUsart(m, "PORTC,7", "PORTC,6", 2); }));
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  qorsim::HardwareUsart usart;
+  b.sim->Attach(usart);
+  Cell c{chip, b};
+  ASSERT_TRUE(c.RunTo("done", 3000000));
+  b.sim->RunUntilCycle(b.sim->Cycles() + 5000);
+  std::string want;
+  for (int k = 0; k < 5; ++k) want += "0123456789ABCDEFghijklmnopqrstuv\r";
+  EXPECT_EQ(std::string(usart.Sent().begin(), usart.Sent().end()), want);
+  EXPECT_EQ(c.Var("l1"), kOne);
+  EXPECT_EQ(c.Var("l3"), kNine);
+  EXPECT_EQ(c.Var("h3"), kOne);
+  EXPECT_EQ(c.Var("h1"), kNine);
+}
+
 // ---- The program enables a SUB itself
 
 // The flag names of timer 0 and of the receive interrupt on a chip.
