@@ -399,6 +399,52 @@ TEST(PrioritiesBreaker, ATextSentBesideTableReadsOfBothPrioritiesIsSentRight) {
   EXPECT_EQ(c.Var("h1"), kNine);
 }
 
+// ON TIMER's statement reads the EEPROM or a table while the main program
+// does the same: the main program's values stay right on each class.
+TEST(OnTimerSharesBreaker, OnTimersStatementBesideTheMainProgramsOwnReads) {
+  struct Case {
+    const char* statement;
+    const char* main;
+  };
+  const Case cases[] = {{"PEEK .6, hv", "PEEK .5 v"},
+                        {"DECBCD num h1 h2 h3", "DECBCD num a1 a2 a3"},
+                        {"peek 0x06 hv", "DECBCD num a1 a2 a3"}};
+  for (const Chip& chip : kChips)
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(chip.name) + ": " + k.statement + " / " + k.main);
+      const Lines program = {"DIM v AS BYTE", "DIM hv AS BYTE", "DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE",
+                             "DIM a3 AS BYTE", "DIM h1 AS BYTE", "DIM h2 AS BYTE", "DIM h3 AS BYTE", "num = .139",
+                             std::string("ON TIMER 1 ") + k.statement, "TIMER ON", "top:", std::string("\t") + k.main,
+                             "check:", "GOTO top"};
+      const std::string folder = std::string(chip.name) + k.statement;
+      CellBuild b = BuildCell(program, chip.name, CellFolder("handler_claims_on_timer_shares", folder), nullptr);
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      LoadFactoryCalibration(*b.sim);
+      qorsim::DataEeprom eeprom;
+      b.sim->Attach(eeprom);
+      eeprom.SetData(5, 0xA5);
+      eeprom.SetData(6, 0x5A);
+      Cell c{chip, b};
+      const bool peek = std::string(k.main).starts_with("PEEK");
+      int wrong = 0, passes = 0;
+      for (; b.sim->Cycles() < 400000; ++passes) {
+        if (!c.RunTo("check", 100000)) break;
+        wrong += peek ? c.Var("v") != 0xA5
+                      : c.Var("a1") != kOne || c.Var("a2") != kThree || c.Var("a3") != kNine;
+        c.sim().Step();
+      }
+      EXPECT_GT(passes, 100);
+      EXPECT_EQ(wrong, 0) << "of " << passes;
+      if (std::string(k.statement).starts_with("DECBCD")) {
+        EXPECT_EQ(c.Var("h1"), kOne);
+        EXPECT_EQ(c.Var("h3"), kNine);
+      } else {
+        EXPECT_EQ(c.Var("hv"), 0x5Au);
+      }
+    }
+}
+
 // ---- The program enables a SUB itself
 
 // The flag names of timer 0 and of the receive interrupt on a chip.
