@@ -445,6 +445,44 @@ TEST(OnTimerSharesBreaker, OnTimersStatementBesideTheMainProgramsOwnReads) {
     }
 }
 
+// Products and quotients of BYTE and WORD variables on all three sides of
+// the 18F452's two priorities, each checked where it is computed.
+TEST(PrioritiesBreaker, ProductsOfVariablesOnEverySideStayRight) {
+  const Chip& chip = kChips[4];  // 18F452
+  for (const bool priorities : {true, false}) {
+    SCOPED_TRACE(priorities ? "two priorities" : "one priority");
+    const Lines program = {"DIM fa AS BYTE", "DIM fb AS BYTE", "DIM prod AS WORD", "DIM quot AS BYTE", "DIM wide AS WORD",
+                           "DIM big AS LONG", "DIM la AS BYTE", "DIM lp AS WORD", "DIM lbad AS BYTE", "DIM ha AS BYTE",
+                           "DIM hp AS WORD", "DIM hbad AS BYTE", "DIM bad AS WORD", "DIM runs AS WORD", "fa = .0",
+                           "fb = .201", "wide = .300", "la = .0", "ha = .0", "lbad = .0", "hbad = .0", "bad = .0",
+                           "runs = .0", "top:", "\tINC fa", "\tprod = fa * fb", "\tquot = prod / fb",
+                           "\tIF quot <> fa THEN INC bad", "\tbig = wide * prod", "check:", "\tINC runs", "GOTO top",
+                           "SUB TMR1IF", "\tTMR1H = .250", "\tINC la", "\tlp = la * la",
+                           "\tIF lp < la THEN INC lbad", "END SUB", "SUB T0IF", "\tINC ha", "\thp = ha * .3",
+                           "\thp = hp / .3", "\tIF hp <> ha THEN INC hbad", "END SUB"};
+    CellBuild b = BuildCell(program, chip.name,
+                            CellFolder("handler_claims_priorities", priorities ? "products_two" : "products_one"),
+                            Ticks({{"TMR0IF"}, {"TMR1IF", priorities}}));
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    Cell c{chip, b};
+    int wrong = 0, passes = 0;
+    for (; b.sim->Cycles() < 1500000; ++passes) {
+      if (!c.RunTo("check", 100000)) break;
+      const uint32_t prod = c.Var("fa") * 201;
+      wrong += c.Var("prod", 2) != prod || c.Var("big", 3) != (prod * 300) % 0x1000000;
+      c.sim().Step();
+    }
+    EXPECT_GT(passes, 50);
+    EXPECT_EQ(wrong, 0) << "of " << passes;
+    EXPECT_EQ(c.Var("bad", 2), 0u);
+    EXPECT_EQ(c.Var("lbad"), 0u);
+    EXPECT_EQ(c.Var("hbad"), 0u);
+    EXPECT_GT(c.Var("la"), 0u);
+    EXPECT_GT(c.Var("ha"), 0u);
+  }
+}
+
 // ---- The program enables a SUB itself
 
 // The flag names of timer 0 and of the receive interrupt on a chip.
