@@ -530,14 +530,20 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
       {"16F877A", "x = .1 'T0IE", false},
       {"16F877A", "\t' INTCON = 0xA0", false},
       {"16F877A", "IF x = .9 THEN x = .1 ' then T0IE = .1", false},
+      {"16F877A", "USART SEND \"T0IE = .1\" & .13", false},
+      {"16F877A", "USART SEND \"INTCON = 0xA0, bsf INTCON,5\"", false},
+      {"16F877A", "ASM bsf INTCON,7 ' not T0IE", false},
   };
   int n = 0;
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.chip) + ": " + k.line);
     const Lines program = {"DIM x AS BYTE", "x = .0", k.line, "top:", "SLEEP 200", "GOTO top",
                            "SUB " + TimerFlag(k.chip), "INC x", "END SUB"};
+    const bool usart = k.line.starts_with("USART");
     const CellBuild b = BuildCell(program, k.chip, CellFolder("handler_claims_enables", "sleep_" + std::to_string(n++)),
-                                  nullptr);
+                                  [usart](ProjectModel& m) {
+                                    if (usart) WireUsart(m, "PORTC,7", "PORTC,6", 2);
+                                  });
     if (k.enables) {
       EXPECT_EQ(b.errors, 1) << Dump(b);
       EXPECT_EQ(RefusalFault(b, {4, 6}, 77), "") << Dump(b);
