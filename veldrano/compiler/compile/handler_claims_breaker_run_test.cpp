@@ -483,6 +483,34 @@ TEST(PrioritiesBreaker, ProductsOfVariablesOnEverySideStayRight) {
   }
 }
 
+// The EEPROM and tables read in both handlers and not in the main program:
+// the high routine gives the low handler its registers back.
+TEST(PrioritiesBreaker, AHighHandlerGivesALowHandlersEepromAndTableBack) {
+  const Chip& chip = kChips[4];  // 18F452
+  const Lines program = {"DIM k AS BYTE", "DIM lv AS BYTE", "DIM lbad AS WORD", "DIM lreads AS WORD", "DIM hv AS BYTE",
+                         "DIM num AS BYTE", "DIM l1 AS BYTE", "DIM l2 AS BYTE", "DIM l3 AS BYTE", "DIM h1 AS BYTE",
+                         "DIM h2 AS BYTE", "DIM h3 AS BYTE", "num = .139", "lbad = .0", "lreads = .0", "idle:",
+                         "GOTO idle", "Sub Tmr1If", "\tFOR k = .1 TO .40", "\t\tPEEK .5 lv",
+                         "\t\tIF lv <> 0xA5 THEN INC lbad", "\t\tDECBCD num l1 l2 l3",
+                         "\t\tIF l3 <> 0x6F THEN INC lbad", "\t\tINC lreads", "\tNEXT k", "END SUB", "SUB TMR0IF",
+                         "\tPEEK .6 hv", "\tDECBCD num h3 h2 h1", "END SUB"};
+  CellBuild b = BuildCell(program, chip.name, CellFolder("handler_claims_priorities", "low_high_eeprom"),
+                          Ticks({{"TMR0IF"}, {"TMR1IF", true}}, [](ProjectModel& m) { m.TimerSettings[0].Pre = 0; }));
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  qorsim::DataEeprom eeprom;
+  b.sim->Attach(eeprom);
+  eeprom.SetData(5, 0xA5);
+  eeprom.SetData(6, 0x5A);
+  b.sim->RunUntilCycle(2000000);
+  // Read outside the interrupt routine.
+  while (!b.sim->Stack().empty()) b.sim->Step();
+  EXPECT_GT(b.Value("lreads", 2), 500u);
+  EXPECT_EQ(b.Value("lbad", 2), 0u) << "of " << b.Value("lreads", 2);
+  EXPECT_EQ(b.Value("hv"), 0x5Au);
+  EXPECT_EQ(b.Value("h1"), kNine);
+}
+
 // ---- The program enables a SUB itself
 
 // The flag names of timer 0 and of the receive interrupt on a chip.
