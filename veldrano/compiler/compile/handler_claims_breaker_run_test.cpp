@@ -511,6 +511,39 @@ TEST(PrioritiesBreaker, AHighHandlerGivesALowHandlersEepromAndTableBack) {
   EXPECT_EQ(b.Value("h1"), kNine);
 }
 
+// The port change at low priority, its SUB in lower case, beside a high
+// timer-0 handler doing LONG arithmetic: every change counted.
+TEST(PrioritiesBreaker, ALowPortChangeHandlerCountsEveryChange) {
+  const Chip& chip = kChips[4];  // 18F452
+  const Lines program = {"DIM changes AS WORD", "DIM seen AS BYTE", "DIM mn AS LONG", "DIM mq AS LONG",
+                         "DIM hn AS LONG", "DIM hq AS LONG", "DIM hbad AS BYTE", "changes = .0", "mn = .0", "hn = .0",
+                         "hbad = .0", "top:", "\tmn = mn + .1", "\tmq = mn * .7", "\tmq = mq / .7", "check:",
+                         "GOTO top", "sub rbif ' RB4 to RB7", "\tINC changes", "\tseen = PORTB", "END SUB",
+                         "SUB T0IF", "\thn = hn + .1", "\thq = hn * .3", "\thq = hq / .3",
+                         "\tIF hq <> hn THEN INC hbad", "END SUB"};
+  CellBuild b = BuildCell(program, chip.name, CellFolder("handler_claims_priorities", "port_change_low"),
+                          Ticks({{"TMR0IF"}, {"RBIF", true}}, [](ProjectModel& m) { m.PinDirection[1][4] = 1; }));
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  b.sim->Pins().SetInput("RB4", false);
+  Cell c{chip, b};
+  ASSERT_TRUE(c.RunTo("check"));
+  const uint64_t t = b.sim->Cycles() + 500;
+  std::vector<std::pair<uint64_t, bool>> steps = {{0, false}};
+  for (int p = 0; p < 30; ++p) steps.insert(steps.end(), {{t + 10000 * p, true}, {t + 10000 * p + 5000, false}});
+  qorsim::PinWaveform wave("RB4", steps);
+  b.sim->Attach(wave);
+  int wrong = 0;
+  while (b.sim->Cycles() < t + 10000 * 30 + 5000) {
+    c.sim().Step();
+    if (!c.RunTo("check", 100000)) break;
+    wrong += c.Var("mq", 3) != c.Var("mn", 3);
+  }
+  EXPECT_EQ(c.Var("changes", 2), 60u);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(c.Var("hbad"), 0u);
+}
+
 // ---- The program enables a SUB itself
 
 // The flag names of timer 0 and of the receive interrupt on a chip.
