@@ -648,6 +648,22 @@ TEST(EnableSearchBreaker, AnEnableBitSetByTheRegistersAddressIsFoundToo) {
   }
 }
 
+// Lines that read the enable bit or its register, or clear the bit, set
+// nothing: the SUB never runs and SLEEP beside it builds.
+TEST(EnableSearchBreaker, AReadOrAClearOfTheEnableBitEnablesNothing) {
+  const std::vector<std::string> lines = {"IF T0IE = .1 THEN x = .2", "x = INTCON", "T0IE = .0", "ASM bcf INTCON,5",
+                                          "ASM btfsc INTCON,T0IE"};
+  int n = 0;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const Lines program = {"DIM x AS BYTE", "x = .0", line, "top:", "SLEEP 200", "GOTO top", "SUB T0IF", "INC x",
+                           "END SUB"};
+    const CellBuild b =
+        BuildCell(program, "16F877A", CellFolder("handler_claims_enables", "read_" + std::to_string(n++)), nullptr);
+    EXPECT_FALSE(b.Refused()) << Dump(b);
+  }
+}
+
 // What the refusal guards against, run: SLEEP 20000 beside an unticked timer-0
 // SUB that reloads the timer, enabled by the program by INTCON's address,
 // lasts longer than its 20,000 cycles (alone 20,000 to 20,800). The owners' check must refuse it as it refuses
