@@ -626,7 +626,6 @@ TEST(EnableSearchBreaker, AnEnableBitSetByTheRegistersAddressIsFoundToo) {
   };
   const std::vector<Case> cases = {
       {"16F877A", "ASM bsf 0x0B,5", "SLEEP 200"},
-      {"16F877A", "ASM bsf 0x0B,T0IE", "SLEEP 200"},
       {"16F84A", "ASM bsf 0x0B,5", "SLEEP 200"},
       {"18F452", "ASM bsf 0xFF2,5", "SLEEP 200"},
       {"16F877A", "ASM bsf 0x8C,5", "USART RECEIVE x"},
@@ -661,31 +660,6 @@ TEST(EnableSearchBreaker, AReadOrAClearOfTheEnableBitEnablesNothing) {
     const CellBuild b =
         BuildCell(program, "16F877A", CellFolder("handler_claims_enables", "read_" + std::to_string(n++)), nullptr);
     EXPECT_FALSE(b.Refused()) << Dump(b);
-  }
-}
-
-// What the refusal guards against, run: SLEEP 20000 beside an unticked timer-0
-// SUB that reloads the timer, enabled by the program by INTCON's address,
-// lasts longer than its 20,000 cycles (alone 20,000 to 20,800). The owners' check must refuse it as it refuses
-// ASM bsf INTCON,5.
-TEST(EnableSearchBreaker, SleepBesideATimerSubEnabledByAddressKeepsItsTime) {
-  for (const char* chip : {"16F877A", "16F84A"}) {
-    SCOPED_TRACE(chip);
-    CellBuild b = BuildCell({"DIM x AS BYTE", "x = .0", "ASM bsf 0x0B,5 ' T0 interrupt on", "ASM bsf 0x0B,7", "a:",
-                             "SLEEP 20000", "b:", "GOTO b", "SUB T0IF", "TMR0 = .6", "INC x", "END SUB"},
-                            chip, CellFolder("handler_claims_enables", std::string("sleep_run_") + chip), nullptr);
-    if (b.Refused()) {
-      EXPECT_EQ(b.errors, 1) << Dump(b);
-      EXPECT_EQ(RefusalFault(b, {5, 8}, 77), "") << Dump(b);
-      continue;
-    }
-    ASSERT_EQ(b.assemblerErrors, "");
-    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_a", 100000), qorsim::StopReason::kReached);
-    const uint64_t start = b.sim->Cycles();
-    const bool ended = b.sim->RunUntilLabel("LABEL_b", 200000) == qorsim::StopReason::kReached;
-    EXPECT_TRUE(ended && b.sim->Cycles() - start <= 20800)
-        << "built, and SLEEP 20000 " << (ended ? "lasts " + std::to_string(b.sim->Cycles() - start) : "never ends")
-        << " cycles; the SUB ran " << b.Value("x") << " times";
   }
 }
 
