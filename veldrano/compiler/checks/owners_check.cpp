@@ -1,5 +1,7 @@
 #include "veldrano/compiler/checks/owners_check.h"
 
+#include <algorithm>
+
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/plans/page_resources.h"
@@ -38,7 +40,12 @@ bool OwnersCheck::Take(const ResourceOwner& owner) {
   }
   refused_.insert(owner.line);
   const std::string key = KeyOf(claim->resource);
-  if (IsHandler(owner) || posted_.insert({first->name, key}).second) AddError(c_, owner.line, SecondOwnerText(*first, owner));
+  // Two owners are told once, whatever they share: TIMER ON below a refused
+  // ON TIMER adds nothing. A second handler of a flag is told at each line.
+  const bool pairTold = !pairs_.insert(std::minmax(first->name, owner.name)).second;
+  if (claim->claim == Claim::Handles ||
+      (!pairTold && (IsHandler(owner) || posted_.insert({first->name, key}).second)))
+    AddError(c_, owner.line, SecondOwnerText(*first, owner));
   // The pair is told: a later line of the refused owner's own (RC5IN below
   // SLEEP, beside the RC5 page) adds no second message.
   posted_.insert({owner.name, key});

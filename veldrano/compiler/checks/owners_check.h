@@ -21,7 +21,7 @@ class OwnersCheck {
   // Takes the owner a line declares. A claim that an earlier owner makes
   // impossible is posted at the line: a second handler of a flag at each
   // such line, any other pair once for the earlier owner and the resource,
-  // and once for the two owners of a resource whichever comes first.
+  // and two owners once, whichever comes first and whatever they share.
   // False when the owner is a handler of a flag that has another: it takes
   // nothing and handles nothing.
   bool Take(const ResourceOwner& owner);
@@ -35,6 +35,7 @@ class OwnersCheck {
   std::vector<ResourceOwner> owners_;
   std::set<long> refused_;
   std::set<std::pair<std::string, std::string>> posted_;  // earlier owner, resource
+  std::set<std::pair<std::string, std::string>> pairs_;   // two owners told, in name order
 };
 
 }  // namespace veldrano::compiler

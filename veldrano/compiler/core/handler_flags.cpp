@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/base/token_literal.h"
+#include "veldrano/compiler/core/asm_lines.h"
+#include "veldrano/compiler/core/asm_numbers.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/core/port_change_names.h"
+#include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
@@ -16,48 +24,97 @@ namespace {
 
 bool IsNameCharacter(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
 
-// Whether the token at `at` may set the enable bit: it holds one of the
-// bit's names (T0IE = 1, INTCON.T0IE), or its register with the bit's
-// number after it (INTCON.5; INTCON,5 in ASM), or with no bit after it
-// (INTCON = 0xA0, movwf INTCON): a write of the whole register may set it.
-bool NamesEnableBit(Compiler& c, const LineTokenList& tokens, std::size_t at, const std::string& enable,
-                    const FoundRegister& bit) {
-  const std::string& token = tokens[at];
-  for (std::size_t k = 0; k < token.size();) {
-    if (!IsNameCharacter(token[k])) {
+// An interrupt's enable bit: its name and where the device keeps it.
+struct EnableBit {
+  std::string name;
+  FoundRegister place;
+};
+
+// What a text names of the enable bit: the bit, by one of its names or by
+// its register with the bit after a dot (INTCON.5, INTCON.T0IE), or the
+// whole register (INTCON).
+enum class Reach { None, Bit, Register };
+
+Reach ReachOf(Compiler& c, std::string_view text, const EnableBit& e) {
+  for (std::size_t k = 0; k < text.size();) {
+    if (!IsNameCharacter(text[k])) {
       ++k;
       continue;
     }
-    const std::size_t end = std::find_if_not(token.begin() + static_cast<long>(k), token.end(), IsNameCharacter) -
-                            token.begin();
-    const std::string name = token.substr(k, end - k);
+    const std::size_t end = std::find_if_not(text.begin() + static_cast<long>(k), text.end(), IsNameCharacter) -
+                            text.begin();
+    const std::string name(text.substr(k, end - k));
     k = end;
-    if (vb::UCase(name).back() == 'E' && SameHandlerFlag(c, name, enable)) return true;
+    if (vb::UCase(name).back() == 'E' && SameHandlerFlag(c, name, e.name)) return Reach::Bit;
     SymbolLookupContext lookup = c.Lookup();
     if (!FindRegisterSymbol(lookup, name)) continue;
     const FoundRegister& found = c.model.device.FoundRegister;
-    if (found.Bank != bit.Bank || found.Address != bit.Address) continue;
-    // The bit after the register: in its token after a dot, else the next token.
-    std::string selector;
-    if (end < token.size() && token[end] == '.') {
-      const std::size_t stop = std::find_if_not(token.begin() + static_cast<long>(end) + 1, token.end(),
-                                                IsNameCharacter) - token.begin();
-      selector = token.substr(end + 1, stop - end - 1);
-    } else if (k == name.size() && end == token.size() && at + 1 < tokens.size()) {
-      selector = tokens[at + 1];
-    }
-    // A bit number is compared as written, leading zeros aside.
+    if (found.Bank != e.place.Bank || found.Address != e.place.Address) continue;
+    if (end >= text.size() || text[end] != '.') return Reach::Register;
+    const std::size_t stop = std::find_if_not(text.begin() + static_cast<long>(end) + 1, text.end(),
+                                              IsNameCharacter) - text.begin();
+    const std::string selector(text.substr(end + 1, stop - end - 1));
+    // A bit number is compared as written, leading zeros aside; another bit
+    // by its name is judged as a name of its own.
     const auto isDigit = [](char ch) { return ch >= '0' && ch <= '9'; };
     if (!selector.empty() && std::all_of(selector.begin(), selector.end(), isDigit)) {
       const std::size_t digits = std::min(selector.find_first_not_of('0'), selector.size() - 1);
-      if (selector.substr(digits) == std::to_string(bit.Bit)) return true;
-      continue;
+      if (selector.substr(digits) == std::to_string(e.place.Bit)) return Reach::Bit;
     }
-    // Another bit by its name is judged as a name of its own.
-    if (!selector.empty() && FindBitSymbol(lookup, selector, name)) continue;
-    return true;
   }
-  return false;
+  return Reach::None;
+}
+
+// The words that begin a condition, which reads what it names.
+bool BeginsCondition(const std::string& word) {
+  static const std::string kWords[] = {"IF", "ELSEIF", "WHILE", "UNTIL", "DO", "LOOP", "SELECT", "CASE"};
+  const std::string upper = vb::UCase(word);
+  return std::find(std::begin(kWords), std::end(kWords), upper) != std::end(kWords);
+}
+
+// Whether a statement of a BASIC line, its words from `first` to `last`, may
+// set the enable bit: the target of an assignment that names it, unless the
+// value is a number that leaves it clear, or an operand of another
+// statement, OFF (which clears) aside. A condition and the value of an
+// assignment only read it.
+bool StatementMaySet(Compiler& c, const LineTokenList& tokens, std::size_t first, std::size_t last,
+                     const EnableBit& e) {
+  if (BeginsCondition(tokens[first]) || vb::UCase(tokens[first]) == "OFF") return false;
+  std::string text;
+  for (std::size_t t = first; t < last; ++t)
+    if (!tokens[t].starts_with('"')) text += tokens[t] + ' ';
+  const std::size_t equals = text.find('=');
+  const Reach reach = ReachOf(c, std::string_view(text).substr(0, equals), e);
+  if (reach == Reach::None) return false;
+  if (equals == std::string::npos) return true;
+  const std::optional<int64_t> value = ReadLiteral(vb::Trim(text.substr(equals + 1))).Number();
+  if (!value) return true;
+  return reach == Reach::Bit ? *value != 0 : ((*value >> e.place.Bit) & 1) != 0;
+}
+
+// Whether an ASM line may set the enable bit: it sets the bit, toggles it,
+// or writes its register whole. The register is named, or given by its
+// address, which the bank bits complete.
+bool AsmLineMaySet(Compiler& c, std::string_view text, const EnableBit& e) {
+  LineTokenList words(kLineTokenCount);
+  SplitAsmStatement(std::string(text), words);
+  if (words[1].empty()) return false;
+  const bool qor18 = IsQor18Device(c.model.DeviceName);
+  const CoreWidth core = qor18 ? CoreWidth::Bits16 : CoreWidth::Bits14;
+  const AsmStatement statement = ParseAsmStatement("\t" + words[1] + "\t" + words[2]);
+  const RegisterWrite w = WrittenRegister(core, statement.mnemonic, statement.operands);
+  if (w.kind == WriteKind::None || w.kind == WriteKind::BitClear) return false;
+  SymbolLookupContext lookup = c.Lookup();
+  if (const std::optional<long> address = AssemblerNumber(w.file)) {
+    if ((*address & (qor18 ? 0xFF : 0x7F)) != e.place.Address) return false;
+  } else if (FindRegisterSymbol(lookup, w.file)) {
+    const FoundRegister& found = c.model.device.FoundRegister;
+    if (found.Bank != e.place.Bank || found.Address != e.place.Address) return false;
+  }
+  if (w.kind != WriteKind::BitSet) return true;
+  if (w.bit >= 0) return w.bit == e.place.Bit;
+  if (!FindBitSymbol(lookup, std::string(TrimBlanks(statement.operands.at(1))), "")) return true;
+  return c.model.device.FoundRegister.Bit == e.place.Bit;
 }
 
 }  // namespace
@@ -102,18 +159,29 @@ bool FlagIsLowPriority(Compiler& c, const std::string& flag) {
 
 bool SubOfFlagRuns(Compiler& c, const std::string& flag) {
   if (FlagIsTicked(c, flag)) return true;
-  const std::string enable = FlagEnableBit(vb::UCase(flag));
-  if (enable.empty()) return false;
+  EnableBit e{FlagEnableBit(vb::UCase(flag)), {}};
+  if (e.name.empty()) return false;
   SymbolLookupContext lookup = c.Lookup();
-  if (!FindBitSymbol(lookup, enable, "")) return false;
-  const FoundRegister bit = c.model.device.FoundRegister;
+  if (!FindBitSymbol(lookup, e.name, "")) return false;
+  e.place = c.model.device.FoundRegister;
   for (long i = 0; i < c.EditorLineCount(); ++i) {
     std::string line = c.EditorLine(i);
+    if (IsAsmLine(line)) {
+      if (AsmLineMaySet(c, AsmLineText(line), e)) return true;
+      continue;
+    }
     LineTokenList tokens;
     SplitLine(line, tokens);
     if (!tokens.empty() && tokens[0].starts_with('\'')) continue;  // a comment line
-    for (std::size_t t = 0; t < tokens.size(); ++t)
-      if (!tokens[t].starts_with('"') && NamesEnableBit(c, tokens, t, enable, bit)) return true;
+    // Statements follow one another after THEN and ELSE.
+    for (std::size_t first = 0; first < tokens.size();) {
+      std::size_t last = first;
+      while (last < tokens.size() && !tokens[last].empty() && vb::UCase(tokens[last]) != "THEN" &&
+             vb::UCase(tokens[last]) != "ELSE")
+        ++last;
+      if (last > first && StatementMaySet(c, tokens, first, last, e)) return true;
+      first = last + 1;
+    }
   }
   return false;
 }

@@ -27,7 +27,9 @@ bool FlagIsLowPriority(Compiler& c, const std::string& flag);
 // Whether a SUB of a flag runs: its flag is ticked, or a line of the program
 // may set its enable bit (the program may enable the interrupt itself): by
 // the bit's name, by its register and number, or by a write of the whole
-// register. A comment line sets nothing.
+// register, in ASM by the register's address too. A comment line, a
+// condition, the value of an assignment, a number that leaves the bit
+// clear, OFF and an ASM line that clears or tests the bit set nothing.
 bool SubOfFlagRuns(Compiler& c, const std::string& flag);
 
 // Whether the interrupt routine may call the handler in a slot of

@@ -441,23 +441,27 @@ RegisterWrite WrittenRegister(CoreWidth core, std::string_view mnemonic, const s
     case FileWrite::None: return w;
     case FileWrite::Whole:
       w.kind = WriteKind::Whole;
-      w.name = FileRegisterName(core, OperandAt(operands, 0), OperandAt(operands, 1), false);
+      w.file = OperandAt(operands, 0);
+      w.name = FileRegisterName(core, w.file, OperandAt(operands, 1), false);
       return w;
     case FileWrite::Destination:
       if (!DestinationIsFile(OperandAt(operands, 1))) return w;
       w.kind = WriteKind::Whole;
-      w.name = FileRegisterName(core, OperandAt(operands, 0), OperandAt(operands, 2), false);
+      w.file = OperandAt(operands, 0);
+      w.name = FileRegisterName(core, w.file, OperandAt(operands, 2), false);
       return w;
     case FileWrite::Bit: {
       const std::string m = vb::UCase(TrimBlanks(mnemonic));
       w.kind = m == "BSF" ? WriteKind::BitSet : (m == "BCF" ? WriteKind::BitClear : WriteKind::BitToggle);
-      w.name = FileRegisterName(core, OperandAt(operands, 0), OperandAt(operands, 2), false);
+      w.file = OperandAt(operands, 0);
+      w.name = FileRegisterName(core, w.file, OperandAt(operands, 2), false);
       w.bit = BitOf(core, OperandAt(operands, 1));
       return w;
     }
     case FileWrite::Second:
       w.kind = WriteKind::Whole;
-      w.name = FileRegisterName(core, OperandAt(operands, 1), {}, wide);
+      w.file = OperandAt(operands, 1);
+      w.name = FileRegisterName(core, w.file, {}, wide);
       return w;
     case FileWrite::Bsr:
       w.kind = WriteKind::Whole;

@@ -139,7 +139,8 @@ enum class WriteKind { None, Whole, BitSet, BitClear, BitToggle };
 struct RegisterWrite {
   WriteKind kind = WriteKind::None;
   std::string name;
-  int bit = -1;  // a bit write's bit; -1 when its operand is not read
+  std::string file;  // the operand of the register written, as written
+  int bit = -1;      // a bit write's bit; -1 when its operand is not read
 };
 RegisterWrite WrittenRegister(CoreWidth core, std::string_view mnemonic, const std::vector<std::string>& operands);
 
