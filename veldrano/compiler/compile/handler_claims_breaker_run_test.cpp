@@ -581,6 +581,12 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
       {"12F675", "ASM bsf INTCON,T0IE", true},
       {"12F675", "t0ie = .1", true},
       {"16F628A", "intcon = 0x20", true},
+      // A labelled ASM line is assembled with its label.
+      {"16F877A", "ASM lbl: bsf INTCON,5", true},
+      {"16F877A", "ASM lbl bsf INTCON,5", true},
+      {"16F84A", "ASM on:\tbsf\tINTCON,T0IE", true},
+      {"12F675", "ASM on: movwf INTCON", true},
+      {"18F452", "ASM on: bsf INTCON,TMR0IE,ACCESS", true},
       // Lines that set no enable bit of timer 0.
       {"16F877A", "GIE = .1", false},
       {"16F877A", "ASM bsf INTCON,7", false},
@@ -594,6 +600,14 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
       {"16F877A", "USART SEND \"T0IE = .1\" & .13", false},
       {"16F877A", "USART SEND \"INTCON = 0xA0, bsf INTCON,5\"", false},
       {"16F877A", "ASM bsf INTCON,7 ' not T0IE", false},
+      // ASM writes of the program's own variable.
+      {"16F877A", "ASM movwf x", false},
+      {"16F628A", "ASM movwf x", false},
+      {"16F84A", "ASM incf x,f", false},
+      {"12F675", "ASM bsf x,5", false},
+      {"18F452", "ASM clrf x", false},
+      // A clear of the whole register.
+      {"18F452", "ASM clrf INTCON", false},
   };
   int n = 0;
   for (const Case& k : cases) {
@@ -647,11 +661,43 @@ TEST(EnableSearchBreaker, AnEnableBitSetByTheRegistersAddressIsFoundToo) {
   }
 }
 
+// The enable bit set through the indirect register, its register's address
+// loaded into the file pointer first: the interrupt is enabled as surely as
+// by name, so SLEEP or USART RECEIVE beside the SUB is refused.
+TEST(EnableSearchBreaker, AnEnableBitSetThroughTheFilePointerIsFoundToo) {
+  struct Case {
+    const char* chip;
+    Lines lines;
+    const char* statement;
+  };
+  const std::vector<Case> cases = {
+      {"16F877A", {"ASM movlw INTCON", "ASM movwf FSR", "ASM bsf INDF,5"}, "SLEEP 200"},
+      {"18F452", {"ASM lfsr 0,INTCON", "ASM bsf INDF0,5"}, "SLEEP 200"},
+      {"16F877A", {"ASM movlw PIE1", "ASM movwf FSR", "ASM bsf INDF,5"}, "USART RECEIVE x"},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.chip) + ": " + k.lines.front() + " / " + k.statement);
+    const bool receive = std::string(k.statement).starts_with("USART");
+    const std::string sub = receive ? "SUB RCIF" : "SUB " + TimerFlag(k.chip);
+    Lines program = {"DIM x AS BYTE"};
+    program.insert(program.end(), k.lines.begin(), k.lines.end());
+    const long at = static_cast<long>(program.size()) + 1;
+    program.insert(program.end(), {"top:", k.statement, "GOTO top", sub, "INC x", "END SUB"});
+    const CellBuild b = BuildCell(program, k.chip, CellFolder("handler_claims_enables", "pointer_" + std::to_string(n++)),
+                                  [receive](ProjectModel& m) {
+                                    if (receive) WireUsart(m, "PORTC,7", "PORTC,6", 2);
+                                  });
+    EXPECT_EQ(b.errors, 1) << Dump(b);
+    EXPECT_EQ(RefusalFault(b, {at, at + 2}, 77), "") << Dump(b);
+  }
+}
+
 // Lines that read the enable bit or its register, or clear the bit, set
 // nothing: the SUB never runs and SLEEP beside it builds.
 TEST(EnableSearchBreaker, AReadOrAClearOfTheEnableBitEnablesNothing) {
   const std::vector<std::string> lines = {"IF T0IE = .1 THEN x = .2", "x = INTCON", "T0IE = .0", "ASM bcf INTCON,5",
-                                          "ASM btfsc INTCON,T0IE"};
+                                          "ASM btfsc INTCON,T0IE", "ASM clrf INTCON"};
   int n = 0;
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
@@ -681,6 +727,9 @@ TEST(EnableSearchBreaker, ReceiveBesideAnUntickedReceiveSubTheProgramEnables) {
       {"16F877A", "ASM bsf PIE1,1", false},
       {"16F877A", "TXIE = .1", false},
       {"16F877A", "' RCIE = .1", false},
+      {"16F877A", "ASM on: bsf PIE1,RCIE", true},
+      {"16F877A", "ASM movwf ch", false},
+      {"16F877A", "ASM clrf PIE1", false},
   };
   int n = 0;
   for (const Case& k : cases) {
@@ -839,6 +888,24 @@ TEST(OnTimerOwnersBreaker, ATimerSubBelowASleepIsOneError) {
                                   });
     EXPECT_EQ(b.errors, 1) << Dump(b);
     EXPECT_EQ(RefusalFault(b, {5}, 77), "") << Dump(b);
+  }
+}
+
+// SLEEP in a SUB below a SLEEP of the main program is told at the SUB's
+// SLEEP; ON TIMER with its TIMER ON below both is another owner of timer 0
+// beside them and is told too, at one of its two lines.
+TEST(OnTimerOwnersBreaker, OnTimerBelowTwoToldSleepsIsToldToo) {
+  for (const Chip& chip : kChips) {
+    SCOPED_TRACE(chip.name);
+    const std::string sub = Is(chip, {"18F452"}) ? "SUB INT0IF" : "SUB INTF";
+    const CellBuild b = BuildCell({"DIM t AS BYTE", "SLEEP 100", "GOTO top", sub, "SLEEP 5", "END SUB", "top:",
+                                   "TIMER ON", "ON TIMER 5 INC t", "GOTO top"},
+                                  chip.name,
+                                  CellFolder("handler_claims_on_timer", std::string(chip.name) + "two_sleeps_then"),
+                                  nullptr);
+    EXPECT_EQ(b.errors, 2) << Dump(b);
+    EXPECT_EQ(RefusalFault(b, {4}, 77), "") << Dump(b);
+    EXPECT_EQ(RefusalFault(b, {7, 8}, 77), "") << Dump(b);
   }
 }
 
