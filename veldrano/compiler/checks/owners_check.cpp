@@ -42,10 +42,12 @@ bool OwnersCheck::Take(const ResourceOwner& owner) {
   const std::string key = KeyOf(claim->resource);
   // Two owners are told once, whatever they share: TIMER ON below a refused
   // ON TIMER adds nothing. A second handler of a flag is told at each line.
-  const bool pairTold = !pairs_.insert(std::minmax(first->name, owner.name)).second;
+  const std::pair<std::string, std::string> pair = std::minmax(first->name, owner.name);
   if (claim->claim == Claim::Handles ||
-      (!pairTold && (IsHandler(owner) || posted_.insert({first->name, key}).second)))
+      (!pairs_.contains(pair) && (IsHandler(owner) || posted_.insert({first->name, key}).second))) {
     AddError(c_, owner.line, SecondOwnerText(*first, owner));
+    pairs_.insert(pair);
+  }
   // The pair is told: a later line of the refused owner's own (RC5IN below
   // SLEEP, beside the RC5 page) adds no second message.
   posted_.insert({owner.name, key});

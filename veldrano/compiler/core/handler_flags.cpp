@@ -92,24 +92,39 @@ bool StatementMaySet(Compiler& c, const LineTokenList& tokens, std::size_t first
   return reach == Reach::Bit ? *value != 0 : ((*value >> e.place.Bit) & 1) != 0;
 }
 
-// Whether an ASM line may set the enable bit: it sets the bit, toggles it,
-// or writes its register whole. The register is named, or given by its
-// address, which the bank bits complete.
-bool AsmLineMaySet(Compiler& c, std::string_view text, const EnableBit& e) {
+// The instruction of an ASM line as the assembler reads it: a label before
+// it (lbl:, or a word that is no instruction) is passed over.
+AsmStatement AsmInstruction(CoreWidth core, std::string_view text) {
   LineTokenList words(kLineTokenCount);
   SplitAsmStatement(std::string(text), words);
-  if (words[1].empty()) return false;
+  if (!words[1].empty() && !KindOf(core, words[1])) SplitAsmStatement(std::string(words[2]), words);
+  if (words[1].empty()) {  // a word alone: an instruction without operands
+    words[1] = words[2];
+    words[2].clear();
+  }
+  return ParseAsmStatement("\t" + words[1] + "\t" + words[2]);
+}
+
+// Whether an ASM line may set the enable bit: it sets the bit, toggles it,
+// or writes its register whole (clrf aside), the register named or given by
+// its address, which the bank bits complete; or it takes the register's
+// name as a literal (movlw INTCON, lfsr 0,INTCON), for a pointer to reach it.
+bool AsmLineMaySet(Compiler& c, std::string_view text, const EnableBit& e) {
   const bool qor18 = IsQor18Device(c.model.DeviceName);
   const CoreWidth core = qor18 ? CoreWidth::Bits16 : CoreWidth::Bits14;
-  const AsmStatement statement = ParseAsmStatement("\t" + words[1] + "\t" + words[2]);
+  const AsmStatement statement = AsmInstruction(core, text);
+  const std::optional<InstructionKind> kind = KindOf(core, statement.mnemonic);
+  if (!kind) return false;
+  if (kind->layout == OperandLayout::Literal || kind->layout == OperandLayout::FsrLiteral)
+    return ReachOf(c, statement.operands.empty() ? std::string_view() : statement.operands.back(), e) ==
+           Reach::Register;
   const RegisterWrite w = WrittenRegister(core, statement.mnemonic, statement.operands);
-  if (w.kind == WriteKind::None || w.kind == WriteKind::BitClear) return false;
+  if (w.kind == WriteKind::None || w.kind == WriteKind::BitClear || statement.mnemonic == "CLRF") return false;
   SymbolLookupContext lookup = c.Lookup();
   if (const std::optional<long> address = AssemblerNumber(w.file)) {
     if ((*address & (qor18 ? 0xFF : 0x7F)) != e.place.Address) return false;
-  } else if (FindRegisterSymbol(lookup, w.file)) {
-    const FoundRegister& found = c.model.device.FoundRegister;
-    if (found.Bank != e.place.Bank || found.Address != e.place.Address) return false;
+  } else if (ReachOf(c, w.file, e) == Reach::None) {
+    return false;
   }
   if (w.kind != WriteKind::BitSet) return true;
   if (w.bit >= 0) return w.bit == e.place.Bit;
