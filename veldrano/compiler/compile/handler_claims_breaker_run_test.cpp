@@ -587,6 +587,8 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
       {"16F84A", "ASM on:\tbsf\tINTCON,T0IE", true},
       {"12F675", "ASM on: movwf INTCON", true},
       {"18F452", "ASM on: bsf INTCON,TMR0IE,ACCESS", true},
+      // The assembler ends a label at its colon, a blank after it or not.
+      {"16F877A", "ASM on:bsf INTCON,5", true},
       // Lines that set no enable bit of timer 0.
       {"16F877A", "GIE = .1", false},
       {"16F877A", "ASM bsf INTCON,7", false},
@@ -600,6 +602,11 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
       {"16F877A", "USART SEND \"T0IE = .1\" & .13", false},
       {"16F877A", "USART SEND \"INTCON = 0xA0, bsf INTCON,5\"", false},
       {"16F877A", "ASM bsf INTCON,7 ' not T0IE", false},
+      {"18F452", "ASM btg INTCON,7", false},
+      // An ASM statement after THEN is assembled as on a line of its own.
+      {"16F877A", "IF x = .0 THEN ASM bcf INTCON,5", false},
+      {"16F877A", "IF x = .0 THEN ASM btfsc INTCON,5", false},
+      {"16F628A", "IF x = .0 THEN ASM bsf INTCON,5", true},
       // ASM writes of the program's own variable.
       {"16F877A", "ASM movwf x", false},
       {"16F628A", "ASM movwf x", false},
@@ -706,6 +713,30 @@ TEST(EnableSearchBreaker, AReadOrAClearOfTheEnableBitEnablesNothing) {
     const CellBuild b =
         BuildCell(program, "16F877A", CellFolder("handler_claims_enables", "read_" + std::to_string(n++)), nullptr);
     EXPECT_FALSE(b.Refused()) << Dump(b);
+  }
+}
+
+// An ASM line of a bit instruction without its bit, or with a blank for its
+// comma, beside a SUB whose enable bit the search looks for: the compile
+// runs to its totals and leaves the mistake to the assembler.
+TEST(EnableSearchBreaker, ABitInstructionWithoutItsBitDoesNotStopTheCompile) {
+  struct Case {
+    const char* chip;
+    std::string line;
+    const char* sub;
+  };
+  const std::vector<Case> cases = {
+      {"16F877A", "ASM bsf INTCON", "SUB T0IF"},   {"16F84A", "ASM bsf 0x0B", "SUB T0IF"},
+      {"12F675", "ASM bsf INTCON 5", "SUB T0IF"},  {"18F452", "ASM bsf INTCON", "SUB TMR0IF"},
+      {"16F877A", "ASM bsf PIE1", "SUB RCIF"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.chip) + ": " + k.line);
+    const Lines program = {"DIM x AS BYTE", k.line, "top:", "SLEEP 200", "GOTO top", k.sub, "INC x", "END SUB"};
+    veldrano::compiler::testing::CompileFixture f(program, -1, k.chip);
+    const veldrano::compiler::CompileResult result = veldrano::compiler::CompileProject(*f.compiler);
+    EXPECT_EQ(result.outcome, veldrano::compiler::CompileOutcome::Completed)
+        << ::testing::PrintToString(f.diagnostics.lines);
   }
 }
 
