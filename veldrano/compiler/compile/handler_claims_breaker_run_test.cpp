@@ -549,6 +549,29 @@ TEST(PrioritiesBreaker, ALowPortChangeHandlerCountsEveryChange) {
 // The flag names of timer 0 and of the receive interrupt on a chip.
 std::string TimerFlag(const std::string& chip) { return chip == "18F452" ? "TMR0IF" : "T0IF"; }
 
+// Builds `lines`, then `statement` in a loop beside the unticked `sub`, on a
+// chip, the USART wired where a line uses it. When the program may enable the
+// SUB's interrupt, the statement and the SUB are one error 77; else it builds.
+void CheckSubBeside(const char* chip, const Lines& lines, const std::string& statement, const std::string& sub,
+                    bool enables, const std::string& folder) {
+  Lines program = {"DIM x AS BYTE", "DIM ch AS BYTE", "x = .0"};
+  program.insert(program.end(), lines.begin(), lines.end());
+  const long at = static_cast<long>(program.size()) + 1;
+  program.insert(program.end(), {"top:", statement, "GOTO top", sub, "INC x", "END SUB"});
+  bool usart = false;
+  for (const std::string& line : program) usart = usart || line.starts_with("USART");
+  const bool b628 = std::string(chip) == "16F628A";
+  const CellBuild b = BuildCell(program, chip, CellFolder("handler_claims_enables", folder), [&](ProjectModel& m) {
+    if (usart) WireUsart(m, b628 ? "PORTB,1" : "PORTC,7", b628 ? "PORTB,2" : "PORTC,6", b628 ? 1 : 2);
+  });
+  if (enables) {
+    EXPECT_EQ(b.errors, 1) << Dump(b);
+    EXPECT_EQ(RefusalFault(b, {at, at + 2}, 77), "") << Dump(b);
+  } else {
+    EXPECT_FALSE(b.Refused()) << Dump(b);
+  }
+}
+
 // SLEEP beside a SUB of timer 0 that is not ticked, with a line that may set
 // its enable bit (refused: SLEEP and the SUB, one error 77) or one that
 // cannot (built).
@@ -619,19 +642,7 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
   int n = 0;
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.chip) + ": " + k.line);
-    const Lines program = {"DIM x AS BYTE", "x = .0", k.line, "top:", "SLEEP 200", "GOTO top",
-                           "SUB " + TimerFlag(k.chip), "INC x", "END SUB"};
-    const bool usart = k.line.starts_with("USART");
-    const CellBuild b = BuildCell(program, k.chip, CellFolder("handler_claims_enables", "sleep_" + std::to_string(n++)),
-                                  [usart](ProjectModel& m) {
-                                    if (usart) WireUsart(m, "PORTC,7", "PORTC,6", 2);
-                                  });
-    if (k.enables) {
-      EXPECT_EQ(b.errors, 1) << Dump(b);
-      EXPECT_EQ(RefusalFault(b, {4, 6}, 77), "") << Dump(b);
-    } else {
-      EXPECT_FALSE(b.Refused()) << Dump(b);
-    }
+    CheckSubBeside(k.chip, {k.line}, "SLEEP 200", "SUB " + TimerFlag(k.chip), k.enables, "sleep_" + std::to_string(n++));
   }
 }
 
@@ -656,15 +667,8 @@ TEST(EnableSearchBreaker, AnEnableBitSetByTheRegistersAddressIsFoundToo) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.chip) + ": " + k.line);
     const bool receive = std::string(k.statement).starts_with("USART");
-    const std::string sub = receive ? "SUB RCIF" : "SUB " + TimerFlag(k.chip);
-    const Lines program = {"DIM x AS BYTE", "x = .0", k.line, "top:", k.statement, "GOTO top", sub, "INC x",
-                           "END SUB"};
-    const CellBuild b = BuildCell(program, k.chip, CellFolder("handler_claims_enables", "address_" + std::to_string(n++)),
-                                  [receive](ProjectModel& m) {
-                                    if (receive) WireUsart(m, "PORTC,7", "PORTC,6", 2);
-                                  });
-    EXPECT_EQ(b.errors, 1) << Dump(b);
-    EXPECT_EQ(RefusalFault(b, {4, 6}, 77), "") << Dump(b);
+    CheckSubBeside(k.chip, {k.line}, k.statement, receive ? "SUB RCIF" : "SUB " + TimerFlag(k.chip), true,
+                   "address_" + std::to_string(n++));
   }
 }
 
@@ -686,17 +690,8 @@ TEST(EnableSearchBreaker, AnEnableBitSetThroughTheFilePointerIsFoundToo) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.chip) + ": " + k.lines.front() + " / " + k.statement);
     const bool receive = std::string(k.statement).starts_with("USART");
-    const std::string sub = receive ? "SUB RCIF" : "SUB " + TimerFlag(k.chip);
-    Lines program = {"DIM x AS BYTE"};
-    program.insert(program.end(), k.lines.begin(), k.lines.end());
-    const long at = static_cast<long>(program.size()) + 1;
-    program.insert(program.end(), {"top:", k.statement, "GOTO top", sub, "INC x", "END SUB"});
-    const CellBuild b = BuildCell(program, k.chip, CellFolder("handler_claims_enables", "pointer_" + std::to_string(n++)),
-                                  [receive](ProjectModel& m) {
-                                    if (receive) WireUsart(m, "PORTC,7", "PORTC,6", 2);
-                                  });
-    EXPECT_EQ(b.errors, 1) << Dump(b);
-    EXPECT_EQ(RefusalFault(b, {at, at + 2}, 77), "") << Dump(b);
+    CheckSubBeside(k.chip, k.lines, k.statement, receive ? "SUB RCIF" : "SUB " + TimerFlag(k.chip), true,
+                   "pointer_" + std::to_string(n++));
   }
 }
 
@@ -708,11 +703,7 @@ TEST(EnableSearchBreaker, AReadOrAClearOfTheEnableBitEnablesNothing) {
   int n = 0;
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    const Lines program = {"DIM x AS BYTE", "x = .0", line, "top:", "SLEEP 200", "GOTO top", "SUB T0IF", "INC x",
-                           "END SUB"};
-    const CellBuild b =
-        BuildCell(program, "16F877A", CellFolder("handler_claims_enables", "read_" + std::to_string(n++)), nullptr);
-    EXPECT_FALSE(b.Refused()) << Dump(b);
+    CheckSubBeside("16F877A", {line}, "SLEEP 200", "SUB T0IF", false, "read_" + std::to_string(n++));
   }
 }
 
@@ -765,21 +756,7 @@ TEST(EnableSearchBreaker, ReceiveBesideAnUntickedReceiveSubTheProgramEnables) {
   int n = 0;
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.chip) + ": " + k.line);
-    const bool b628 = std::string(k.chip) == "16F628A";
-    const Lines program = {"DIM ch AS BYTE", "DIM r AS BYTE", k.line, "top:", "USART RECEIVE ch", "GOTO top",
-                           "SUB RCIF", "INC r", "END SUB"};
-    const CellBuild b = BuildCell(program, k.chip,
-                                  CellFolder("handler_claims_enables", "receive_" + std::to_string(n++)),
-                                  [b628](ProjectModel& m) {
-                                    WireUsart(m, b628 ? "PORTB,1" : "PORTC,7", b628 ? "PORTB,2" : "PORTC,6",
-                                              b628 ? 1 : 2);
-                                  });
-    if (k.enables) {
-      EXPECT_EQ(b.errors, 1) << Dump(b);
-      EXPECT_EQ(RefusalFault(b, {4, 6}, 77), "") << Dump(b);
-    } else {
-      EXPECT_FALSE(b.Refused()) << Dump(b);
-    }
+    CheckSubBeside(k.chip, {k.line}, "USART RECEIVE ch", "SUB RCIF", k.enables, "receive_" + std::to_string(n++));
   }
 }
 

@@ -32,4 +32,10 @@ std::string_view AsmLineText(std::string_view line) {
   return after < line.size() ? line.substr(after + 1) : std::string_view();
 }
 
+std::optional<std::string_view> AsmStatementText(std::string_view line) {
+  for (std::size_t at = 0; at < line.size(); ++at)
+    if ((at == 0 || IsBlank(line[at - 1])) && IsAsmLine(line.substr(at))) return AsmLineText(line.substr(at));
+  return std::nullopt;
+}
+
 }  // namespace veldrano::compiler

@@ -1,5 +1,6 @@
 #pragma once
 // The one rule that says whether a source line is an ASM statement.
+#include <optional>
 #include <string_view>
 
 namespace veldrano::compiler {
@@ -12,5 +13,10 @@ bool IsAsmLine(std::string_view text);
 // What an ASM line passes on: the text after ASM and the blank or tab after
 // it; empty for a line that is no ASM line.
 std::string_view AsmLineText(std::string_view line);
+
+// The text of a line's ASM statement: the line's own, or that of the
+// statement after THEN (the first word ASM after a blank or a tab); nullopt
+// when no word ASM stands in the line.
+std::optional<std::string_view> AsmStatementText(std::string_view line);
 
 }  // namespace veldrano::compiler

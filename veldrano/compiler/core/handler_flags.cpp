@@ -93,11 +93,15 @@ bool StatementMaySet(Compiler& c, const LineTokenList& tokens, std::size_t first
 }
 
 // The instruction of an ASM line as the assembler reads it: a label before
-// it (lbl:, or a word that is no instruction) is passed over.
+// it (lbl:, lbl:bsf, or a word that is no instruction) is passed over.
 AsmStatement AsmInstruction(CoreWidth core, std::string_view text) {
   LineTokenList words(kLineTokenCount);
   SplitAsmStatement(std::string(text), words);
-  if (!words[1].empty() && !KindOf(core, words[1])) SplitAsmStatement(std::string(words[2]), words);
+  if (const std::size_t colon = words[0].find(':'); colon < words[0].find_first_of(" \t")) {
+    SplitAsmStatement(words[0].substr(colon + 1), words);
+  } else if (!words[1].empty() && !KindOf(core, words[1])) {
+    SplitAsmStatement(std::string(words[2]), words);
+  }
   if (words[1].empty()) {  // a word alone: an instruction without operands
     words[1] = words[2];
     words[2].clear();
@@ -126,9 +130,11 @@ bool AsmLineMaySet(Compiler& c, std::string_view text, const EnableBit& e) {
   } else if (ReachOf(c, w.file, e) == Reach::None) {
     return false;
   }
-  if (w.kind != WriteKind::BitSet) return true;
+  if (w.kind == WriteKind::Whole) return true;
+  // A bit set or toggled: the bit by its number, or by its name.
   if (w.bit >= 0) return w.bit == e.place.Bit;
-  if (!FindBitSymbol(lookup, std::string(TrimBlanks(statement.operands.at(1))), "")) return true;
+  if (statement.operands.size() < 2) return false;  // no bit: the assembler refuses the line
+  if (!FindBitSymbol(lookup, std::string(TrimBlanks(statement.operands[1])), "")) return true;
   return c.model.device.FoundRegister.Bit == e.place.Bit;
 }
 
@@ -188,8 +194,14 @@ bool SubOfFlagRuns(Compiler& c, const std::string& flag) {
     LineTokenList tokens;
     SplitLine(line, tokens);
     if (!tokens.empty() && tokens[0].starts_with('\'')) continue;  // a comment line
-    // Statements follow one another after THEN and ELSE.
+    // Statements follow one another after THEN and ELSE; an ASM statement
+    // there takes the rest of the line.
     for (std::size_t first = 0; first < tokens.size();) {
+      if (first > 0 && IsAsmLine(tokens[first])) {
+        if (const std::optional<std::string_view> text = AsmStatementText(line); text && AsmLineMaySet(c, *text, e))
+          return true;
+        break;
+      }
       std::size_t last = first;
       while (last < tokens.size() && !tokens[last].empty() && vb::UCase(tokens[last]) != "THEN" &&
              vb::UCase(tokens[last]) != "ELSE")

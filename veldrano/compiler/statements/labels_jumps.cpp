@@ -64,14 +64,6 @@ bool UseOfLine(const std::string& line, UserLabelUse& use) {
   return false;
 }
 
-// The text of the line's ASM statement: the line's own, or that of the
-// statement after THEN (the first word ASM after a blank).
-std::string_view AsmStatementText(std::string_view line) {
-  for (std::size_t at = 0; at < line.size(); ++at)
-    if ((at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') && IsAsmLine(line.substr(at)))
-      return AsmLineText(line.substr(at));
-  throw StatementFailure("ASM line without ASM");
-}
 
 // The label GOTO and CALL name, as the check read it.
 std::string JumpLabel(Compiler& c) {
@@ -84,7 +76,9 @@ std::string JumpLabel(Compiler& c) {
 
 void EmitAsmLine(Compiler& c) {
   const std::string& line = c.SourceLine(c.CurrentLine);
-  const std::string text(AsmStatementText(line));
+  const std::optional<std::string_view> found = AsmStatementText(line);
+  if (!found) throw StatementFailure("ASM line without ASM");
+  const std::string text(*found);
   LineTokenList words(kLineTokenCount);
   SplitAsmStatement(text, words);
   const std::string& mnemonic = words[1];
