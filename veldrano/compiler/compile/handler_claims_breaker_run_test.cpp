@@ -630,6 +630,30 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
       {"16F877A", "IF x = .0 THEN ASM bcf INTCON,5", false},
       {"16F877A", "IF x = .0 THEN ASM btfsc INTCON,5", false},
       {"16F628A", "IF x = .0 THEN ASM bsf INTCON,5", true},
+      {"16F877A", "if x = .0 then asm lbl:bsf intcon,5", true},
+      {"16F877A", "IF x = .0 THEN ASM lbl: bcf INTCON,5", false},
+      {"16F877A", "IF x = .0 THEN ASM movwf INTCON", true},
+      {"16F877A", "IF x = .0 THEN ASM movwf x", false},
+      {"16F877A", "IF x = .0 THEN ASM clrf INTCON", false},
+      {"16F877A", "IF x = .0 THEN ASM bsf 0x0B,5", true},
+      {"16F877A", "IF x = .0 THEN ASM movlw INTCON", true},
+      {"16F877A", "IF x = .0 THEN ASM nop ; bsf INTCON,5", false},
+      {"18F452", "IF x = .0 THEN ASM btg INTCON,TMR0IE", true},
+      {"18F452", "IF x = .0 THEN ASM btg INTCON,7", false},
+      // A BASIC statement after THEN.
+      {"16F877A", "IF x = .0 THEN TOGGLE T0IE", true},
+      {"16F877A", "IF x = .0 THEN intcon = b'00100000'", true},
+      {"16F877A", "IF x = .0 THEN T0IE = .0", false},
+      {"16F877A", "IF x = .0 THEN INTCON = .128", false},
+      // A label ended by its colon; a colon in a character constant ends none.
+      {"16F877A", "ASM movlw ':'", false},
+      {"16F877A", "ASM lbl:bcf INTCON,5", false},
+      {"16F877A", "ASM bsf INTCON,5 ; ':'", true},
+      // An ASM statement after a BASIC label is passed over, with a message:
+      // nothing of it is assembled.
+      {"16F877A", "lbl2: ASM bcf INTCON,5", false},
+      {"16F877A", "lbl2: ASM bsf INTCON,5", false},
+      {"16F877A", "lbl2: T0IE = .1", true},
       // ASM writes of the program's own variable.
       {"16F877A", "ASM movwf x", false},
       {"16F628A", "ASM movwf x", false},
