@@ -64,7 +64,6 @@ bool UseOfLine(const std::string& line, UserLabelUse& use) {
   return false;
 }
 
-
 // The label GOTO and CALL name, as the check read it.
 std::string JumpLabel(Compiler& c) {
   const OperandValue* label = c.operands.At(1);
