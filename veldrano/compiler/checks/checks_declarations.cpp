@@ -18,7 +18,7 @@
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/compiler/statements/dim_statement.h"
-#include "veldrano/compiler/statements/label_name.h"
+#include "veldrano/compiler/core/label_lines.h"
 #include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"

@@ -23,6 +23,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/editor_lines.h"
+#include "veldrano/compiler/core/label_lines.h"
 #include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/checks/prepasses.h"

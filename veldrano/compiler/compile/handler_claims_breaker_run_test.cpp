@@ -654,6 +654,10 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
       {"16F877A", "lbl2: ASM bcf INTCON,5", false},
       {"16F877A", "lbl2: ASM bsf INTCON,5", false},
       {"16F877A", "lbl2: T0IE = .1", true},
+      {"16F877A", "\tlbl2:T0IE = .1", true},
+      {"16F877A", "lbl2: IF x = .0 THEN T0IE = .1", false},
+      {"16F877A", "lbl2: lbl3: T0IE = .1", false},
+      {"16F877A", "lbl2: ' T0IE = .1", false},
       // ASM writes of the program's own variable.
       {"16F877A", "ASM movwf x", false},
       {"16F628A", "ASM movwf x", false},

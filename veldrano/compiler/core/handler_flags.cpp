@@ -13,9 +13,9 @@
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
+#include "veldrano/compiler/core/label_lines.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/core/port_change_names.h"
-#include "veldrano/compiler/core/statement_keywords.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
@@ -195,10 +195,13 @@ bool SubOfFlagRuns(Compiler& c, const std::string& flag) {
     LineTokenList tokens;
     SplitLine(line, tokens);
     if (!tokens.empty() && tokens[0].starts_with('\'')) continue;  // a comment line
-    // After a label only an assignment is compiled: another statement there is passed over.
-    if (tokens.size() > 2 && !tokens[0].empty() && LabelOfFirstWord(tokens[0]) == tokens[0] && tokens[2] != "=" &&
-        IsStatementKeyword(tokens[1]))
-      continue;
+    // A label line: only the statement the compile keeps after the label.
+    if (!tokens.empty() && tokens[0].ends_with(':')) {
+      line = StatementAfterLabel(line);
+      if (line.empty()) continue;
+      tokens.clear();
+      SplitLine(line, tokens);
+    }
     // Statements follow one another after THEN and ELSE; an ASM statement
     // there takes the rest of the line.
     for (std::size_t first = 0; first < tokens.size();) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "veldrano/compiler/core/checked_lines.h"
+#include "veldrano/compiler/core/label_lines.h"
 #include "veldrano/compiler/core/variable_allocation.h"
 
 namespace veldrano::compiler {
@@ -22,11 +23,6 @@ std::optional<int32_t> DeclaredBound(const std::string& name);
 // The characters of a name that the assembler tells apart; two names alike
 // in these would be one symbol.
 constexpr std::size_t kAssemblerNameLength = 32;
-
-// The longest name of a variable or a label: a generated line that names
-// two of them, with its instruction and their offsets, stays within the 200
-// characters of the assembler's line.
-constexpr std::size_t kLongestName = 80;
 
 // Whether a DIM's name can stand in the generated program as written: a
 // letter, then letters, digits and underscores, at most kLongestName of

@@ -11,10 +11,10 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/generated_names.h"
+#include "veldrano/compiler/core/label_lines.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/core/statement_keywords.h"
 #include "veldrano/compiler/statements/dim_statement.h"
-#include "veldrano/compiler/statements/label_name.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -98,25 +98,6 @@ void EmitGoto(Compiler& c) { c.out.Line(std::string(kIndent) + "goto    " + Jump
 void EmitReturn(Compiler& c) { c.out.Line(std::string(kIndent) + "return  "); }
 
 std::string SourceLabel(const std::string& line) { return line.substr(0, line.find(':')); }
-
-// The text after the label's colon.
-std::string AfterLabel(const std::string& line) {
-  const std::size_t colon = line.find(':');
-  return colon == std::string::npos ? std::string() : vb::Trim(line.substr(colon + 1));
-}
-
-std::string StatementAfterLabel(const std::string& line) {
-  const std::string rest = AfterLabel(line);
-  if (rest.empty() || rest[0] == '\'' || rest[0] == ';') return {};  // a comment
-  LineTokenList tokens(kLineTokenCount);
-  TokenizeStatementLine(rest, tokens);
-  const std::string& first = tokens[0];
-  if (tokens[1] == "=") return rest;
-  // Another statement, or another label, is left out.
-  if (IsStatementKeyword(first)) return {};
-  if (first.ends_with(':') && IsLabelName(first.substr(0, first.size() - 1))) return {};
-  return rest;
-}
 
 void EmitLabel(Compiler& c) {
   const std::string& line = c.SourceLine(c.CurrentLine);

@@ -20,11 +20,6 @@ void EmitCommentLine(Compiler& c);
 void EmitLabel(Compiler& c);
 // The label that a label line defines: the text before its ":".
 std::string SourceLabel(const std::string& line);
-// The statement that a label line keeps after its label, compiled as a
-// statement of its own: an assignment, or a text that is no statement, which
-// is refused as it would be on its own line. Empty when the line keeps none,
-// or when another statement or label follows, which is left out.
-std::string StatementAfterLabel(const std::string& line);
 void EmitGoto(Compiler& c);
 void EmitCall(Compiler& c);
 void EmitReturn(Compiler& c);

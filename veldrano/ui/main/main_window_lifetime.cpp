@@ -55,11 +55,6 @@ std::string AssemblerPathOf(const std::string& sourcePath) {
   return path ? path->string() : std::string();
 }
 
-std::string TextAfterLastSeparator(const std::string& path) {
-  const std::size_t at = path.find_last_of("\\/");
-  return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 // A source that the BASIC editor could load.
 bool ReadableFile(const std::string& path) {
   std::error_code error;
