@@ -658,6 +658,25 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
       {"16F877A", "lbl2: IF x = .0 THEN T0IE = .1", false},
       {"16F877A", "lbl2: lbl3: T0IE = .1", false},
       {"16F877A", "lbl2: ' T0IE = .1", false},
+      {"16F877A", "lbl2: ; T0IE = .1", false},
+      {"16F877A", "lbl2:\tT0IE = .1", true},
+      {"16F877A", "LBL2: if x = .0 then T0IE = .1", false},
+      {"16F877A", "lbl2: toggle t0ie", false},
+      {"16F877A", "lbl2: Intcon = b'00100000'", true},
+      {"16F877A", "lbl2: INTCON = 0x80", false},
+      {"16F877A", "lbl2: x = ':' ' T0IE = .1", false},
+      // ':' is 0x3A, with bit 5 set; 'A' is 0x41.
+      {"16F877A", "lbl2: INTCON = ':'", true},
+      {"16F877A", "lbl2: INTCON = 'A'", false},
+      {"16F877A", "5: T0IE = .1", true},
+      {"16F877A", "Sleep: T0IE = .1", true},
+      // A label named as the bit or its register names neither.
+      {"16F877A", "T0IE:", false},
+      {"16F877A", "T0IE: x = .1", false},
+      {"16F877A", "intcon: x = 0x20", false},
+      // A label of the longest name, and one after a label.
+      {"16F877A", std::string(80, 'a') + ": T0IE = .1", true},
+      {"16F877A", "lbl2: " + std::string(80, 'a') + ": T0IE = .1", false},
       // ASM writes of the program's own variable.
       {"16F877A", "ASM movwf x", false},
       {"16F628A", "ASM movwf x", false},
