@@ -754,6 +754,42 @@ TEST(EnableSearchBreaker, AReadOrAClearOfTheEnableBitEnablesNothing) {
   }
 }
 
+// A jump to a label named as the enable bit or its register sets nothing:
+// SLEEP beside the SUB builds on each class, and the jumps land.
+TEST(EnableSearchBreaker, AJumpToALabelNamedAsTheEnableBitEnablesNothing) {
+  struct Case {
+    Lines lines;
+    uint32_t x;  // x at check
+  };
+  const std::vector<Case> cases = {
+      {{"GOTO T0IE", "x = .9", "T0IE:"}, 0},
+      {{"IF x = .0 THEN GOTO t0ie", "x = .9", "t0ie: x = .5"}, 5},
+      {{"Call INTCON", "GOTO check", "INTCON: x = .3", "RETURN"}, 3},
+  };
+  for (const Chip& chip : kChips)
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+      const Case& k = cases[n];
+      SCOPED_TRACE(std::string(chip.name) + ": " + k.lines.front());
+      Lines program = {"DIM x AS BYTE", "x = .0"};
+      program.insert(program.end(), k.lines.begin(), k.lines.end());
+      program.insert(program.end(), {"check:", "SLEEP 20", "GOTO check", "SUB " + TimerFlag(chip.name), "INC x",
+                                     "END SUB"});
+      CellBuild b = BuildCell(program, chip.name,
+                              CellFolder("handler_claims_enables", std::string(chip.name) + "_jump_" +
+                                                                       std::to_string(n)),
+                              nullptr);
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      LoadFactoryCalibration(*b.sim);
+      Cell c{chip, b};
+      ASSERT_TRUE(c.RunTo("check"));
+      EXPECT_EQ(c.Var("x"), k.x);
+      // The SUB never runs.
+      b.sim->RunUntilCycle(b.sim->Cycles() + 100000);
+      EXPECT_EQ(c.Var("x"), k.x);
+    }
+}
+
 // An ASM line of a bit instruction without its bit, or with a blank for its
 // comma, beside a SUB whose enable bit the search looks for: the compile
 // runs to its totals and leaves the mistake to the assembler.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -67,20 +68,27 @@ Reach ReachOf(Compiler& c, std::string_view text, const EnableBit& e) {
 }
 
 // The words that begin a condition, which reads what it names.
-bool BeginsCondition(const std::string& word) {
-  static const std::string kWords[] = {"IF", "ELSEIF", "WHILE", "UNTIL", "DO", "LOOP", "SELECT", "CASE"};
+constexpr std::string_view kConditionWords[] = {"IF", "ELSEIF", "WHILE", "UNTIL", "DO", "LOOP", "SELECT", "CASE"};
+
+// The words whose operand is a label: a label named as a register or a bit
+// names neither.
+constexpr std::string_view kJumpWords[] = {"GOTO", "CALL"};
+
+// Whether `word`, in any case, is one of `words`.
+bool WordAmong(const std::string& word, std::span<const std::string_view> words) {
   const std::string upper = vb::UCase(word);
-  return std::find(std::begin(kWords), std::end(kWords), upper) != std::end(kWords);
+  return std::find(words.begin(), words.end(), upper) != words.end();
 }
 
 // Whether a statement of a BASIC line, its words from `first` to `last`, may
 // set the enable bit: the target of an assignment that names it, unless the
 // value is a number that leaves it clear, or an operand of another
-// statement, OFF (which clears) aside. A condition and the value of an
-// assignment only read it.
+// statement, OFF (which clears) and a jump's label aside. A condition and
+// the value of an assignment only read it.
 bool StatementMaySet(Compiler& c, const LineTokenList& tokens, std::size_t first, std::size_t last,
                      const EnableBit& e) {
-  if (BeginsCondition(tokens[first]) || vb::UCase(tokens[first]) == "OFF") return false;
+  const std::string& word = tokens[first];
+  if (WordAmong(word, kConditionWords) || WordAmong(word, kJumpWords) || vb::UCase(word) == "OFF") return false;
   std::string text;
   for (std::size_t t = first; t < last; ++t)
     if (!tokens[t].starts_with('"')) text += tokens[t] + ' ';
