@@ -668,6 +668,7 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
       // ':' is 0x3A, with bit 5 set; 'A' is 0x41.
       {"16F877A", "lbl2: INTCON = ':'", true},
       {"16F877A", "lbl2: INTCON = 'A'", false},
+      {"16F877A", "IF x = ':' THEN T0IE = .1", true},
       {"16F877A", "5: T0IE = .1", true},
       {"16F877A", "Sleep: T0IE = .1", true},
       // A label named as the bit or its register names neither.
@@ -835,6 +836,8 @@ TEST(EnableSearchBreaker, ReceiveBesideAnUntickedReceiveSubTheProgramEnables) {
       {"16F877A", "ASM on: bsf PIE1,RCIE", true},
       {"16F877A", "ASM movwf ch", false},
       {"16F877A", "ASM clrf PIE1", false},
+      {"16F877A", "rx:\trcie = .1", true},
+      {"16F877A", "rcie: x = .1", false},
   };
   int n = 0;
   for (const Case& k : cases) {
