@@ -546,9 +546,6 @@ TEST(PrioritiesBreaker, ALowPortChangeHandlerCountsEveryChange) {
 
 // ---- The program enables a SUB itself
 
-// The flag names of timer 0 and of the receive interrupt on a chip.
-std::string TimerFlag(const std::string& chip) { return chip == "18F452" ? "TMR0IF" : "T0IF"; }
-
 // Builds `lines`, then `statement` in a loop beside the unticked `sub`, on a
 // chip, the USART wired where a line uses it. When the program may enable the
 // SUB's interrupt, the statement and the SUB are one error 77; else it builds.
@@ -690,7 +687,8 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
   int n = 0;
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.chip) + ": " + k.line);
-    CheckSubBeside(k.chip, {k.line}, "SLEEP 200", "SUB " + TimerFlag(k.chip), k.enables, "sleep_" + std::to_string(n++));
+    CheckSubBeside(k.chip, {k.line}, "SLEEP 200", "SUB " + Timer0Flag(k.chip), k.enables,
+                   "sleep_" + std::to_string(n++));
   }
 }
 
@@ -715,7 +713,7 @@ TEST(EnableSearchBreaker, AnEnableBitSetByTheRegistersAddressIsFoundToo) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.chip) + ": " + k.line);
     const bool receive = std::string(k.statement).starts_with("USART");
-    CheckSubBeside(k.chip, {k.line}, k.statement, receive ? "SUB RCIF" : "SUB " + TimerFlag(k.chip), true,
+    CheckSubBeside(k.chip, {k.line}, k.statement, receive ? "SUB RCIF" : "SUB " + Timer0Flag(k.chip), true,
                    "address_" + std::to_string(n++));
   }
 }
@@ -738,7 +736,7 @@ TEST(EnableSearchBreaker, AnEnableBitSetThroughTheFilePointerIsFoundToo) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.chip) + ": " + k.lines.front() + " / " + k.statement);
     const bool receive = std::string(k.statement).starts_with("USART");
-    CheckSubBeside(k.chip, k.lines, k.statement, receive ? "SUB RCIF" : "SUB " + TimerFlag(k.chip), true,
+    CheckSubBeside(k.chip, k.lines, k.statement, receive ? "SUB RCIF" : "SUB " + Timer0Flag(k.chip), true,
                    "pointer_" + std::to_string(n++));
   }
 }
@@ -773,7 +771,7 @@ TEST(EnableSearchBreaker, AJumpToALabelNamedAsTheEnableBitEnablesNothing) {
       SCOPED_TRACE(std::string(chip.name) + ": " + k.lines.front());
       Lines program = {"DIM x AS BYTE", "x = .0"};
       program.insert(program.end(), k.lines.begin(), k.lines.end());
-      program.insert(program.end(), {"check:", "SLEEP 20", "GOTO check", "SUB " + TimerFlag(chip.name), "INC x",
+      program.insert(program.end(), {"check:", "SLEEP 20", "GOTO check", "SUB " + Timer0Flag(chip.name), "INC x",
                                      "END SUB"});
       CellBuild b = BuildCell(program, chip.name,
                               CellFolder("handler_claims_enables", std::string(chip.name) + "_jump_" +
@@ -971,7 +969,7 @@ TEST(OnTimerOwnersBreaker, OnTimerBelowAnOwnerOfTimerZeroIsOneErrorWithItsTimerO
 TEST(OnTimerOwnersBreaker, ATimerSubBelowASleepIsOneError) {
   for (const Chip& chip : kChips) {
     SCOPED_TRACE(chip.name);
-    const std::string flag = TimerFlag(chip.name);
+    const std::string flag = Timer0Flag(chip.name);
     const CellBuild b = BuildCell({"DIM t AS BYTE", "SLEEP 100", "top:", "SLEEP 50", "GOTO top", "sub " + flag,
                                    "INC t", "END SUB"},
                                   chip.name, CellFolder("handler_claims_on_timer", std::string(chip.name) + "sub_below"),

@@ -40,7 +40,7 @@ Beside OnTimer(const Chip&) {
 
 // Timer 0 through a prescaler of 4: an overflow every 1024 cycles.
 Beside TimerSub(const Chip& chip) {
-  const std::string flag = Is(chip, {"18F452"}) ? "TMR0IF" : "T0IF";
+  const std::string flag = Timer0Flag(chip.name);
   return {"timer_sub", {"DIM ticks AS WORD", "ticks = .0"}, {"SUB " + flag, "INC ticks", "END SUB"},
           [flag](ProjectModel& m) {
             m.InterruptFlagBits[0] = flag;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pins.h"
@@ -44,6 +45,8 @@ inline bool Is(const Chip& chip, std::initializer_list<const char*> names) {
 }
 inline std::string Setting(const Chip& chip, int bit) { return std::string(chip.port) + "," + std::to_string(bit); }
 inline std::string Pin(const Chip& chip, int bit) { return chip.prefix + std::to_string(bit); }
+// The flag of timer 0 as the chip names it.
+inline std::string Timer0Flag(std::string_view chip) { return chip == "18F452" ? "TMR0IF" : "T0IF"; }
 
 // ---- A cell as its run sees it.
 

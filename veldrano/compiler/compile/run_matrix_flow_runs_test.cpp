@@ -38,7 +38,7 @@ std::string TimerHandlerFault(qorsim::Simulator& sim, const std::string& flag) {
 
 Variants TimerHandler() {
   return [](const Chip& chip) {
-    const std::string flag = Is(chip, {"18F452"}) ? "TMR0IF" : "T0IF";
+    const std::string flag = Timer0Flag(chip.name);
     Lines program = kSub;
     program[6] = ">SUB " + flag;
     return std::vector<Variant>{{"", program,

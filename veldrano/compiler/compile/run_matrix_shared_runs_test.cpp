@@ -181,12 +181,10 @@ const std::vector<SharedCase>& Cases() {
   return cases;
 }
 
-std::string TimerFlag(const Chip& chip) { return Is(chip, {"18F452"}) ? "TMR0IF" : "T0IF"; }
-
 // Timer 0 without a prescaler, its interrupt ticked: the handler runs every
 // 256 cycles.
 Configure Ticked(const Chip& chip, Configure page) {
-  return [flag = TimerFlag(chip), page](veldrano::ProjectModel& m) {
+  return [flag = Timer0Flag(chip.name), page](veldrano::ProjectModel& m) {
     m.InterruptFlagBits[0] = flag;
     m.InterruptEnabled[0] = 1;
     m.AnyInterruptEnabled = true;
@@ -216,7 +214,7 @@ Lines Program(const SharedCase& k, const Chip& chip, std::set<long>& tested) {
       program[i].erase(0, 1);
       tested.insert(static_cast<long>(i));
     }
-    if (program[i] == "SUB @") program[i] = "SUB " + TimerFlag(chip);
+    if (program[i] == "SUB @") program[i] = "SUB " + Timer0Flag(chip.name);
   }
   return program;
 }
@@ -307,7 +305,7 @@ TEST(RunMatrixShared, TheInterruptRoutineSavesWhatBothSidesWrite) {
     const Lines program = {
         "DIM num AS BYTE", "DIM a1 AS BYTE",         "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM h1 AS BYTE",
         "DIM h2 AS BYTE",  "DIM h3 AS BYTE",         "num = .42",      "top:",           k.main,
-        "GOTO top",        "SUB " + TimerFlag(chip), k.handler,        "END SUB"};
+        "GOTO top",        "SUB " + Timer0Flag(chip.name), k.handler,        "END SUB"};
     const CellBuild b =
         BuildCell(program, k.device, CellFolder("run_matrix_shared_saves", k.name), Ticked(chip, AdcPage));
     ASSERT_FALSE(b.Refused()) << Dump(b);
@@ -485,7 +483,7 @@ TEST(RunMatrixShared, AHandlerTheProgramEnablesItselfGivesTheEepromBack) {
     SCOPED_TRACE(chip.name);
     const bool q18 = Is(chip, {"18F452"});
     const Lines program = {"DIM v AS BYTE", "DIM hv AS BYTE", std::string(q18 ? "TMR0IE" : "T0IE") + " = .1",
-                           "GIE = .1", "top:", "PEEK .5 v", "check:", "GOTO top", "SUB " + TimerFlag(chip),
+                           "GIE = .1", "top:", "PEEK .5 v", "check:", "GOTO top", "SUB " + Timer0Flag(chip.name),
                            "PEEK .6 hv", "END SUB"};
     const std::filesystem::path folder = CellFolder("run_matrix_shared", std::string("self_enabled") + chip.name);
     CellBuild b = BuildCell(program, chip.name, folder,

@@ -252,7 +252,7 @@ namespace {
 Configure TimerZeroSub(const Chip& chip, Configure wire) {
   return [&chip, wire](ProjectModel& m) {
     if (wire) wire(m);
-    m.InterruptFlagBits[0] = Is(chip, {"18F452"}) ? "TMR0IF" : "T0IF";
+    m.InterruptFlagBits[0] = Timer0Flag(chip.name);
     m.InterruptEnabled[0] = 1;
     m.AnyInterruptEnabled = true;
     m.TimerSettings[0].Enable = 1;
@@ -272,7 +272,7 @@ TEST(TimedBreaker, StatementInsideAHandlerLeavesInterruptsOff) {
       Lines body;
       for (const std::string& line : t.lines) (line.starts_with("DIM") ? program : body).push_back(WithPins(line, chip));
       program.insert(program.end(), {"runs = .0", "nested = .0", "wait:", "IF runs < .2 THEN GOTO wait", "done:",
-                                     "GOTO done", Is(chip, {"18F452"}) ? "SUB TMR0IF" : "SUB T0IF", "\tINC depth",
+                                     "GOTO done", "SUB " + Timer0Flag(chip.name), "\tINC depth",
                                      "\tIF depth > .1 THEN nested = .1"});
       for (const std::string& line : body) program.push_back("\t" + line);
       program.insert(program.end(), {"\tg = INTCON", "\tINC runs", "\tDEC depth", "END SUB"});
