@@ -13,7 +13,6 @@
 #include "veldrano/compiler/core/generated_names.h"
 #include "veldrano/compiler/core/label_lines.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
-#include "veldrano/compiler/core/statement_keywords.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/texts/text_table.h"
