@@ -21,6 +21,7 @@
 #include "veldrano/compiler/core/asm_lines.h"
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/editor_lines.h"
 #include "veldrano/compiler/core/label_lines.h"
@@ -453,27 +454,30 @@ CompileResult GuardedCompile(Compiler& c, bool markOnly) {
 
 // A compile's working state made new, the handlers' context kept: the
 // compiler object is built again in its place.
-void RenewCompiler(Compiler& c, HandlerContext context) {
+void RenewCompiler(Compiler& c, HandlerContext context, std::set<std::pair<long, int>> enables) {
   ProjectModel& model = c.model;
   const CompilerIo io = c.io;
   std::destroy_at(&c);
   std::construct_at(&c, model, io);
   c.handlerContext = std::move(context);
+  c.programEnables = std::move(enables);
 }
 
 }  // namespace
 
 // The program is written once; when its handlers' code shares registers or
-// a peripheral with the main program's, it is written again with that
-// context, which the interrupt routines and the peripherals' statements
-// read. A program whose handlers share nothing is the first write.
+// a peripheral with the main program's, or its statements enable an
+// unticked SUB's interrupt, it is written again with what the first write
+// showed, which the interrupt routines, the peripherals' statements and the
+// SUBs' claims read. Otherwise the first write is the program.
 CompileResult CompileProject(Compiler& c, bool markOnly) {
   const CompileResult first = GuardedCompile(c, markOnly);
+  if (first.outcome != CompileOutcome::Completed) return first;
+  std::set<std::pair<long, int>> enables = EnableBitsTheProgramSets(c);
   // Totals count as one error: a program with errors is not built.
-  if (first.outcome != CompileOutcome::Completed || first.errorCount > 1) return first;
-  HandlerContext context = FindHandlerContext(c);
-  if (context == c.handlerContext) return first;
-  RenewCompiler(c, std::move(context));
+  HandlerContext context = first.errorCount > 1 ? c.handlerContext : FindHandlerContext(c);
+  if (context == c.handlerContext && enables == c.programEnables) return first;
+  RenewCompiler(c, std::move(context), std::move(enables));
   return GuardedCompile(c, false);
 }
 

@@ -40,15 +40,8 @@ class Walk {
   // The stop of a whole pass: the first return or retfie.
   static constexpr std::size_t kToReturn = static_cast<std::size_t>(-1);
 
-  Walk(const std::vector<std::string>& lines, const CycleCounter& count, const LoopPasses& passes)
-      : lines_(lines), count_(count), passes_(passes) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
-      const std::string body = Trimmed(line);
-      if (body.empty() || body[0] == ';') continue;
-      if (line[0] != ' ' && line[0] != '\t' && line[0] != '#') labels_.emplace(vb::UCase(FirstAsmToken(body)), i);
-    }
-  }
+  Walk(const WrittenProgram& program, const CycleCounter& count, const LoopPasses& passes)
+      : program_(program), lines_(program.Lines()), count_(count), passes_(passes) {}
 
   // The longest run from line `at` that reaches `stop` and runs it, or to
   // the first return or retfie, taking none of the jumps in `closed`.
@@ -68,11 +61,7 @@ class Walk {
  private:
   static long long Then(long long before, long long after) { return after == kNoRun ? kNoRun : before + after; }
 
-  std::optional<std::size_t> Label(const std::string& operand) const {
-    const auto it = labels_.find(vb::UCase(Trimmed(operand)));
-    if (it == labels_.end()) return std::nullopt;
-    return it->second;
-  }
+  std::optional<std::size_t> Label(const std::string& operand) const { return program_.Label(operand); }
 
   // The next instruction below `at`.
   std::size_t NextInstruction(std::size_t at) const {
@@ -126,6 +115,8 @@ class Walk {
       if (In(kDirectives, mnemonic)) continue;
       // A macro that jumps or calls runs code whose passes the walk cannot see.
       if (count_.Leaves(mnemonic)) bounded = false;
+      // The routines the macro's calls run are reached, and take their time.
+      for (const std::size_t called : program_.CallsInMacro(at)) sum += std::max(0LL, From(called));
       std::string operand = Trimmed(body.substr(std::min(body.size(), mnemonic.size())));
       if (const std::size_t cut = operand.find_first_of(",;"); cut != std::string::npos) operand.resize(cut);
       const std::optional<InstructionKind> kind = KindOf(mnemonic);
@@ -163,10 +154,10 @@ class Walk {
     return stop == kToReturn ? sum : kNoRun;
   }
 
+  const WrittenProgram& program_;
   const std::vector<std::string>& lines_;
   const CycleCounter& count_;
   const LoopPasses& passes_;
-  std::map<std::string, std::size_t> labels_;
   std::map<std::size_t, std::size_t> loopStarts_;  // a jump back's line: the line it goes back to
   std::map<std::tuple<std::size_t, std::size_t, Closed>, std::optional<long long>> longest_;
 };
@@ -175,10 +166,16 @@ class Walk {
 
 InterruptService LongestInterruptService(const std::vector<std::string>& lines, std::string_view marker,
                                          const CycleCounter& count, const LoopPasses& passes) {
+  return LongestInterruptService(WrittenProgram(lines, count.Core()), marker, count, passes);
+}
+
+InterruptService LongestInterruptService(const WrittenProgram& program, std::string_view marker,
+                                         const CycleCounter& count, const LoopPasses& passes) {
   InterruptService service;
+  const std::vector<std::string>& lines = program.Lines();
   const auto start = std::find(lines.begin(), lines.end(), marker);
   if (start == lines.end()) return service;
-  Walk walk(lines, count, passes);
+  Walk walk(program, count, passes);
   const long long longest = kHardwareEntryCycles + walk.From(static_cast<std::size_t>(start - lines.begin()) + 1);
   service.cycles = static_cast<int>(std::min<long long>(longest, std::numeric_limits<int>::max()));
   service.bounded = walk.bounded;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "veldrano/compiler/core/cycle_count.h"
+#include "veldrano/compiler/core/written_program.h"
 
 namespace veldrano::compiler {
 
@@ -32,6 +33,8 @@ using LoopPasses = std::function<std::optional<int64_t>(std::size_t jump, std::s
 // count, or a macro that jumps or calls, leaves the pass unbounded. `count`
 // gives a line's cycles (a macro's by its definition) and what a skip takes
 // for the instruction it skips.
+InterruptService LongestInterruptService(const WrittenProgram& program, std::string_view marker,
+                                         const CycleCounter& count, const LoopPasses& passes = {});
 InterruptService LongestInterruptService(const std::vector<std::string>& lines, std::string_view marker,
                                          const CycleCounter& count, const LoopPasses& passes = {});
 

@@ -325,6 +325,108 @@ TEST(RunMatrixShared, TheInterruptRoutineSavesWhatBothSidesWrite) {
   }
 }
 
+// A ticked timer-0 handler that writes a register by its address in ASM
+// (the product, the file pointer, the table pointer) beside a main program
+// whose statements use it, on the classes that have it: the interrupt
+// routine keeps what both write, and every value the main program computes
+// is right.
+TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight) {
+  struct Case {
+    const char* name;
+    std::set<std::string> chips;
+    Lines handler14, handler18;  // the 14-bit classes' lines and the 18-series'
+    Lines main;                  // computes up to "check:"
+    std::function<std::string(Cell&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"product",
+       {"18F452"},
+       {},
+       {"ASM movlw 0x55", "ASM movwf 0xFF3", "ASM movwf 0xFF4,0"},
+       {"fa = fa + .1", "prod = fa * .201"},
+       [](Cell& c) { return Differs("prod", c.Var("prod", 2), (c.Var("fa") * 201) & 0xFFFF); }},
+      {"file_pointer",
+       {"16F84A", "16F628A", "12F675", "16F877A", "18F452"},
+       {"ASM movlw 0x7F", "ASM movwf 0x04"},
+       {"ASM movlw 0x7F", "ASM movwf 0xFE9", "ASM lfsr 1,0x0FF", "ASM clrf 0xFE1"},
+       {"s = .0", "FOR i = .0 TO .7", "ar(i) = i + .3", "NEXT i", "FOR i = .0 TO .7", "v = ar(i)", "s = s + v",
+        "NEXT i"},
+       [](Cell& c) { return Differs("s", c.Var("s"), 52); }},
+      {"table_pointer",
+       {"18F452"},
+       {},
+       {"ASM movlw 0x00", "ASM movwf 0xFF6", "ASM movwf 0xFF7"},
+       {"DECBCD num a1 a2 a3"},
+       [](Cell& c) {
+         return Differs("a1", c.Var("a1"), kSegments[1]) + Differs(" a2", c.Var("a2"), kSegments[3]) +
+                Differs(" a3", c.Var("a3"), kSegments[9]);
+       }},
+  };
+  for (const Case& k : cases)
+    for (const Chip& chip : kChips) {
+      if (!k.chips.contains(chip.name)) continue;
+      SCOPED_TRACE(std::string(k.name) + " on " + chip.name);
+      Lines program = {"DIM fa AS BYTE", "DIM prod AS WORD", "DIM ar(7) AS BYTE", "DIM i AS BYTE", "DIM s AS BYTE",
+                       "DIM v AS BYTE",  "DIM num AS BYTE",  "DIM a1 AS BYTE",    "DIM a2 AS BYTE", "DIM a3 AS BYTE",
+                       "DIM hits AS BYTE", "fa = .0",        "num = .139",        "top:"};
+      program.insert(program.end(), k.main.begin(), k.main.end());
+      program.insert(program.end(), {"check:", "GOTO top", "SUB " + Timer0Flag(chip.name), "INC hits"});
+      const Lines& handler = Is(chip, {"18F452"}) ? k.handler18 : k.handler14;
+      program.insert(program.end(), handler.begin(), handler.end());
+      program.push_back("END SUB");
+      CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_by_address", k.name + std::string(chip.name)),
+                              Ticked(chip, nullptr));
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      LoadFactoryCalibration(*b.sim);
+      Cell c{chip, b};
+      int wrong = 0;
+      int passes = 0;
+      std::string first;
+      for (; passes < 3000; ++passes) {
+        if (!c.RunTo("check", 200000)) break;
+        const std::string fault = k.check(c);
+        if (!fault.empty() && wrong++ == 0) first = "pass " + std::to_string(passes) + ": " + fault;
+        c.sim().Step();
+      }
+      EXPECT_EQ(passes, 3000);
+      EXPECT_EQ(wrong, 0) << "wrong in " << wrong << " of " << passes << " passes, first " << first;
+      EXPECT_GT(c.Var("hits"), 20u);
+    }
+}
+
+// The program counter's latches, written by a handler and by the main
+// program on the 18 series, are kept by the routine; the 14-bit routine
+// keeps PCLATH always.
+TEST(RunMatrixShared, TheRoutineKeepsTheProgramCounterLatchesBothWrite) {
+  struct Case {
+    const char* device;
+    const char* main;
+    const char* handler;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"18F452", "ASM movwf PCLATH", "ASM movwf 0xFFA", true},
+      {"18F452", "ASM movwf PCLATU", "ASM clrf PCLATH", true},
+      {"18F452", "ASM nop", "ASM movwf PCLATH", false},
+      {"16F877A", "ASM movwf PCLATH", "ASM movwf 0x0A", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.device) + ": " + k.main + " / " + k.handler);
+    const Chip chip{k.device, "PORTB", "RB", 1};
+    const Lines program = {"DIM h AS BYTE", "top:", k.main, "GOTO top", "SUB " + Timer0Flag(chip.name), k.handler,
+                           "INC h", "END SUB"};
+    const CellBuild b = BuildCell(program, k.device, CellFolder("run_matrix_shared_latches", k.device + std::string(k.handler)),
+                                  Ticked(chip, nullptr));
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    bool kept = false;
+    for (const std::string& line : b.asmLines)
+      kept = kept || line.find("PCLATH,PCLATH_temp") != std::string::npos;
+    EXPECT_EQ(kept, k.kept);
+  }
+}
+
 // A program whose handlers share a table read is written a second time; its
 // messages are those of one compile, and so is what the program does.
 TEST(RunMatrixShared, AProgramWrittenAgainSaysItsMessagesOnce) {

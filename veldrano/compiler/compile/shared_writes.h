@@ -13,6 +13,7 @@
 #include "veldrano/compiler/core/cycle_count.h"
 #include "veldrano/compiler/core/handler_context.h"
 #include "veldrano/compiler/core/instruction_table.h"
+#include "veldrano/compiler/core/written_program.h"
 
 namespace veldrano::compiler {
 
@@ -27,15 +28,16 @@ struct ProgramWrites {
 
 // `statement` says whether a line was written by a statement of the
 // program; `count` gives an instruction's cycles for the walk.
-ProgramWrites WritesOf(const std::vector<std::string>& lines, CoreWidth core,
-                       const std::function<bool(std::size_t)>& statement, const CycleCounter& count);
+ProgramWrites WritesOf(const WrittenProgram& program, const std::function<bool(std::size_t)>& statement,
+                       const CycleCounter& count);
 
 // The context the two share, on a device that has the registers `has` says:
 // a group of registers is shared when each side writes one of it. The high
 // routine keeps what it shares with the code it interrupts (the low routine
 // and the main program); the low routine what it shares with the main
 // program.
-HandlerContext SharedContextOf(const ProgramWrites& writes, const std::function<bool(std::string_view)>& has);
+HandlerContext SharedContextOf(const ProgramWrites& writes, CoreWidth core,
+                               const std::function<bool(std::string_view)>& has);
 
 // The shared context of the program the compile wrote.
 HandlerContext FindHandlerContext(Compiler& c);

@@ -49,7 +49,7 @@ Program Build(const Lines& main, const Lines& handler) {
 
 ProgramWrites Writes(const Program& p, CoreWidth core) {
   return WritesOf(
-      p.lines, core, [&p](std::size_t line) { return p.statements.contains(line); },
+      WrittenProgram(p.lines, core), [&p](std::size_t line) { return p.statements.contains(line); },
       CycleCounter(core, SelectionWords{}, MacroDefinitionsIn(p.lines)));
 }
 
@@ -110,7 +110,7 @@ TEST(SharedWrites, AGroupIsKeptWhenBothSidesWriteIt) {
   for (const Case& k : cases) {
     const std::set<std::string>& device = k.core == CoreWidth::Bits16 ? qor18 : qor16;
     const HandlerContext found =
-        SharedContextOf(Writes(Build(k.main, k.handler), k.core),
+        SharedContextOf(Writes(Build(k.main, k.handler), k.core), k.core,
                         [&device](std::string_view n) { return device.contains(std::string(n)); });
     EXPECT_EQ(found.saved, k.context.saved) << k.what;
     EXPECT_EQ(found.eeprom, k.context.eeprom) << k.what;
@@ -137,7 +137,7 @@ TEST(SharedWrites, EachPriorityKeepsWhatTheCodeItInterruptsWrites) {
       {"a table read everywhere", {table, table, table}, tableGroup, tableGroup},
   };
   for (const Case& k : cases) {
-    const HandlerContext found = SharedContextOf(k.writes, [](std::string_view) { return true; });
+    const HandlerContext found = SharedContextOf(k.writes, CoreWidth::Bits16, [](std::string_view) { return true; });
     EXPECT_EQ(found.saved, Lines(k.high)) << k.what;
     EXPECT_EQ(found.savedLow, Lines(k.low)) << k.what;
   }

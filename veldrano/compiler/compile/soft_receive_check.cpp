@@ -14,6 +14,7 @@
 #include "veldrano/compiler/compile/interrupt_service.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/expr/timed_code.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
@@ -45,11 +46,12 @@ void CheckSoftReceiveBesideInterrupts(Compiler& c) {
   if (first == lines.end()) return;
   const std::optional<int32_t> room = SoftReceiveInterruptRoom(c);
   if (!room) return;
-  const CycleCounter count = CyclesOf(c, lines);
+  const WrittenProgram program(lines, IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14);
+  const CycleCounter count = CyclesOf(c, program);
   // Both priorities may come one after the other between the fall and the call.
   const LoopPasses passes = [&c](std::size_t jump, std::string_view label) { return PassesOf(c, jump, label); };
-  const InterruptService high = LongestInterruptService(lines, kHighVectorMarker, count, passes);
-  const InterruptService low = LongestInterruptService(lines, kLowVectorMarker, count, passes);
+  const InterruptService high = LongestInterruptService(program, kHighVectorMarker, count, passes);
+  const InterruptService low = LongestInterruptService(program, kLowVectorMarker, count, passes);
   const bool lowServed = c.model.AnyLowPriority;
   const bool bounded = high.bounded && (!lowServed || low.bounded);
   if (bounded && static_cast<long long>(high.cycles) + (lowServed ? low.cycles : 0) <= *room) return;

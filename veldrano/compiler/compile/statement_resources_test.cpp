@@ -25,6 +25,7 @@
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/core/resource_owners.h"
+#include "veldrano/compiler/core/written_program.h"
 
 namespace {
 
@@ -74,61 +75,69 @@ std::string PortOf(const std::string& name) {
   return name;
 }
 
-// The program's code with each macro it calls in place of the call: a
-// definition alone runs nothing.
-std::vector<AsmStatement> RunCode(const Lines& program) {
-  std::map<std::string, std::vector<AsmStatement>> macros;
-  std::vector<AsmStatement> code;
-  std::vector<AsmStatement>* body = nullptr;
-  for (const std::string& line : program) {
-    AsmStatement s = ParseAsmStatement(line);
-    // "name MACRO args" reads as a label and the mnemonic MACRO.
-    if (s.mnemonic == "MACRO") {
-      body = &macros[vb::UCase(s.label)];
-      continue;
-    }
-    if (s.mnemonic == "ENDM") {
-      body = nullptr;
-      continue;
-    }
-    if (s.mnemonic.empty()) continue;
-    if (body) {
-      body->push_back(std::move(s));
-    } else if (const auto it = macros.find(s.mnemonic); it != macros.end()) {
-      code.insert(code.end(), it->second.begin(), it->second.end());
-    } else {
-      code.push_back(std::move(s));
-    }
-  }
-  return code;
-}
-
-// What a program's code writes, as resources.
+// What a program's code writes, as resources: each register and bit the
+// reader of the written program finds written, by its address and bit
+// number, a macro's by its body and a pointer's by the address it holds.
 std::vector<Resource> WrittenResources(Compiler& c, const Lines& program) {
   const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+  const RegisterMapView map = DeviceRegisterMap(c);
+  std::map<long, Resource> resources;
+  for (const auto& [name, resource] : RegisterResources())
+    if (const std::optional<long> address = map.addressOf(name)) resources.emplace(*address, resource);
+  // The port, direction and latch registers of each bus pin's port.
   const std::vector<PinOwner> pins = BusPinOwners(c);
-  std::vector<Resource> written;
-  for (const AsmStatement& s : RunCode(program)) {
-    const RegisterWrite w = WrittenRegister(core, s.mnemonic, s.operands);
-    if (w.kind == WriteKind::None || w.name.empty()) continue;
-    if (const auto it = RegisterResources().find(w.name); it != RegisterResources().end()) {
-      written.push_back(it->second);
-      continue;
-    }
-    if (w.kind == WriteKind::Whole) continue;
-    const std::string bit = s.operands.size() > 1 ? vb::UCase(s.operands[1]) : "";
-    if (IsFlagName(bit)) written.push_back({ResourceKind::Flag, 0, bit});
-    for (const PinOwner& pin : pins)
-      if (PortOf(w.name) == pin.port && w.bit == pin.bit)
-        written.push_back({ResourceKind::BusPins, static_cast<int>(BusOf(pin.kind)), {}});
+  std::map<long, std::string> ports;
+  for (const PinOwner& pin : pins) {
+    const std::string letter = pin.port.starts_with("PORT") ? pin.port.substr(4) : "";
+    const std::vector<std::string> names = letter.empty() ? std::vector<std::string>{pin.port, "TRISIO"}
+                                                          : std::vector<std::string>{pin.port, "TRIS" + letter, "LAT" + letter};
+    for (const std::string& name : names)
+      if (const std::optional<long> address = map.addressOf(name)) ports.emplace(*address, pin.port);
   }
-  return written;
+  const WrittenProgram written(program, core, map);
+  std::vector<Resource> out;
+  for (std::size_t line = 0; line < written.Size(); ++line)
+    for (const LineWrite& w : written.Writes(line)) {
+      if (w.kind == WriteKind::None) continue;
+      if (w.address < 0) {
+        // A register the map does not place (a banked address) by the name it has.
+        if (const auto it = RegisterResources().find(w.name); it != RegisterResources().end()) out.push_back(it->second);
+        continue;
+      }
+      if (const auto it = resources.find(w.address); it != resources.end()) {
+        out.push_back(it->second);
+        continue;
+      }
+      if (w.kind == WriteKind::Whole || w.bit < 0) continue;
+      if (const std::string bit = map.bitNameAt(w.address, w.bit); IsFlagName(bit))
+        out.push_back({ResourceKind::Flag, 0, bit});
+      if (const auto port = ports.find(w.address); port != ports.end())
+        for (const PinOwner& pin : pins)
+          if (pin.port == port->second && w.bit == pin.bit)
+            out.push_back({ResourceKind::BusPins, static_cast<int>(BusOf(pin.kind)), {}});
+    }
+  return out;
 }
 
 std::string Describe(const Resource& r) {
   static const char* kinds[] = {"timer", "flag", "CCP", "USART receiver", "USART sender", "EEPROM", "A/D",
                                 "table pointer", "bus pins"};
   return std::string(kinds[static_cast<int>(r.kind)]) + " " + (r.kind == ResourceKind::Flag ? r.flag : std::to_string(r.unit));
+}
+
+// The resources the program writes more often with the line than without,
+// which the line's owner does not declare.
+std::vector<std::string> Undeclared(Compiler& c, const std::vector<Resource>& with, const std::vector<Resource>& without,
+                                    const std::optional<ResourceOwner>& owner) {
+  std::vector<std::string> faults;
+  for (const Resource& r : with) {
+    const auto same = [&](const Resource& other) { return SameResource(c, r, other); };
+    if (std::count_if(with.begin(), with.end(), same) <= std::count_if(without.begin(), without.end(), same)) continue;
+    const bool declared = owner && std::any_of(owner->claims.begin(), owner->claims.end(),
+                                               [&](const ResourceClaim& claim) { return same(claim.resource); });
+    if (!declared) faults.push_back(Describe(r));
+  }
+  return faults;
 }
 
 // A statement of a row in its program: the lines around it that it needs,
@@ -335,20 +344,47 @@ TEST(StatementResources, EveryRowDeclaresWhatItsCodeWritesOnEveryClass) {
       // The lines it needs, where they build alone, else the program of none.
       const std::optional<std::vector<Resource>> without =
           Compiled(device, around, nullptr, {}, nullptr, x.set).value_or(*empty);
-      // A resource the program writes more often with the line than without.
-      for (const Resource& r : *with) {
-        const auto same = [&](const Resource& other) { return SameResource(*probe.compiler, r, other); };
-        if (std::count_if(with->begin(), with->end(), same) <= std::count_if(without->begin(), without->end(), same))
-          continue;
-        const bool declared = owner && std::any_of(owner->claims.begin(), owner->claims.end(),
-                                                   [&](const ResourceClaim& claim) { return same(claim.resource); });
-        EXPECT_TRUE(declared) << x.keyword << " " << x.token1 << " writes the " << Describe(r) << " undeclared";
-      }
+      for (const std::string& fault : Undeclared(*probe.compiler, *with, *without, owner))
+        ADD_FAILURE() << x.keyword << " " << x.token1 << " writes the " << fault << " undeclared";
     }
   }
   for (const Fixture& x : fixtures)
     EXPECT_TRUE(built.contains(x.keyword + " " + x.token1))
         << x.line << " builds on no class: " << ::testing::PrintToString(refusals[x.keyword + " " + x.token1]);
+}
+
+// A planted row whose code clears the receive flag, written by bit number,
+// by the register's address or through the file pointer: the comparison
+// finds the flag undeclared until the row declares it.
+TEST(StatementResources, APlantedRowThatClearsAFlagByNumberFails) {
+  struct Case {
+    const char* chip;
+    Lines planted;
+  };
+  const std::vector<Case> cases = {
+      {"16F877A", {"\tbcf\tPIR1,5"}},
+      {"16F877A", {"\tbcf\t0x0C,5"}},
+      {"16F877A", {"\tbcf\tPIR1,RCIF"}},
+      {"16F877A", {"\tmovlw\t0x0C", "\tmovwf\tFSR", "\tbcf\tINDF,5"}},
+      {"16F628A", {"\tbcf\t0x0C,5"}},
+      {"18F452", {"\tbcf\tPIR1,5"}},
+      {"18F452", {"\tbcf\t0xF9E,5,0"}},
+      {"18F452", {"\tlfsr\t1,0xF9E", "\tbcf\tINDF1,5"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.chip) + ": " + k.planted.back());
+    CompileFixture f({"DIM x AS BYTE", "x = .1"}, -1, k.chip);
+    ASSERT_EQ(CompileProject(*f.compiler).errorCount, 1);
+    const Lines without = f.Asm();
+    Lines with = without;
+    with.insert(with.end() - 2, k.planted.begin(), k.planted.end());
+    const std::vector<Resource> written = WrittenResources(*f.compiler, with);
+    const std::vector<Resource> before = WrittenResources(*f.compiler, without);
+    ResourceOwner planted{"PLANTED"};
+    EXPECT_EQ(Undeclared(*f.compiler, written, before, planted), Lines{"flag RCIF"});
+    planted.claims.push_back(HandlesFlag("RCIF"));
+    EXPECT_EQ(Undeclared(*f.compiler, written, before, planted), Lines{});
+  }
 }
 
 }  // namespace

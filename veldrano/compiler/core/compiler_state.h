@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -133,6 +134,10 @@ struct Compiler {
   // What the handlers' code shares with the main program's, as the program
   // written once showed it: the compile that writes it again takes it.
   HandlerContext handlerContext;
+  // The enable bits (address, bit) of unticked SUBs' flags that the
+  // statements' lines of the program written once may set: the compile
+  // that writes it again takes them.
+  std::set<std::pair<long, int>> programEnables;
   // The DIM lines refused only for want of room, for a pin's bit or for a port the
   // chip lacks, whose names still stand declared.
   std::vector<VariableDeclaration> declaredWithoutRoom;

@@ -5,6 +5,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/written_program.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -12,29 +13,10 @@ namespace {
 // Macros that use macros nest no deeper than this; past it a line counts one.
 constexpr int kDeepestMacro = 8;
 
-bool IsCodeLine(std::string_view line) {
-  if (line.empty() || (line[0] != ' ' && line[0] != '\t')) return false;  // a label
-  const std::string_view code = TrimBlanks(line);
-  return !code.empty() && code[0] != ';';
-}
-
 }  // namespace
 
 MacroDefinitions MacroDefinitionsIn(const std::vector<std::string>& lines) {
-  MacroDefinitions macros;
-  std::vector<std::string>* body = nullptr;
-  for (const std::string& line : lines) {
-    const std::string first = vb::UCase(FirstAsmToken(line));
-    if (!line.empty() && line[0] != ' ' && line[0] != '\t' && line[0] != ';') {
-      const std::string rest(TrimBlanks(std::string_view(line).substr(std::min(line.size(), first.size()))));
-      if (vb::UCase(FirstAsmToken(rest)) == "MACRO") body = &macros[first];
-      continue;
-    }
-    if (body == nullptr) continue;
-    if (first == "ENDM") body = nullptr;
-    else if (IsCodeLine(line)) body->push_back(line);
-  }
-  return macros;
+  return WrittenProgram(lines, CoreWidth::Bits14).Macros();
 }
 
 CycleCounter::CycleCounter(CoreWidth core, SelectionWords selection, MacroDefinitions macros)

@@ -35,6 +35,7 @@ class CycleCounter {
   // Whether the word is a macro whose definition leaves its lines: a jump,
   // call, branch or return in it (or in a macro it uses).
   bool Leaves(std::string_view mnemonic) const;
+  CoreWidth Core() const { return core_; }
 
  private:
   const std::vector<std::string>* Definition(std::string_view mnemonic) const;

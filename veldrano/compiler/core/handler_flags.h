@@ -3,7 +3,9 @@
 // some flags have two names (T0IF and TMR0IF). Which handlers the interrupt
 // routine calls.
 #include <cstddef>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace veldrano::compiler {
 
@@ -24,13 +26,18 @@ bool FlagIsTicked(Compiler& c, const std::string& flag);
 // in the Interrupt window: its handler is the low routine's.
 bool FlagIsLowPriority(Compiler& c, const std::string& flag);
 
-// Whether a SUB of a flag runs: its flag is ticked, or a line of the program
-// may set its enable bit (the program may enable the interrupt itself): by
-// the bit's name, by its register and number, or by a write of the whole
-// register, in ASM by the register's address too. A comment line, a
-// condition, the value of an assignment, a number that leaves the bit
-// clear, OFF and an ASM line that clears or tests the bit set nothing.
+// Whether a SUB of a flag runs: its flag is ticked, or the program written
+// once showed a statement's line that may set its enable bit (the program
+// may enable the interrupt itself).
 bool SubOfFlagRuns(Compiler& c, const std::string& flag);
+
+// The enable bits, as places (address, bit), of the unticked SUBs' flags
+// that the lines the program's statements wrote may set: a bit set or
+// toggled, its register written whole with a value that may hold it, by
+// name or by address, directly or through a file pointer, or its register's
+// address loaded into a pointer. A read, a clear and a value that leaves
+// the bit clear set nothing.
+std::set<std::pair<long, int>> EnableBitsTheProgramSets(Compiler& c);
 
 // Whether the interrupt routine may call the handler in a slot of
 // InterruptTable: one whose interrupt the compiler enables itself (the COUNT

@@ -515,4 +515,11 @@ std::vector<std::string> ImpliedWrites(CoreWidth core, std::string_view mnemonic
   return out;
 }
 
+std::string SpecialRegisterAt(CoreWidth core, long address) { return SpecialAt(core, address); }
+
+std::string FileOperandName(CoreWidth core, std::string_view operand, std::string_view accessOperand,
+                            bool fullAddress) {
+  return FileRegisterName(core, operand, accessOperand, fullAddress);
+}
+
 }  // namespace veldrano::compiler

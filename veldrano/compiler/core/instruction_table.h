@@ -143,6 +143,12 @@ struct RegisterWrite {
   int bit = -1;      // a bit write's bit; -1 when its operand is not read
 };
 RegisterWrite WrittenRegister(CoreWidth core, std::string_view mnemonic, const std::vector<std::string>& operands);
+// The register a file operand names: upper case as written, or the special
+// register its address reaches from every bank; "" for another address.
+std::string FileOperandName(CoreWidth core, std::string_view operand, std::string_view accessOperand,
+                            bool fullAddress);
+// The special register that every bank reaches at an address; "" for none.
+std::string SpecialRegisterAt(CoreWidth core, long address);
 
 // The registers an 18-series instruction writes besides its file operand,
 // upper case: a table read's latch, and the pointer a table access moves;

@@ -90,6 +90,12 @@ CycleCounter CyclesOf(Compiler& c, const std::vector<std::string>& program) {
                     MacroDefinitionsIn(program));
 }
 
+CycleCounter CyclesOf(Compiler& c, const WrittenProgram& program) {
+  const DeviceRecords& d = c.model.device;
+  return CycleCounter(CoreOf(c), SelectionWords{d.BankSelectInstructions, d.PageSelectInstructions},
+                    program.Macros());
+}
+
 int InstructionCycles(Compiler& c, std::string_view mnemonic) {
   if (!IsHeadMacro(CoreOf(c), mnemonic)) return CyclesOf(c, {}).Through(mnemonic);
   return CyclesOf(c).Through(mnemonic);

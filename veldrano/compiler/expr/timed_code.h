@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "veldrano/compiler/core/cycle_count.h"
+#include "veldrano/compiler/core/written_program.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/stretch_passes.h"
 
@@ -31,6 +32,8 @@ std::vector<int> SelectionCyclesAbove(Compiler& c, const ProgramLines& stretch);
 CycleCounter CyclesOf(Compiler& c);
 // The same with the macros that a written program defines.
 CycleCounter CyclesOf(Compiler& c, const std::vector<std::string>& program);
+// The same with the macros the reader of a written program found.
+CycleCounter CyclesOf(Compiler& c, const WrittenProgram& program);
 
 // The cycles of one line that does not skip or branch, by that count: an
 // instruction from the instruction table, a macro by its definition; one

@@ -1,0 +1,214 @@
+// The reader of the written program on each device class: what each line
+// writes, by name or by address, directly or through a file pointer, the
+// macros' bodies and the calls inside them, and which lines may set an
+// enable bit.
+#include "veldrano/compiler/core/written_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+
+namespace {
+
+using namespace veldrano::compiler;
+using Lines = std::vector<std::string>;
+using veldrano::compiler::testing::CompileFixture;
+
+std::string Hex(long v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%lX", v);
+  return text;
+}
+
+// Lines as the compiler writes them: labels and macro headings in the
+// first column, instructions after a tab.
+Lines Code(const Lines& lines) {
+  Lines code;
+  for (const std::string& line : lines) {
+    if (line.ends_with(":")) code.push_back(line.substr(0, line.size() - 1));
+    else if (line.ends_with(" MACRO")) code.push_back(line);
+    else code.push_back("\t" + line);
+  }
+  return code;
+}
+
+// A device loaded with the program's two variables x and y.
+struct Chip {
+  explicit Chip(const char* name) : f({"DIM x AS BYTE", "DIM y AS BYTE", "x = y"}, -1, name) {
+    CompileProject(*f.compiler);
+    map = DeviceRegisterMap(*f.compiler);
+    core = std::string(name).starts_with("18") ? CoreWidth::Bits16 : CoreWidth::Bits14;
+    x = map.addressOf("x").value_or(-1);
+  }
+  // Each write of the last line, as NAME or NAME.bit, "?" for an address
+  // not known, joined by blanks.
+  std::string LastWrites(const Lines& lines) const {
+    const Lines code = Code(lines);
+    const WrittenProgram program(code, core, map);
+    std::string out;
+    for (const LineWrite& w : program.Writes(code.size() - 1)) {
+      if (!out.empty()) out += ' ';
+      out += w.name.empty() ? "?" : w.name;
+      if (w.bit >= 0) out += "." + std::to_string(w.bit);
+      // A named write stands at its register's address.
+      if (!w.name.empty() && w.address >= 0) EXPECT_EQ(map.addressOf(w.name), w.address) << w.name;
+    }
+    return out;
+  }
+  CompileFixture f;
+  RegisterMapView map;
+  CoreWidth core = CoreWidth::Bits14;
+  long x = -1;
+};
+
+struct Case {
+  Lines lines;         // the last one is judged
+  std::string writes;  // what it writes
+};
+
+const char* const kMidrange[] = {"16F84A", "16F628A", "12F675", "16F877A"};
+
+TEST(WrittenProgram, WritesOnTheMidrangeClasses) {
+  for (const char* name : kMidrange) {
+    SCOPED_TRACE(name);
+    const Chip chip(name);
+    ASSERT_GE(chip.x, 0);
+    const std::string x = Hex(chip.x);
+    const std::vector<Case> cases = {
+        {{"movwf x"}, "X"},
+        {{"movwf " + x}, "X"},
+        {{"incf x,f"}, "X"},
+        {{"incf x,w"}, ""},
+        {{"movf INTCON,w"}, ""},
+        {{"btfsc INTCON,5"}, ""},
+        {{"movwf 0x0B"}, "INTCON"},
+        {{"bsf INTCON,5"}, "INTCON.5"},
+        {{"bsf INTCON,T0IE"}, "INTCON.5"},
+        {{"bcf 0x0B,GIE"}, "INTCON.7"},
+        {{"bsf STATUS,RP0"}, "STATUS.5"},
+        // Through the file pointer, loaded by name or by number.
+        {{"movlw INTCON", "movwf FSR", "bsf INDF,5"}, "INTCON.5"},
+        {{"movlw 0x0B", "movwf FSR", "bsf INDF,5"}, "INTCON.5"},
+        {{"movlw x", "movwf FSR", "clrf INDF"}, "X"},
+        {{"movlw " + x, "movwf FSR", "movwf INDF"}, "X"},
+        {{"movlw 0x0B", "movwf FSR", "incf FSR,f", "bsf INDF,5"}, "?.5"},
+        {{"movlw 0x0B", "movwf FSR", "movf INDF,w"}, ""},
+        // A skipped load and a label leave the pointer unknown.
+        {{"btfsc STATUS,Z", "movlw 0x0B", "movwf FSR", "bsf INDF,5"}, "?.5"},
+        {{"movlw 0x0B", "movwf FSR", "here:", "bsf INDF,5"}, "?.5"},
+        {{"movlw 0x0B", "call away", "movwf FSR", "bsf INDF,5"}, "?.5"},
+        {{"movlw 0x0B", "movwf FSR", "btfsc STATUS,Z", "bsf INDF,5"}, "INTCON.5"},
+        // A macro by its body, what it writes through a pointer too.
+        {{"put MACRO", "movwf x", "movlw 0x0B", "movwf FSR", "bsf INDF,5", "ENDM", "put"}, "X FSR INTCON.5"},
+        {{"in MACRO", "movwf x", "ENDM", "out MACRO", "in", "movwf y", "ENDM", "out"}, "X Y"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(chip.LastWrites(k.lines), k.writes) << k.lines.front() << " .. " << k.lines.back();
+  }
+}
+
+TEST(WrittenProgram, WritesOnThe18Series) {
+  const Chip chip("18F452");
+  ASSERT_GE(chip.x, 0);
+  const std::string x = Hex(chip.x);
+  const std::vector<Case> cases = {
+      {{"movwf x"}, "X"},
+      {{"movwf " + x + ",1"}, "?"},
+      {{"movwf PRODL"}, "PRODL"},
+      {{"movwf 0xFF3"}, "PRODL"},
+      {{"movwf 0xF3,0"}, "PRODL"},
+      {{"movwf 0xF3"}, "PRODL"},
+      {{"clrf 0xFF6"}, "TBLPTRL"},
+      {{"bsf 0xFF2,5"}, "INTCON.5"},
+      {{"bsf INTCON,TMR0IE,0"}, "INTCON.5"},
+      {{"movff x,0xFF3"}, "PRODL"},
+      {{"movff 0xFF3,x"}, "X"},
+      {{"mullw 5"}, "PRODL PRODH"},
+      {{"tblrd*+"}, "TABLAT TBLPTRL TBLPTRH TBLPTRU"},
+      {{"movf PRODL,w"}, ""},
+      // The pointers, loaded by lfsr, by name or by number, or byte by byte.
+      {{"lfsr 0,0xFF3", "clrf INDF0"}, "PRODL"},
+      {{"lfsr 1,x", "movwf INDF1"}, "X"},
+      {{"lfsr 1,x", "movwf POSTINC1", "movwf INDF1"}, "Y"},
+      {{"lfsr 2,x", "movwf PREINC2"}, "Y"},
+      {{"lfsr 2,x", "movwf PLUSW2"}, "?"},
+      {{"movlw 0xF3", "movwf FSR2L", "movlw 0x0F", "movwf FSR2H", "bsf INDF2,3"}, "PRODL.3"},
+      {{"movlw 0xF3", "movwf FSR2L", "bsf INDF2,3"}, "?.3"},
+      {{"lfsr 0,INTCON", "bsf INDF0,5"}, "INTCON.5"},
+      {{"lfsr 0,INTCON", "here:", "bsf INDF0,5"}, "?.5"},
+      {{"put MACRO", "lfsr 0,0xFF3", "clrf INDF0", "ENDM", "put"}, "FSR0L FSR0H PRODL"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(chip.LastWrites(k.lines), k.writes) << k.lines.front() << " .. " << k.lines.back();
+}
+
+// The calls inside a macro are followed: the routine they call is reached
+// from a line that uses the macro, a macro inside it too.
+TEST(WrittenProgram, CallsInsideMacrosAreFollowed) {
+  const Lines lines = {"inner MACRO", "\tcall    deep", "\tENDM",  "outer MACRO", "\tinner", "\tENDM",
+                       "start",       "\touter",        "\tgoto    start", "deep",        "\tmovwf   PRODL",
+                       "\treturn"};
+  for (const CoreWidth core : {CoreWidth::Bits14, CoreWidth::Bits16}) {
+    const WrittenProgram program(lines, core);
+    EXPECT_EQ(program.CallsInMacro(7), std::vector<std::size_t>{9});
+    const std::set<std::size_t> reached = program.ReachedFrom(6);
+    EXPECT_TRUE(reached.contains(10));
+    EXPECT_TRUE(program.WrittenNames(reached).contains("PRODL"));
+  }
+}
+
+// Which lines may set an enable bit: a set or toggle of the bit, a whole
+// write of its register with a value that may hold it, a write through a
+// pointer, or the register's address loaded into a pointer. A read, a clear
+// and a value that leaves the bit clear set nothing.
+TEST(WrittenProgram, EnableBitQuery) {
+  struct Query {
+    Lines lines;
+    bool sets;
+  };
+  for (const char* name : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+    SCOPED_TRACE(name);
+    const Chip chip(name);
+    const bool wide = chip.core == CoreWidth::Bits16;
+    const std::optional<DataPlace> enable = chip.map.bitOf(wide ? "TMR0IE" : "T0IE");
+    ASSERT_TRUE(enable.has_value());
+    const std::string intcon = Hex(enable->address);
+    const std::string pointer = wide ? "INDF0" : "INDF";
+    const Lines load = wide ? Lines{"lfsr 0," + intcon} : Lines{"movlw " + intcon, "movwf FSR"};
+    const std::vector<Query> queries = {
+        {{"bsf INTCON,5"}, true},
+        {{"bsf " + intcon + ",5"}, true},
+        {{"btg INTCON,5"}, wide},
+        {{"bsf INTCON,7"}, false},
+        {{"bcf INTCON,5"}, false},
+        {{"btfsc INTCON,5"}, false},
+        {{"movf INTCON,w"}, false},
+        {{"clrf INTCON"}, false},
+        {{"movwf INTCON"}, true},
+        {{"movlw 0x20", "movwf INTCON"}, true},
+        {{"movlw 0x80", "movwf " + intcon}, false},
+        {{"movlw 0xFF", "movwf x"}, false},
+        {{"movlw 0x20", "xorwf INTCON,f"}, true},
+        {{"movlw 0x20", "xorwf INTCON,w"}, false},
+        {load, true},
+        {{load[0]}, wide},
+        {[&] { Lines l = load; l.push_back("bsf " + pointer + ",5"); return l; }(), true},
+        {{"movlw x", wide ? "movwf FSR0L" : "movwf FSR", "bsf " + pointer + ",5"}, false},
+        {{"m MACRO", "bsf INTCON,5", "ENDM", "m"}, true},
+    };
+    for (const Query& q : queries) {
+      const Lines code = Code(q.lines);
+      const WrittenProgram program(code, chip.core, chip.map);
+      bool sets = false;
+      for (std::size_t line = 0; line < code.size(); ++line) sets = sets || program.MaySet(line, *enable);
+      EXPECT_EQ(sets, q.sets) << q.lines.front() << " .. " << q.lines.back();
+    }
+  }
+}
+
+}  // namespace

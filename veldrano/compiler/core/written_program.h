@@ -1,0 +1,127 @@
+#pragma once
+// The written program read once: each line's parts, the labels, the macros'
+// bodies, and what each line writes of the data memory, by name or by
+// address through the chip's register map, directly or through a file
+// pointer loaded by name or by number. The interrupt routines' save set,
+// the service walk, the cycle count and the enable-bit query read it.
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "veldrano/compiler/core/cycle_count.h"
+#include "veldrano/compiler/core/instruction_table.h"
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// A place of the data memory: a register's full address and a bit (-1: the
+// whole register).
+struct DataPlace {
+  long address = -1;
+  int bit = -1;
+  bool operator==(const DataPlace&) const = default;
+};
+
+// The chip's register map as the reader asks it: addresses by name (special
+// and general registers, the program's variables), bits by name, and the
+// names at an address. An empty map reads names only.
+struct RegisterMapView {
+  std::function<std::optional<long>(std::string_view)> addressOf;
+  std::function<std::optional<DataPlace>(std::string_view)> bitOf;
+  std::function<std::string(long)> nameAt;            // upper case; "" for none
+  std::function<std::string(long, int)> bitNameAt;    // upper case; "" for none
+};
+
+// The map of the device the compile loaded, with the program's variables.
+RegisterMapView DeviceRegisterMap(Compiler& c);
+
+// One write of a line.
+struct LineWrite {
+  WriteKind kind = WriteKind::None;
+  std::string name;           // upper case: the register at the address, else as written; "" unknown
+  long address = -1;          // full address; -1 when not known
+  int bit = -1;               // a bit write's bit
+  std::optional<long> value;  // a whole write's value, when known
+  bool throughPointer = false;
+};
+
+// A file pointer loaded with an address: the whole of it, or its low byte
+// alone (an 18-series pointer whose high byte is not known).
+struct PointerLoad {
+  long address = -1;
+  long low = -1;
+};
+
+class WrittenProgram {
+ public:
+  // `origins`: the source line of each written line (-1: the compiler's own
+  // code), when known; what the compiler's code leaves in W and the file
+  // pointers is not carried into a statement's lines.
+  WrittenProgram(const std::vector<std::string>& lines, CoreWidth core, RegisterMapView map = {},
+                 std::vector<long> origins = {});
+
+  std::size_t Size() const { return lines_.size(); }
+  const std::string& Text(std::size_t line) const { return lines_[line]; }
+  const std::vector<std::string>& Lines() const { return lines_; }
+  const AsmStatement& At(std::size_t line) const { return statements_[line]; }
+  CoreWidth Core() const { return core_; }
+  // The control flow after a line's instruction; a macro call goes on.
+  Flow FlowOf(std::size_t line) const;
+  // The line of a label (any case).
+  std::optional<std::size_t> Label(std::string_view name) const;
+  // The line of a jump's or call's target label; nullopt for another operand.
+  std::optional<std::size_t> Target(std::size_t line) const;
+  // The macro definitions, each body's code lines as written.
+  const MacroDefinitions& Macros() const { return macroText_; }
+  bool IsMacroCall(std::size_t line) const;
+  // The labels that the calls inside the macro a line invokes go to, the
+  // macros it uses followed.
+  std::vector<std::size_t> CallsInMacro(std::size_t line) const;
+  // What a line writes: its instruction's, or the lines of the macro it
+  // invokes.
+  const std::vector<LineWrite>& Writes(std::size_t line) const { return writes_[line]; }
+  // The file pointers a line loads.
+  const std::vector<PointerLoad>& PointerLoads(std::size_t line) const { return pointers_[line]; }
+  // Every line a run from `from` may reach before it returns: jumps, skips,
+  // branches and calls followed, the calls inside macros too.
+  std::set<std::size_t> ReachedFrom(std::size_t from) const;
+  void AddReached(std::size_t from, std::set<std::size_t>& seen) const;
+  // The registers the lines write, by name (upper case).
+  std::set<std::string> WrittenNames(const std::set<std::size_t>& lines) const;
+  void AddWrittenNames(std::size_t line, std::set<std::string>& out) const;
+  // Whether a line writes the place (a whole write of its register, or a
+  // write of its bit that may set it), or loads its register's address
+  // into a file pointer.
+  bool MaySet(std::size_t line, const DataPlace& place) const;
+  // The full address of a register or variable by name.
+  std::optional<long> AddressOf(std::string_view name) const;
+
+ private:
+  struct Tracked;
+  void ReadWrites();
+  void ReadLine(const AsmStatement& s, Tracked& state, bool guarded, std::vector<LineWrite>& writes,
+                std::vector<PointerLoad>& loads, int depth) const;
+  std::optional<long> FileAddress(std::string_view operand, std::string_view access, bool full) const;
+  std::string NameAt(long address) const;
+  LineWrite Place(std::string_view operand, std::string_view access, bool full, const Tracked& state) const;
+  void AddMacroCalls(const std::string& macro, std::vector<std::size_t>& out, int depth) const;
+
+  CoreWidth core_;
+  RegisterMapView map_;
+  std::vector<std::string> lines_;
+  std::vector<long> origins_;
+  std::vector<AsmStatement> statements_;
+  std::map<std::string, std::size_t> labels_;
+  std::map<std::string, std::vector<AsmStatement>> macros_;
+  MacroDefinitions macroText_;
+  std::vector<std::vector<LineWrite>> writes_;
+  std::vector<std::vector<PointerLoad>> pointers_;
+};
+
+}  // namespace veldrano::compiler
