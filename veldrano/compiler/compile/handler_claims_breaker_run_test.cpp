@@ -633,7 +633,8 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
       {"16F877A", "IF x = .0 THEN ASM movwf x", false},
       {"16F877A", "IF x = .0 THEN ASM clrf INTCON", false},
       {"16F877A", "IF x = .0 THEN ASM bsf 0x0B,5", true},
-      {"16F877A", "IF x = .0 THEN ASM movlw INTCON", true},
+      // The register's name as a literal loads no pointer.
+      {"16F877A", "IF x = .0 THEN ASM movlw INTCON", false},
       {"16F877A", "IF x = .0 THEN ASM nop ; bsf INTCON,5", false},
       {"18F452", "IF x = .0 THEN ASM btg INTCON,TMR0IE", true},
       {"18F452", "IF x = .0 THEN ASM btg INTCON,7", false},
@@ -731,6 +732,15 @@ TEST(EnableSearchBreaker, AnEnableBitSetThroughTheFilePointerIsFoundToo) {
       {"16F877A", {"ASM movlw INTCON", "ASM movwf FSR", "ASM bsf INDF,5"}, "SLEEP 200"},
       {"18F452", {"ASM lfsr 0,INTCON", "ASM bsf INDF0,5"}, "SLEEP 200"},
       {"16F877A", {"ASM movlw PIE1", "ASM movwf FSR", "ASM bsf INDF,5"}, "USART RECEIVE x"},
+      // The pointer loaded by number.
+      {"16F84A", {"ASM movlw 0x0B", "ASM movwf FSR", "ASM bsf INDF,5"}, "SLEEP 200"},
+      {"16F628A", {"ASM movlw 0x0B", "ASM movwf FSR", "ASM bsf INDF,5"}, "SLEEP 200"},
+      {"12F675", {"ASM movlw 0x0B", "ASM movwf FSR", "ASM bsf INDF,5"}, "SLEEP 200"},
+      {"16F877A", {"ASM movlw 0x0B", "ASM movwf FSR", "ASM bsf INDF,5"}, "SLEEP 200"},
+      {"16F877A", {"ASM movlw 0x8C", "ASM movwf FSR", "ASM bsf INDF,5"}, "USART RECEIVE x"},
+      {"18F452", {"ASM lfsr 0,0xFF2", "ASM bsf INDF0,5"}, "SLEEP 200"},
+      {"18F452", {"ASM movlw 0xF2", "ASM movwf FSR1L", "ASM movlw 0x0F", "ASM movwf FSR1H", "ASM bsf INDF1,5"},
+       "SLEEP 200"},
   };
   int n = 0;
   for (const Case& k : cases) {
@@ -744,12 +754,19 @@ TEST(EnableSearchBreaker, AnEnableBitSetThroughTheFilePointerIsFoundToo) {
 // Lines that read the enable bit or its register, or clear the bit, set
 // nothing: the SUB never runs and SLEEP beside it builds.
 TEST(EnableSearchBreaker, AReadOrAClearOfTheEnableBitEnablesNothing) {
-  const std::vector<std::string> lines = {"IF T0IE = .1 THEN x = .2", "x = INTCON", "T0IE = .0", "ASM bcf INTCON,5",
-                                          "ASM btfsc INTCON,T0IE", "ASM clrf INTCON"};
+  const std::vector<Lines> cases = {{"IF T0IE = .1 THEN x = .2"},
+                                    {"x = INTCON"},
+                                    {"T0IE = .0"},
+                                    {"ASM bcf INTCON,5"},
+                                    {"ASM btfsc INTCON,T0IE"},
+                                    {"ASM clrf INTCON"},
+                                    {"DIM g AS INTCON 7", "IF g = .1 THEN x = .3"},
+                                    {"USART SEND INTCON"},
+                                    {"ASM movlw 0x0B", "ASM movwf x"}};
   int n = 0;
-  for (const std::string& line : lines) {
-    SCOPED_TRACE(line);
-    CheckSubBeside("16F877A", {line}, "SLEEP 200", "SUB T0IF", false, "read_" + std::to_string(n++));
+  for (const Lines& lines : cases) {
+    SCOPED_TRACE(lines.front());
+    CheckSubBeside("16F877A", lines, "SLEEP 200", "SUB T0IF", false, "read_" + std::to_string(n++));
   }
 }
 
@@ -841,6 +858,45 @@ TEST(EnableSearchBreaker, ReceiveBesideAnUntickedReceiveSubTheProgramEnables) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.chip) + ": " + k.line);
     CheckSubBeside(k.chip, {k.line}, "USART RECEIVE ch", "SUB RCIF", k.enables, "receive_" + std::to_string(n++));
+  }
+}
+
+// READ and GP2IN wait for the end of their conversion by ADIF: beside a SUB
+// ADIF that runs (ticked, or enabled by the program) they are one error 77
+// with it, since its handler would clear the flag first; beside one that
+// never runs they build.
+TEST(EnableSearchBreaker, AConversionBesideAConversionSubThatRuns) {
+  struct Case {
+    const char* chip;
+    Lines lines;
+    bool runs;
+  };
+  const std::vector<Case> cases = {
+      {"16F877A", {"ADIE = .1"}, true},        {"16F877A", {}, false},
+      {"16F877A", {"ASM bsf PIE1,6"}, true},   {"16F877A", {"IF ADIE = .1 THEN x = .1"}, false},
+      {"12F675", {"ADIE = .1"}, true},         {"12F675", {}, false},
+      {"18F452", {"ASM bsf 0xF9D,6"}, true},   {"18F452", {}, false},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.chip) + ": " + (k.lines.empty() ? "" : k.lines.front()));
+    Lines program = {"DIM x AS BYTE", "DIM v AS WORD", "x = .0"};
+    program.insert(program.end(), k.lines.begin(), k.lines.end());
+    const long at = static_cast<long>(program.size()) + 1;
+    program.insert(program.end(), {"top:", "READ 0, v", "GOTO top", "SUB ADIF", "INC x", "END SUB"});
+    const CellBuild b = BuildCell(program, k.chip, CellFolder("handler_claims_enables", "adif_" + std::to_string(n++)),
+                                  [](ProjectModel& m) {
+                                    m.PinoutSettings.Adfm = 1;
+                                    m.PinoutSettings.AppAnsel = "0000000000000011";
+                                    m.PinoutSettings.IndOLDopt = 0b0100;
+                                    m.PinDirection[0][0] = 1;
+                                  });
+    if (k.runs) {
+      EXPECT_EQ(b.errors, 1) << Dump(b);
+      EXPECT_EQ(RefusalFault(b, {at, at + 2}, 77), "") << Dump(b);
+    } else {
+      EXPECT_FALSE(b.Refused()) << Dump(b);
+    }
   }
 }
 

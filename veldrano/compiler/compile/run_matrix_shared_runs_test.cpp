@@ -343,15 +343,15 @@ TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight)
        {"18F452"},
        {},
        {"ASM movlw 0x55", "ASM movwf 0xFF3", "ASM movwf 0xFF4,0"},
-       {"fa = fa + .1", "prod = fa * .201"},
+       {"fa = fa + .1", "ASM movf fa,w", "ASM mullw .201", "ASM movff PRODL,prod", "ASM movff PRODH,prod+1"},
        [](Cell& c) { return Differs("prod", c.Var("prod", 2), (c.Var("fa") * 201) & 0xFFFF); }},
       {"file_pointer",
        {"16F84A", "16F628A", "12F675", "16F877A", "18F452"},
        {"ASM movlw 0x7F", "ASM movwf 0x04"},
        {"ASM movlw 0x7F", "ASM movwf 0xFE9", "ASM lfsr 1,0x0FF", "ASM clrf 0xFE1"},
-       {"s = .0", "FOR i = .0 TO .7", "ar(i) = i + .3", "NEXT i", "FOR i = .0 TO .7", "v = ar(i)", "s = s + v",
+       {"sum = .0", "FOR i = .0 TO .7", "ar(i) = i + .3", "NEXT i", "FOR i = .0 TO .7", "v = ar(i)", "sum = sum + v",
         "NEXT i"},
-       [](Cell& c) { return Differs("s", c.Var("s"), 52); }},
+       [](Cell& c) { return Differs("sum", c.Var("sum"), 52); }},
       {"table_pointer",
        {"18F452"},
        {},
@@ -366,9 +366,9 @@ TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight)
     for (const Chip& chip : kChips) {
       if (!k.chips.contains(chip.name)) continue;
       SCOPED_TRACE(std::string(k.name) + " on " + chip.name);
-      Lines program = {"DIM fa AS BYTE", "DIM prod AS WORD", "DIM ar(7) AS BYTE", "DIM i AS BYTE", "DIM s AS BYTE",
+      Lines program = {"DIM fa AS BYTE", "DIM prod AS WORD", "DIM ar(7) AS BYTE", "DIM i AS BYTE", "DIM sum AS BYTE",
                        "DIM v AS BYTE",  "DIM num AS BYTE",  "DIM a1 AS BYTE",    "DIM a2 AS BYTE", "DIM a3 AS BYTE",
-                       "DIM hits AS BYTE", "fa = .0",        "num = .139",        "top:"};
+                       "DIM hits AS WORD", "fa = .0",        "num = .139",        "top:"};
       program.insert(program.end(), k.main.begin(), k.main.end());
       program.insert(program.end(), {"check:", "GOTO top", "SUB " + Timer0Flag(chip.name), "INC hits"});
       const Lines& handler = Is(chip, {"18F452"}) ? k.handler18 : k.handler14;
@@ -391,7 +391,7 @@ TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight)
       }
       EXPECT_EQ(passes, 3000);
       EXPECT_EQ(wrong, 0) << "wrong in " << wrong << " of " << passes << " passes, first " << first;
-      EXPECT_GT(c.Var("hits"), 20u);
+      EXPECT_GT(c.Var("hits", 2), 20u);
     }
 }
 

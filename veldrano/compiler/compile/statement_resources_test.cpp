@@ -61,6 +61,14 @@ const std::map<std::string, Resource>& RegisterResources() {
   return map;
 }
 
+// The flags of a peripheral, part of it: a statement that declares the
+// peripheral may wait for its flag and clear it.
+const std::map<std::string, Resource>& PeripheralFlags() {
+  static const std::map<std::string, Resource> map = {{"EEIF", {ResourceKind::Eeprom}},
+                                                      {"ADIF", {ResourceKind::Adc}}};
+  return map;
+}
+
 // The interrupt flags a bit write may clear, by name.
 bool IsFlagName(const std::string& bit) {
   return bit.size() > 2 && bit.ends_with("IF") && bit != "GIEIF";
@@ -109,7 +117,9 @@ std::vector<Resource> WrittenResources(Compiler& c, const Lines& program) {
         continue;
       }
       if (w.kind == WriteKind::Whole || w.bit < 0) continue;
-      if (const std::string bit = map.bitNameAt(w.address, w.bit); IsFlagName(bit))
+      if (const std::string bit = map.bitNameAt(w.address, w.bit); PeripheralFlags().contains(bit))
+        out.push_back(PeripheralFlags().at(bit));
+      else if (IsFlagName(bit))
         out.push_back({ResourceKind::Flag, 0, bit});
       if (const auto port = ports.find(w.address); port != ports.end())
         for (const PinOwner& pin : pins)
@@ -313,6 +323,17 @@ std::optional<std::vector<Resource>> Compiled(const std::string& device, const L
     LineTokenList t(kLineTokenCount);
     SplitLine(text, t);
     *owner = StatementOwner(*f.compiler, t);
+    // A line inside a SUB runs for it: it may use what the SUB declares.
+    for (const std::string& above : body) {
+      if (above == line || !vb::UCase(above).starts_with("SUB ")) continue;
+      LineTokenList sub(kLineTokenCount);
+      std::string heading = above;
+      SplitLine(heading, sub);
+      if (const std::optional<ResourceOwner> handler = StatementOwner(*f.compiler, sub)) {
+        if (!*owner) *owner = ResourceOwner{handler->name};
+        (*owner)->claims.insert((*owner)->claims.end(), handler->claims.begin(), handler->claims.end());
+      }
+    }
   }
   return WrittenResources(*f.compiler, f.Asm());
 }

@@ -729,7 +729,8 @@ void OnTimerClaims(Compiler& c, const LineTokenList&, std::vector<ResourceClaim>
 
 // A SUB serves the flag it names, and, when it runs, uses the peripheral
 // the flag belongs to: a timer's handler ticks with its count, a receive
-// handler reads the received byte itself.
+// handler reads the received byte itself, a conversion's handler takes the
+// end of each conversion.
 struct FlagPeripheral {
   std::string_view flag;
   ResourceKind kind;
@@ -742,6 +743,9 @@ constexpr FlagPeripheral kFlagPeripherals[] = {
     {"TMR2IF", kTimer, 2, Claim::Shares},   {"TMR3IF", kTimer, 3, Claim::Shares},
     {"RCIF", ResourceKind::UsartReceiver, 0, Claim::Takes},
     {"RC1IF", ResourceKind::UsartReceiver, 0, Claim::Takes},
+    // READ and GP2IN wait for the end of their conversion by the flag, which
+    // the handler would clear first.
+    {"ADIF", ResourceKind::Adc, 0, Claim::Takes},
 };
 void SubClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
   if (t[1].empty()) return;
