@@ -19,7 +19,7 @@ namespace {
 // From the interrupt's arrival to the vector's first instruction, at most.
 constexpr int kHardwareEntryCycles = 4;
 
-constexpr std::array kDirectives = {"ORG", "END", "EQU", "CBLOCK", "ENDC", "LIST", "RADIX", "ERRORLEVEL"};
+constexpr std::array kDirectives = {"ORG", "END", "EQU", "CBLOCK", "ENDC", "LIST", "RADIX", "ERRORLEVEL", "MACRO", "ENDM"};
 
 // The text without the blanks and tabs around it.
 std::string Trimmed(std::string_view text) { return std::string(TrimBlanks(text)); }
@@ -63,12 +63,17 @@ class Walk {
 
   std::optional<std::size_t> Label(const std::string& operand) const { return program_.Label(operand); }
 
+  // Whether a line holds an instruction or a macro's call (after a label
+  // or not): no comment, label alone, directive or macro definition.
+  bool IsCode(std::size_t at) const {
+    const std::string& mnemonic = program_.At(at).mnemonic;
+    return !mnemonic.empty() && mnemonic[0] != '#' && !In(kDirectives, mnemonic);
+  }
+
   // The next instruction below `at`.
   std::size_t NextInstruction(std::size_t at) const {
     std::size_t next = at + 1;
-    while (next < lines_.size() && (lines_[next].empty() || (lines_[next][0] != ' ' && lines_[next][0] != '\t') ||
-                                    vb::Trim(lines_[next]).starts_with(";")))
-      ++next;
+    while (next < lines_.size() && !IsCode(next)) ++next;
     return next;
   }
 
@@ -108,17 +113,14 @@ class Walk {
     long long sum = 0;
     for (; at < lines_.size(); ++at) {
       reached.insert(at);
-      const std::string& line = lines_[at];
-      const std::string body = Trimmed(line);
-      if (line.empty() || (line[0] != ' ' && line[0] != '\t') || body.empty() || body[0] == ';') continue;
-      const std::string mnemonic = vb::UCase(FirstAsmToken(body));
-      if (In(kDirectives, mnemonic)) continue;
+      if (!IsCode(at)) continue;
+      const AsmStatement& statement = program_.At(at);
+      const std::string& mnemonic = statement.mnemonic;
       // A macro that jumps or calls runs code whose passes the walk cannot see.
       if (count_.Leaves(mnemonic)) bounded = false;
       // The routines the macro's calls run are reached, and take their time.
       for (const std::size_t called : program_.CallsInMacro(at)) sum += std::max(0LL, From(called));
-      std::string operand = Trimmed(body.substr(std::min(body.size(), mnemonic.size())));
-      if (const std::size_t cut = operand.find_first_of(",;"); cut != std::string::npos) operand.resize(cut);
+      const std::string operand = statement.operands.empty() ? std::string() : statement.operands.front();
       const std::optional<InstructionKind> kind = KindOf(mnemonic);
       const Flow flow = kind ? kind->flow : Flow::Next;
       // A closed jump is not taken: a branch goes on below, a jump has no way on.
@@ -143,7 +145,7 @@ class Walk {
         }
         case Flow::Skip: {
           const std::size_t skipped = NextInstruction(at);
-          const int over = skipped < lines_.size() ? count_.SkippedCycles(FirstAsmToken(Trimmed(lines_[skipped]))) : 1;
+          const int over = skipped < lines_.size() ? count_.SkippedCycles(program_.At(skipped).mnemonic) : 1;
           return Then(sum, std::max(From(at + 1, stop, closed),
                                     Then(over, From(NextInstruction(skipped), stop, closed))));
         }
