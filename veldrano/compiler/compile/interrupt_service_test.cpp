@@ -47,6 +47,18 @@ TEST(InterruptService, LongestPassFromTheMarker) {
     EXPECT_EQ(LongestInterruptService(k.lines, "mark", Cycles).cycles, k.cycles) << k.what;
 }
 
+// A macro that calls a routine: the routine is reached and its time counts.
+TEST(InterruptService, TheRoutineAMacroCallsIsReachedAndTimed) {
+  const std::vector<std::string> lines = {"keep MACRO",   "        call    LABEL_keep", "        ENDM",
+                                          "mark",         "        keep",               "        retfie",
+                                          "LABEL_keep",   "        nop",                "        movwf   PRODL",
+                                          "        return"};
+  const CycleCounter count(CoreWidth::Bits14, {2, 1}, MacroDefinitionsIn(lines));
+  const auto service = LongestInterruptService(lines, "mark", count);
+  EXPECT_EQ(service.cycles, 4 + 2 + (1 + 1 + 2) + 2);
+  EXPECT_TRUE(service.reached.contains(8));
+}
+
 // Loops whose passes the judge knows count every pass, nested ones too, up
 // to a cycle per pass over the time they take (the last pass's skip); a
 // loop whose count is not known leaves the service unbounded.
