@@ -64,6 +64,21 @@ TEST(SharedWrites, EachSideWritesWhatItsCodeAndItsRoutinesWrite) {
   EXPECT_FALSE(w.main.contains("EEADR"));
 }
 
+// A routine that a macro calls is the caller's, in the main program and in
+// a handler alike.
+TEST(SharedWrites, TheRoutinesAMacroCallsAreFollowed) {
+  Program p = Build({"        Mul@Call"}, {"        Mul@Call"});
+  p.lines.insert(p.lines.begin(), {"Mul@Call MACRO", "        call    LABEL_multiply", "        ENDM"});
+  std::set<std::size_t> shifted;
+  for (const std::size_t line : p.statements) shifted.insert(line + 3);
+  p.statements = shifted;
+  const ProgramWrites w = Writes(p, CoreWidth::Bits16);
+  for (const char* name : {"PRODL", "PRODH", "TBLPTRH"}) {
+    EXPECT_TRUE(w.main.contains(name)) << name;
+    EXPECT_TRUE(w.high.contains(name)) << name;
+  }
+}
+
 TEST(SharedWrites, AGroupIsKeptWhenBothSidesWriteIt) {
   const std::set<std::string> qor18 = {"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT", "PRODL",
                                        "PRODH",   "EEADR",   "EEDATA",  "ADCON0"};
