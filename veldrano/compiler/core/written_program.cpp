@@ -103,6 +103,7 @@ struct WrittenProgram::Tracked {
   std::array<std::optional<long>, kPointers> low{};
   std::array<std::optional<long>, kPointers> high{};
   void Forget() { *this = {}; }
+  // The address a pointer holds; the 14-bit core's IRP bit is taken as clear.
   std::optional<long> Pointer(CoreWidth core, int n) const {
     if (core == CoreWidth::Bits14) return low[0];
     if (!low[n] || !high[n]) return std::nullopt;
@@ -320,10 +321,13 @@ void WrittenProgram::ReadLine(const AsmStatement& s, Tracked& state, bool guarde
       w.address = AddressOf("BSR").value_or(-1);
     } else {
       const bool second = s.mnemonic == "MOVFF";
-      const auto operand = [&s](std::size_t k) { return k < s.operands.size() ? std::string_view(s.operands[k]) : std::string_view(); };
-      const std::string_view access = second ? std::string_view()
+      const auto operand = [&s](std::size_t k) {
+        return k < s.operands.size() ? std::string_view(s.operands[k]) : std::string_view();
+      };
+      // The access operand follows f (f,a) or f and d or b (f,d,a / f,b,a).
+      const std::string_view access = second                                 ? std::string_view()
                                       : kind->layout == OperandLayout::File ? operand(1)
-                                                                            : operand(2);
+                                                                             : operand(2);
       w = Place(r.file, access, second && wide, state);
     }
     w.kind = r.kind;
