@@ -8,6 +8,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/interrupt_service.h"
+#include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/expr/timed_code.h"
@@ -87,6 +88,7 @@ class ProgramText {
     }
     const RegisterWrite written = WrittenRegister(core_, s.mnemonic, s.operands);
     if (written.kind != WriteKind::None && !written.name.empty()) out.insert(written.name);
+    if (written.bit >= 0 && !written.name.empty()) out.insert(written.name + "," + std::to_string(written.bit));
     for (std::string& name : ImpliedWrites(core_, s.mnemonic, s.operands)) out.insert(std::move(name));
   }
 
@@ -112,6 +114,12 @@ void AddRoutineWrites(const ProgramText& text, std::size_t label, std::set<std::
     const std::optional<std::size_t> target = text.Target(line);
     if (flow != Flow::Return && (flow != Flow::Jump || !target)) todo.push_back(line + 1);
     if ((flow == Flow::Jump || flow == Flow::Branch || flow == Flow::Call) && target) todo.push_back(*target);
+    // A skip also goes on past the instruction it skips.
+    if (flow == Flow::Skip) {
+      std::size_t skipped = line + 1;
+      while (skipped < text.Size() && text.At(skipped).mnemonic.empty()) ++skipped;
+      todo.push_back(skipped + 1);
+    }
   }
 }
 
@@ -168,15 +176,51 @@ HandlerContext SharedContextOf(const ProgramWrites& writes, const std::function<
   return context;
 }
 
+void AddGivenBackBits(const ProgramWrites& writes, const std::vector<NamedBit>& results, const RegisterPlace& place,
+                      HandlerContext& context) {
+  const auto writesBit = [&place](const std::set<std::string>& side, const NamedBit& wanted) {
+    for (const std::string& written : side) {
+      const std::size_t comma = written.rfind(',');
+      if (comma == std::string::npos || written.substr(comma + 1) != std::to_string(wanted.bit)) continue;
+      const std::optional<std::pair<int, int>> at = place(std::string_view(written).substr(0, comma));
+      if (at && at->first == wanted.bank && at->second == wanted.address) return true;
+    }
+    return false;
+  };
+  for (const NamedBit& bit : results) {
+    const bool main = writesBit(writes.main, bit);
+    const bool low = writesBit(writes.low, bit);
+    if (writesBit(writes.high, bit) && (low || main)) context.givenBack.push_back(bit.name);
+    if (low && main) context.givenBackLow.push_back(bit.name);
+  }
+}
+
 HandlerContext FindHandlerContext(Compiler& c) {
   const std::vector<std::string> lines = c.io.asmText.CopyAll();
   const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
   const ProgramWrites writes = WritesOf(
       lines, core, [&c](std::size_t line) { return c.asmOrigins.At(line) >= 0; }, CyclesOf(c, lines));
-  return SharedContextOf(writes, [&c](std::string_view name) {
+  HandlerContext context = SharedContextOf(writes, [&c](std::string_view name) {
     SymbolLookupContext lookup = c.Lookup();
     return FindRegisterSymbol(lookup, std::string(name));
   });
+  std::vector<NamedBit> results;
+  for (const std::string& name : DeclaredResultBits()) {
+    SymbolLookupContext lookup = c.Lookup();
+    if (!FindBitSymbol(lookup, name, "")) continue;
+    const FoundRegister& found = c.model.device.FoundRegister;
+    results.push_back({name, found.Bank, found.Address, found.Bit});
+  }
+  AddGivenBackBits(
+      writes, results,
+      [&c](std::string_view name) -> std::optional<std::pair<int, int>> {
+        SymbolLookupContext lookup = c.Lookup();
+        if (!FindRegisterSymbol(lookup, std::string(name))) return std::nullopt;
+        const FoundRegister& found = c.model.device.FoundRegister;
+        return std::pair{static_cast<int>(found.Bank), static_cast<int>(found.Address)};
+      },
+      context);
+  return context;
 }
 
 }  // namespace veldrano::compiler
