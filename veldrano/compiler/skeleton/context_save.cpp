@@ -186,7 +186,8 @@ void FlagTest(Compiler& c, const std::string& bit) { EmitBitOp(c, BitOp::SkipIfC
 
 // One handler: flag and enable tests, call, and for RCIF the read of the
 // received byte. A SUB names its flag in any case. A handler whose interrupt
-// is disabled is passed over, its flag left for the program.
+// is disabled is passed over, its flag left for the program: a disabled
+// receive handler's byte too, so its read is passed over with the call.
 void Dispatch(Compiler& c, std::size_t slot) {
   CompilerRecords& r = c.records;
   const DeviceRecords& d = c.model.device;
@@ -203,8 +204,14 @@ void Dispatch(Compiler& c, std::size_t slot) {
     skip = "LABEL_" + std::to_string(r.LabelCounter++);
     EmitBitOp(c, BitOp::SkipIfSet, HandledFlag(name));
     c.out.Line(AsmInstruction("goto", skip));
-    EmitBitOp(c, BitOp::SkipIfClear, enable);
-    tests = 3;
+    if (flag == "RCIF") {
+      EmitBitOp(c, BitOp::SkipIfSet, enable);
+      c.out.Line(AsmInstruction("goto", skip));
+      tests = 4;
+    } else {
+      EmitBitOp(c, BitOp::SkipIfClear, enable);
+      tests = 3;
+    }
   }
   if (std::find(kTimer0FlagNames.begin(), kTimer0FlagNames.end(), flag) != kTimer0FlagNames.end()) {
     r.HandlerLatencyCycles =
