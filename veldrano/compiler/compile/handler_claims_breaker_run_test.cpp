@@ -544,6 +544,50 @@ TEST(PrioritiesBreaker, ALowPortChangeHandlerCountsEveryChange) {
   EXPECT_EQ(c.Var("hbad"), 0u);
 }
 
+// INT0 has no priority bit and always enters the high vector: marked low
+// in a settings file (the Interrupt window clears the mark), its SUB is the
+// high routine's, alone or beside a handler that is low.
+TEST(PrioritiesBreaker, IntZeroMarkedLowInASettingsFileIsServed) {
+  const Chip& chip = kChips[4];  // 18F452
+  struct Case {
+    const char* name;
+    std::vector<Tick> ticks;
+    Lines subs;
+  };
+  const Case cases[] = {
+      {"alone", {{"INT0IF", true}}, {}},
+      {"beside_a_low_timer", {{"INT0IF", true}, {"TMR1IF", true}}, {"SUB TMR1IF", "	INC lows", "END SUB"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Lines program = {"DIM edges AS BYTE", "DIM lows AS BYTE", "DIM passes AS WORD", "edges = .0", "lows = .0",
+                     "passes = .0", "top:", "	INC passes", "check:", "GOTO top", "SUB INT0IF", "	INC edges",
+                     "END SUB"};
+    program.insert(program.end(), k.subs.begin(), k.subs.end());
+    CellBuild b = BuildCell(program, chip.name, CellFolder("handler_claims_priorities", std::string("int0_") + k.name),
+                            Ticks(k.ticks, [](ProjectModel& m) { m.PinDirection[1][0] = 1; }));
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    b.sim->Pins().SetInput("RB0", false);
+    Cell c{chip, b};
+    ASSERT_TRUE(c.RunTo("check"));
+    const uint64_t t = b.sim->Cycles() + 500;
+    std::vector<std::pair<uint64_t, bool>> steps = {{0, false}};
+    for (int p = 0; p < 20; ++p) steps.insert(steps.end(), {{t + 5000 * p, true}, {t + 5000 * p + 2500, false}});
+    qorsim::PinWaveform wave("RB0", steps);
+    b.sim->Attach(wave);
+    b.sim->RunUntilCycle(t + 5000 * 20);
+    // The main program goes on after the last edge.
+    ASSERT_TRUE(c.RunTo("check", 20000));
+    const uint32_t passes = c.Var("passes", 2);
+    c.sim().Step();
+    ASSERT_TRUE(c.RunTo("check", 20000));
+    EXPECT_NE(c.Var("passes", 2), passes);
+    EXPECT_EQ(c.Var("edges"), 20u) << "rising edges served";
+    if (!k.subs.empty()) EXPECT_GT(c.Var("lows"), 0u) << "the low handler";
+  }
+}
+
 // ---- The program enables a SUB itself
 
 // Builds `lines`, then `statement` in a loop beside the unticked `sub`, on a

@@ -8,6 +8,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/interrupt_service.h"
+#include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/expr/timed_code.h"
@@ -45,11 +46,19 @@ ProgramWrites WritesOf(const WrittenProgram& program, const std::function<bool(s
                        const CycleCounter& count) {
   ProgramWrites writes;
   std::set<std::size_t> interrupt;
-  for (const auto& [marker, side] : {std::pair{kHighVectorMarker, &writes.high}, std::pair{kLowVectorMarker, &writes.low}}) {
-    const InterruptService service = LongestInterruptService(program, marker, count);
+  const struct {
+    std::string_view marker;
+    std::set<std::string>* names;
+    std::set<DataPlace>* bits;
+  } vectors[] = {{kHighVectorMarker, &writes.high, &writes.highBits}, {kLowVectorMarker, &writes.low, &writes.lowBits}};
+  for (const auto& side : vectors) {
+    const InterruptService service = LongestInterruptService(program, side.marker, count);
     interrupt.insert(service.reached.begin(), service.reached.end());
-    for (const std::size_t line : service.reached)
-      if (line < program.Size()) program.AddWrittenNames(line, *side);
+    for (const std::size_t line : service.reached) {
+      if (line >= program.Size()) continue;
+      program.AddWrittenNames(line, *side.names);
+      program.AddWrittenBits(line, *side.bits);
+    }
   }
   // The statements' own lines, not the skeleton's start-up: their jumps stay
   // among them, their calls (and those of the macros they use) go into
@@ -58,11 +67,15 @@ ProgramWrites WritesOf(const WrittenProgram& program, const std::function<bool(s
   for (std::size_t line = 0; line < program.Size(); ++line) {
     if (!statement(line) || interrupt.contains(line)) continue;
     program.AddWrittenNames(line, writes.main);
+    program.AddWrittenBits(line, writes.mainBits);
     for (const std::size_t called : program.CallsInMacro(line)) program.AddReached(called, routines);
     if (program.FlowOf(line) != Flow::Call) continue;
     if (const std::optional<std::size_t> target = program.Target(line)) program.AddReached(*target, routines);
   }
-  for (const std::size_t line : routines) program.AddWrittenNames(line, writes.main);
+  for (const std::size_t line : routines) {
+    program.AddWrittenNames(line, writes.main);
+    program.AddWrittenBits(line, writes.mainBits);
+  }
   return writes;
 }
 
@@ -95,15 +108,29 @@ HandlerContext SharedContextOf(const ProgramWrites& writes, CoreWidth core,
   return context;
 }
 
+void AddGivenBackBits(const ProgramWrites& writes, const std::vector<NamedBit>& results, HandlerContext& context) {
+  for (const NamedBit& bit : results) {
+    const bool main = writes.mainBits.contains(bit.place);
+    const bool low = writes.lowBits.contains(bit.place);
+    if (writes.highBits.contains(bit.place) && (low || main)) context.givenBack.push_back(bit.name);
+    if (low && main) context.givenBackLow.push_back(bit.name);
+  }
+}
+
 HandlerContext FindHandlerContext(Compiler& c) {
   const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
   const WrittenProgram program(c.io.asmText.CopyAll(), core, DeviceRegisterMap(c));
   const ProgramWrites writes = WritesOf(
       program, [&c](std::size_t line) { return c.asmOrigins.At(line) >= 0; }, CyclesOf(c, program));
-  return SharedContextOf(writes, core, [&c](std::string_view name) {
+  HandlerContext context = SharedContextOf(writes, core, [&c](std::string_view name) {
     SymbolLookupContext lookup = c.Lookup();
     return FindRegisterSymbol(lookup, std::string(name));
   });
+  std::vector<NamedBit> results;
+  for (const std::string& name : DeclaredResultBits())
+    if (const std::optional<DataPlace> place = program.BitOf(name)) results.push_back({name, *place});
+  AddGivenBackBits(writes, results, context);
+  return context;
 }
 
 }  // namespace veldrano::compiler

@@ -19,11 +19,15 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// Registers by their names as written, upper case.
+// Registers by their names as written, upper case; and the bits each side
+// sets, clears or toggles alone, by address and bit.
 struct ProgramWrites {
   std::set<std::string> high;  // the code the high-priority (or only) vector reaches
   std::set<std::string> low;   // the code the low-priority vector reaches
   std::set<std::string> main;  // the code of the statements outside them
+  std::set<DataPlace> highBits = {};
+  std::set<DataPlace> lowBits = {};
+  std::set<DataPlace> mainBits = {};
 };
 
 // `statement` says whether a line was written by a statement of the
@@ -38,6 +42,17 @@ ProgramWrites WritesOf(const WrittenProgram& program, const std::function<bool(s
 // program.
 HandlerContext SharedContextOf(const ProgramWrites& writes, CoreWidth core,
                                const std::function<bool(std::string_view)>& has);
+
+// A bit of a library by its name, and its place.
+struct NamedBit {
+  std::string name;
+  DataPlace place;
+};
+
+// The result bits each routine gives back (HandlerContext::givenBack and
+// givenBackLow): a bit of `results` that the routine's code and the code it
+// interrupts both write alone.
+void AddGivenBackBits(const ProgramWrites& writes, const std::vector<NamedBit>& results, HandlerContext& context);
 
 // The shared context of the program the compile wrote.
 HandlerContext FindHandlerContext(Compiler& c);

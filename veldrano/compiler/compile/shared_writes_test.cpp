@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "veldrano/compiler/skeleton/interrupt_section.h"
@@ -47,9 +49,9 @@ Program Build(const Lines& main, const Lines& handler) {
   return p;
 }
 
-ProgramWrites Writes(const Program& p, CoreWidth core) {
+ProgramWrites Writes(const Program& p, CoreWidth core, const RegisterMapView& map = {}) {
   return WritesOf(
-      WrittenProgram(p.lines, core), [&p](std::size_t line) { return p.statements.contains(line); },
+      WrittenProgram(p.lines, core, map), [&p](std::size_t line) { return p.statements.contains(line); },
       CycleCounter(core, SelectionWords{}, MacroDefinitionsIn(p.lines)));
 }
 
@@ -155,6 +157,75 @@ TEST(SharedWrites, EachPriorityKeepsWhatTheCodeItInterruptsWrites) {
     const HandlerContext found = SharedContextOf(k.writes, CoreWidth::Bits16, [](std::string_view) { return true; });
     EXPECT_EQ(found.saved, Lines(k.high)) << k.what;
     EXPECT_EQ(found.savedLow, Lines(k.low)) << k.what;
+  }
+}
+
+// A library's result bit (bit 0 of WREG5, also named ALIAS) beside a
+// state bit of its byte (bit 1): the routine gives the bit back where its
+// code and the code it interrupts both write it alone, by its name or by
+// its register and number, the register by either of its names.
+TEST(SharedWrites, AResultBitIsGivenBackWhereBothSidesWriteIt) {
+  const DataPlace error = {0x20, 0};
+  const std::vector<NamedBit> results = {{"I2C_Error", error}};
+  RegisterMapView map;
+  map.addressOf = [](std::string_view name) -> std::optional<long> {
+    if (name == "WREG5" || name == "ALIAS") return 0x20;
+    if (name == "WREG1") return 0x21;
+    return std::nullopt;
+  };
+  map.bitOf = [error](std::string_view name) -> std::optional<DataPlace> {
+    if (name == "I2C_Error") return error;
+    return std::nullopt;
+  };
+  // The error bit is written after a loop, past the skip that ends it.
+  const Lines routine = {"LABEL_send", "        decfsz  WREG1,1", "        goto    LABEL_send",
+                         "        bcf     WREG5,0", "        return"};
+  struct Case {
+    const char* what;
+    Lines main, handler;
+    Lines givenBack;
+  };
+  const Case cases[] = {
+      {"both sides, the main program's in a called routine", {"        call    LABEL_send"},
+       {"        bsf     WREG5,0"}, {"I2C_Error"}},
+      {"the handler only", {"        incf    WREG1,1"}, {"        call    LABEL_send"}, {}},
+      {"the main program only", {"        call    LABEL_send"}, {"        incf    WREG1,1"}, {}},
+      {"the state bit of its byte on both sides", {"        bsf     WREG5,1"}, {"        bcf     WREG5,1"}, {}},
+      {"the byte by another name", {"        bsf     ALIAS,0"}, {"        bcf     WREG5,0"}, {"I2C_Error"}},
+      {"the bit by its name", {"        bsf     I2C_Error"}, {"        bcf     WREG5,0"}, {"I2C_Error"}},
+      {"the whole byte is no bit written alone", {"        clrf    WREG5"}, {"        bsf     I2C_Error"}, {}},
+  };
+  for (const Case& k : cases) {
+    Program p = Build(k.main, k.handler);
+    p.lines.insert(p.lines.end(), routine.begin(), routine.end());
+    HandlerContext found;
+    AddGivenBackBits(Writes(p, CoreWidth::Bits14, map), results, found);
+    EXPECT_EQ(found.givenBack, k.givenBack) << k.what;
+    EXPECT_EQ(found.givenBackLow, Lines{}) << k.what;
+  }
+  // Two priorities: the high routine gives back what the low routine or the
+  // main program writes too, the low routine what the main program writes.
+  const std::set<DataPlace> bit = {error};
+  const std::set<DataPlace> none = {};
+  struct PriorityCase {
+    const char* what;
+    std::set<DataPlace> high, low, main;
+    Lines givenHigh, givenLow;
+  };
+  const PriorityCase priorities[] = {
+      {"both routines", bit, bit, none, {"I2C_Error"}, {}},
+      {"the low routine and the main program", none, bit, bit, {}, {"I2C_Error"}},
+      {"everywhere", bit, bit, bit, {"I2C_Error"}, {"I2C_Error"}},
+  };
+  for (const PriorityCase& k : priorities) {
+    ProgramWrites writes;
+    writes.highBits = k.high;
+    writes.lowBits = k.low;
+    writes.mainBits = k.main;
+    HandlerContext found;
+    AddGivenBackBits(writes, results, found);
+    EXPECT_EQ(found.givenBack, k.givenHigh) << k.what;
+    EXPECT_EQ(found.givenBackLow, k.givenLow) << k.what;
   }
 }
 

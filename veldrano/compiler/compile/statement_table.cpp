@@ -776,6 +776,21 @@ void MsspClaims(Compiler&, const LineTokenList&, std::vector<ResourceClaim>& cla
   claims.push_back(Shares(ResourceKind::BusPins, static_cast<int>(SoftBus::I2c)));
 }
 
+// COUNT n ON and OFF set the counter's state: whether it counts, and the
+// level its handler judges the next edge against.
+void CounterBits(const LineTokenList& t, std::vector<LibraryBit>& bits) {
+  const std::optional<int64_t> n = ReadLiteral(t[1]).Number();
+  if (!n || *n < 0 || *n > 3) return;
+  const std::string k = std::to_string(*n);
+  const std::string word = vb::UCase(t[2]);
+  if (word == "ON" || word == "OFF") bits.push_back({"CnT_" + k, BitRole::State});
+  if (word == "ON") bits.push_back({"CnT_Old" + k, BitRole::State});
+}
+
+// A transfer's error bit, and the presence that a 1-Wire reset found.
+const LibraryBit kI2cError = {"I2C_Error", BitRole::Result};
+const LibraryBit kPresence = {"OW_IOBit", BitRole::Result};
+
 const ResourceClaim kOneWirePins = Shares(ResourceKind::BusPins, static_cast<int>(SoftBus::OneWire));
 const ResourceClaim kTableRead = Shares(ResourceKind::TablePointer);
 
@@ -802,12 +817,13 @@ std::vector<StatementResources> ResourceNeeds() {
       {"usart", "SEND", {{kTableRead}, UsartClaims}},
       {"usart", "RECEIVE", {{}, UsartClaims}},
       {"rc5in", "", {{}, Rc5InClaims}},
-      {"owreset", "", {{kOneWirePins}}},
+      {"owreset", "", {{kOneWirePins}, nullptr, {}, {kPresence}}},
       {"owin", "", {{kOneWirePins}}},
       {"owout", "", {{kOneWirePins}}},
-      {"ds1820in", "", {{kOneWirePins}}},
-      {"get", "", {{}, MsspClaims}},
-      {"put", "", {{}, MsspClaims}},
+      {"ds1820in", "", {{kOneWirePins}, nullptr, {}, {kPresence}}},
+      {"get", "", {{}, MsspClaims, {}, {kI2cError}}},
+      {"put", "", {{}, MsspClaims, {}, {kI2cError}}},
+      {"count", "", {{}, nullptr, {}, {}, CounterBits}},
       {"pwm", "", {{}, PwmClaims}},
       {"epwm", "", {{}, PwmClaims}},
       {"pwmon", "", {{}, PwmOnClaims}},
@@ -859,6 +875,26 @@ std::optional<ResourceOwner> StatementOwner(Compiler& c, const LineTokenList& t)
     owner.name = vb::UCase(t[0]) + (sub.token1.empty() ? "" : " " + std::string(sub.token1));
   }
   return owner;
+}
+
+std::vector<LibraryBit> StatementBits(const LineTokenList& t) {
+  if (t.size() < static_cast<std::size_t>(kLineTokenCount)) return {};
+  const StatementRow* row = FindStatementRow(vb::LCase(t[0]));
+  if (!row) return {};
+  const ResourceDeclaration& declared = FindStatementCase(*row, t[1]).resources;
+  std::vector<LibraryBit> bits = declared.bits;
+  if (declared.bitRule) declared.bitRule(t, bits);
+  return bits;
+}
+
+std::vector<std::string> DeclaredResultBits() {
+  std::vector<std::string> names;
+  for (const StatementRow& row : StatementTable())
+    for (const StatementCase& sub : row.cases)
+      for (const LibraryBit& bit : sub.resources.bits)
+        if (bit.role == BitRole::Result && std::find(names.begin(), names.end(), bit.name) == names.end())
+          names.push_back(bit.name);
+  return names;
 }
 
 const std::vector<StatementRow>& StatementTable() {

@@ -38,12 +38,16 @@ class TokenReads {
 
 // What a case takes of the chip: fixed claims, and a rule for those that its
 // tokens, the device or the pages decide; the owner's name in messages
-// (empty: the statement's words).
+// (empty: the statement's words); the bits its library code writes, and a
+// rule for those its tokens name.
 using ClaimRule = void (*)(Compiler&, const LineTokenList&, std::vector<ResourceClaim>&);
+using BitRule = void (*)(const LineTokenList&, std::vector<LibraryBit>&);
 struct ResourceDeclaration {
   std::vector<ResourceClaim> claims = {};
   ClaimRule rule = nullptr;
   std::string_view owner = {};
+  std::vector<LibraryBit> bits = {};
+  BitRule bitRule = nullptr;
 };
 
 // A sub-case: token 1 upper-cased (empty: anything else), the check (nullptr:
@@ -79,6 +83,12 @@ const std::vector<StatementRow>& StatementTable();
 const StatementRow* FindStatementRow(std::string_view keyword);
 // The case of the row for token 1 (compared upper-cased).
 const StatementCase& FindStatementCase(const StatementRow& row, const std::string& token1);
+
+// The library bits a statement line writes, as its case declares them.
+std::vector<LibraryBit> StatementBits(const LineTokenList& t);
+
+// Every result bit a case of the table declares, each name once.
+std::vector<std::string> DeclaredResultBits();
 
 // The owner a statement line declares, with what its case claims; nullopt
 // for a line of no row or a case that claims nothing.

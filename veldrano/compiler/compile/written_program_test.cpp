@@ -93,6 +93,9 @@ TEST(WrittenProgram, WritesOnTheMidrangeClasses) {
         {{"bsf INTCON,T0IE"}, "INTCON.5"},
         {{"bcf 0x0B,GIE"}, "INTCON.7"},
         {{"bsf STATUS,RP0"}, "STATUS.5"},
+        // A bit by its name alone, as the bit's #Define reads.
+        {{"bsf T0IE"}, "INTCON.5"},
+        {{"bcf GIE"}, "INTCON.7"},
         // Through the file pointer, loaded by name or by number.
         {{"movlw INTCON", "movwf FSR", "bsf INDF,5"}, "INTCON.5"},
         {{"movlw 0x0B", "movwf FSR", "bsf INDF,5"}, "INTCON.5"},
@@ -127,6 +130,8 @@ TEST(WrittenProgram, WritesOnThe18Series) {
       {{"clrf 0xFF6"}, "TBLPTRL"},
       {{"bsf 0xFF2,5"}, "INTCON.5"},
       {{"bsf INTCON,TMR0IE,0"}, "INTCON.5"},
+      {{"bsf TMR0IE"}, "INTCON.5"},
+      {{"bcf GIE,0"}, "INTCON.7"},
       {{"movff x,0xFF3"}, "PRODL"},
       {{"movff 0xFF3,x"}, "X"},
       {{"mullw 5"}, "PRODL PRODH"},
@@ -159,6 +164,17 @@ TEST(WrittenProgram, CallsInsideMacrosAreFollowed) {
     const std::set<std::size_t> reached = program.ReachedFrom(6);
     EXPECT_TRUE(reached.contains(10));
     EXPECT_TRUE(program.WrittenNames(reached).contains("PRODL"));
+  }
+}
+
+// A skip goes on to the instruction it may skip and past it, a jump or a
+// return skipped too, lines without an instruction between them passed over.
+TEST(WrittenProgram, ASkipIsFollowedPastTheInstructionItSkips) {
+  const Lines lines = {"start",   "\tdecfsz  x,f", "; the loop", "\tgoto    start", "\tbtfss   STATUS,Z",
+                       "\treturn", "\tmovwf   PRODL", "\treturn"};
+  for (const CoreWidth core : {CoreWidth::Bits14, CoreWidth::Bits16}) {
+    const std::set<std::size_t> reached = WrittenProgram(lines, core).ReachedFrom(0);
+    for (const std::size_t line : {3, 4, 5, 6, 7}) EXPECT_TRUE(reached.contains(line)) << line;
   }
 }
 
@@ -200,6 +216,8 @@ TEST(WrittenProgram, EnableBitQuery) {
         {[&] { Lines l = load; l.push_back("bsf " + pointer + ",5"); return l; }(), true},
         {{"movlw x", wide ? "movwf FSR0L" : "movwf FSR", "bsf " + pointer + ",5"}, false},
         {{"m MACRO", "bsf INTCON,5", "ENDM", "m"}, true},
+        {{wide ? "bsf TMR0IE" : "bsf T0IE"}, true},
+        {{wide ? "bcf TMR0IE" : "bcf T0IE"}, false},
     };
     for (const Query& q : queries) {
       const Lines code = Code(q.lines);

@@ -15,8 +15,15 @@ struct HandlerContext {
   bool eeprom = false;                // the data EEPROM's address and data registers are among them
   bool adc = false;                   // two of the three start A/D conversions
   std::vector<std::string> savedLow = {};  // the low-priority routine's
+  // The result bits of a library (I2C_Error) that both sides write: each
+  // routine gives the code it interrupts its own value back; the other bits
+  // of their bytes stay as the handlers leave them.
+  std::vector<std::string> givenBack = {};
+  std::vector<std::string> givenBackLow = {};
   bool operator==(const HandlerContext&) const = default;
-  bool Empty() const { return saved.empty() && savedLow.empty() && !adc; }
+  bool Empty() const {
+    return saved.empty() && savedLow.empty() && !adc && givenBack.empty() && givenBackLow.empty();
+  }
 };
 
 }  // namespace veldrano::compiler

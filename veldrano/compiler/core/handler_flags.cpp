@@ -59,11 +59,21 @@ bool FlagIsTicked(Compiler& c, const std::string& flag) {
 
 bool FlagIsLowPriority(Compiler& c, const std::string& flag) {
   const ProjectModel& m = c.model;
+  const auto hasPriorityBit = [&c](const std::string& name) {
+    SymbolLookupContext lookup = c.Lookup();
+    return !name.empty() && FindBitSymbol(lookup, FlagPriorityBit(vb::UCase(name)), "");
+  };
   for (std::size_t i = 0; i < m.InterruptFlagBits.size() && i < m.InterruptLowPriority.size(); ++i)
     if (m.InterruptLowPriority[i] == 1 && !m.InterruptFlagBits[i].empty() &&
-        SameHandlerFlag(c, m.InterruptFlagBits[i], flag))
+        SameHandlerFlag(c, m.InterruptFlagBits[i], flag) &&
+        (hasPriorityBit(m.InterruptFlagBits[i]) || hasPriorityBit(flag)))
       return true;
   return false;
+}
+
+std::string FlagPriorityBit(const std::string& flag) {
+  if (flag.empty()) return flag;
+  return flag.substr(0, flag.size() - 1) + 'P';
 }
 
 bool SubOfFlagRuns(Compiler& c, const std::string& flag) {

@@ -23,8 +23,14 @@ bool IsUsbFlagHandler(const std::string& name);
 bool FlagIsTicked(Compiler& c, const std::string& flag);
 
 // Whether a handler's flag, by any of its names, is ticked with low priority
-// in the Interrupt window: its handler is the low routine's.
+// in the Interrupt window: its handler is the low routine's. A flag without
+// a priority bit (INT0IF) always enters the high vector: its handler is the
+// high routine's whatever a settings file marks.
 bool FlagIsLowPriority(Compiler& c, const std::string& flag);
+
+// The priority bit of an interrupt flag: its name with the last letter P
+// (TMR1IF: TMR1IP). Upper-case names.
+std::string FlagPriorityBit(const std::string& flag);
 
 // Whether a SUB of a flag runs: its flag is ticked, or the program written
 // once showed a statement's line that may set its enable bit (the program

@@ -44,6 +44,17 @@ struct ResourceClaim {
   Claim claim = Claim::Shares;
 };
 
+// A bit that a statement's library code writes besides its operands: a
+// result it leaves for the program to read (I2C_Error), which an interrupt
+// routine gives back to the code it interrupts, or the library's own state
+// (a counter's last level), which stays as the code that ran last leaves it.
+enum class BitRole : unsigned char { Result, State };
+
+struct LibraryBit {
+  std::string name;
+  BitRole role = BitRole::Result;
+};
+
 // The fixed claims of a row or a page.
 ResourceClaim Reads(ResourceKind kind, int unit = 0);
 ResourceClaim Shares(ResourceKind kind, int unit = 0);

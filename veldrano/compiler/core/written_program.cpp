@@ -193,6 +193,12 @@ void WrittenProgram::AddReached(std::size_t from, std::set<std::size_t>& seen) c
     const std::optional<std::size_t> target = Target(line);
     if (flow != Flow::Return && (flow != Flow::Jump || !target)) todo.push_back(line + 1);
     if ((flow == Flow::Jump || flow == Flow::Branch || flow == Flow::Call) && target) todo.push_back(*target);
+    // A skip goes on past the instruction it skips too.
+    if (flow == Flow::Skip) {
+      std::size_t skipped = line + 1;
+      while (skipped < Size() && statements_[skipped].mnemonic.empty()) ++skipped;
+      todo.push_back(skipped + 1);
+    }
   }
 }
 
@@ -207,6 +213,12 @@ void WrittenProgram::AddWrittenNames(std::size_t line, std::set<std::string>& ou
     if (!w.name.empty()) out.insert(w.name);
 }
 
+void WrittenProgram::AddWrittenBits(std::size_t line, std::set<DataPlace>& out) const {
+  for (const LineWrite& w : writes_[line])
+    if (w.kind != WriteKind::None && w.kind != WriteKind::Whole && w.address >= 0 && w.bit >= 0)
+      out.insert({w.address, w.bit});
+}
+
 std::set<std::string> WrittenProgram::WrittenNames(const std::set<std::size_t>& lines) const {
   std::set<std::string> out;
   for (const std::size_t line : lines)
@@ -217,6 +229,11 @@ std::set<std::string> WrittenProgram::WrittenNames(const std::set<std::size_t>& 
 std::optional<long> WrittenProgram::AddressOf(std::string_view name) const {
   if (!map_.addressOf || name.empty()) return std::nullopt;
   return map_.addressOf(name);
+}
+
+std::optional<DataPlace> WrittenProgram::BitOf(std::string_view name) const {
+  if (!map_.bitOf || name.empty()) return std::nullopt;
+  return map_.bitOf(name);
 }
 
 std::string WrittenProgram::NameAt(long address) const {
@@ -332,8 +349,19 @@ void WrittenProgram::ReadLine(const AsmStatement& s, Tracked& state, bool guarde
     }
     w.kind = r.kind;
     w.bit = r.bit;
-    if (r.kind != WriteKind::Whole && w.bit < 0 && s.operands.size() > 1 && map_.bitOf) {
-      if (const std::optional<DataPlace> bit = map_.bitOf(TrimBlanks(s.operands[1]))) w.bit = bit->bit;
+    if (r.kind != WriteKind::Whole && !s.operands.empty() && map_.bitOf) {
+      // A bit by its name alone (bsf I2C_Error, the 18 series' access
+      // operand after it): its register and number by the map.
+      const std::string_view first = TrimBlanks(s.operands[0]);
+      const std::optional<DataPlace> named =
+          AssemblerNumber(first) || AddressOf(first) ? std::nullopt : map_.bitOf(first);
+      if (named) {
+        w.address = named->address;
+        w.bit = named->bit;
+        if (std::string at = NameAt(named->address); !at.empty()) w.name = std::move(at);
+      } else if (w.bit < 0 && s.operands.size() > 1) {
+        if (const std::optional<DataPlace> bit = map_.bitOf(TrimBlanks(s.operands[1]))) w.bit = bit->bit;
+      }
     }
     if (r.kind == WriteKind::Whole) {
       if (s.mnemonic == "MOVWF") w.value = state.w;

@@ -25,7 +25,7 @@ struct Compiler;
 struct DataPlace {
   long address = -1;
   int bit = -1;
-  bool operator==(const DataPlace&) const = default;
+  auto operator<=>(const DataPlace&) const = default;
 };
 
 // The chip's register map as the reader asks it: addresses by name (special
@@ -95,12 +95,17 @@ class WrittenProgram {
   // The registers the lines write, by name (upper case).
   std::set<std::string> WrittenNames(const std::set<std::size_t>& lines) const;
   void AddWrittenNames(std::size_t line, std::set<std::string>& out) const;
+  // The bits a line sets, clears or toggles alone, by address and bit, where
+  // both are known.
+  void AddWrittenBits(std::size_t line, std::set<DataPlace>& out) const;
   // Whether a line writes the place (a whole write of its register, or a
   // write of its bit that may set it), or loads its register's address
   // into a file pointer.
   bool MaySet(std::size_t line, const DataPlace& place) const;
   // The full address of a register or variable by name.
   std::optional<long> AddressOf(std::string_view name) const;
+  // The place of a bit by name.
+  std::optional<DataPlace> BitOf(std::string_view name) const;
 
  private:
   struct Tracked;

@@ -58,8 +58,18 @@ InterruptContext PlanInterruptContext(Compiler& c) {
   const HandlerContext& context = c.handlerContext;
   plan.shared.insert(plan.shared.end(), context.saved.begin(), context.saved.end());
   plan.sharedLow.insert(plan.sharedLow.end(), context.savedLow.begin(), context.savedLow.end());
+  for (const std::string& bit : context.givenBack)
+    if (plan.high && HasBit(c, bit.c_str())) plan.givenBack.push_back(bit);
+  for (const std::string& bit : context.givenBackLow)
+    if (plan.low && HasBit(c, bit.c_str())) plan.givenBackLow.push_back(bit);
   return plan;
 }
+
+const std::vector<std::string>& GivenBackOf(const InterruptContext& plan, const std::string& suffix) {
+  return suffix == kLowSuffix ? plan.givenBackLow : plan.givenBack;
+}
+
+std::string GivenBackCopy(const std::string& bit, const std::string& suffix) { return bit + "_temp" + suffix; }
 
 const std::vector<std::string>& SharedOf(const InterruptContext& plan, const std::string& suffix) {
   return suffix == kLowSuffix ? plan.sharedLow : plan.shared;

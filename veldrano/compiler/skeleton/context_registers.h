@@ -27,10 +27,20 @@ struct InterruptContext {
   // device registers the written program showed (Compiler::handlerContext).
   std::vector<std::string> shared;
   std::vector<std::string> sharedLow;
+  // The result bits each routine gives back (Compiler::handlerContext), of
+  // the device's bits; each has a copy of its byte.
+  std::vector<std::string> givenBack = {};
+  std::vector<std::string> givenBackLow = {};
 };
 
 // The shared registers of one priority, by its copies' suffix.
 const std::vector<std::string>& SharedOf(const InterruptContext& plan, const std::string& suffix);
+
+// The result bits of one priority, by its copies' suffix.
+const std::vector<std::string>& GivenBackOf(const InterruptContext& plan, const std::string& suffix);
+
+// The copy of the byte that holds a given-back bit, for one priority.
+std::string GivenBackCopy(const std::string& bit, const std::string& suffix);
 
 // Run-time byte registers that the array access and the long multiply and
 // divide use, in declaration order: WGlobal and StatusA with arrays, BCount

@@ -1,6 +1,7 @@
 // The routines "High_Int" and "Low_Int": context save, one flag test and
 // handler call per interrupt handler, context restore, return.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
@@ -9,6 +10,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/handler_flags.h"
+#include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -139,11 +141,53 @@ void MoveSharedRegisters(Compiler& c, const InterruptContext& plan, const Priori
   }
 }
 
+// The byte that holds a given-back bit, and the bit's mask there; nullopt
+// for a bit whose byte has no name.
+struct HeldBit {
+  std::string holder;
+  int mask;
+};
+
+std::optional<HeldBit> HolderOf(Compiler& c, const std::string& bit) {
+  const std::optional<FoundRegister> place = FindBitPlace(c, bit);
+  if (!place || !RegisterMap::InRange(place->Bank, place->Address)) return std::nullopt;
+  const std::string& holder = c.model.device.RegisterMap(place->Bank, place->Address, 0).RegisterName;
+  if (holder.empty()) return std::nullopt;
+  return HeldBit{holder, 1 << place->Bit};
+}
+
+// The given-back bits, in or out: each one's byte is copied whole on entry;
+// on exit the bit alone takes its copy's value back, the other bits of the
+// byte staying as the handlers left them. Each save counts like a shared
+// register's.
+void MoveGivenBackBits(Compiler& c, const InterruptContext& plan, const Priority& p, bool save) {
+  for (const std::string& bit : GivenBackOf(plan, p.suffix)) {
+    const std::optional<HeldBit> held = HolderOf(c, bit);
+    if (!held) continue;
+    const std::string copy = GivenBackCopy(bit, p.suffix);
+    if (save) {
+      if (plan.qor18) {
+        c.out.Line(AsmInstruction("movff", held->holder + "," + copy));
+      } else {
+        c.out.Line(AsmInstruction("movf", held->holder + ",W"));
+        c.out.Line(AsmInstruction("movwf", copy));
+      }
+      AddEntryCycles(c, 2 + (plan.qor18 ? 0 : BankCosts(c, {held->holder, copy})));
+      continue;
+    }
+    c.out.Line(AsmInstruction("movf", held->holder + ",W"));
+    c.out.Line(AsmInstruction("xorwf", copy + ",W"));
+    c.out.Line(AsmInstruction("andlw", AsmNumber(held->mask, AsmForm::Hex)));
+    c.out.Line(AsmInstruction("xorwf", held->holder + ",F"));
+  }
+}
+
 void FlagTest(Compiler& c, const std::string& bit) { EmitBitOp(c, BitOp::SkipIfClear, bit); }
 
 // One handler: flag and enable tests, call, and for RCIF the read of the
 // received byte. A SUB names its flag in any case. A handler whose interrupt
-// is disabled is passed over, its flag left for the program.
+// is disabled is passed over, its flag left for the program: a disabled
+// receive handler's byte too, so its read is passed over with the call.
 void Dispatch(Compiler& c, std::size_t slot) {
   CompilerRecords& r = c.records;
   const DeviceRecords& d = c.model.device;
@@ -160,8 +204,14 @@ void Dispatch(Compiler& c, std::size_t slot) {
     skip = "LABEL_" + std::to_string(r.LabelCounter++);
     EmitBitOp(c, BitOp::SkipIfSet, HandledFlag(name));
     c.out.Line(AsmInstruction("goto", skip));
-    EmitBitOp(c, BitOp::SkipIfClear, enable);
-    tests = 3;
+    if (flag == "RCIF") {
+      EmitBitOp(c, BitOp::SkipIfSet, enable);
+      c.out.Line(AsmInstruction("goto", skip));
+      tests = 4;
+    } else {
+      EmitBitOp(c, BitOp::SkipIfClear, enable);
+      tests = 3;
+    }
   }
   if (std::find(kTimer0FlagNames.begin(), kTimer0FlagNames.end(), flag) != kTimer0FlagNames.end()) {
     r.HandlerLatencyCycles =
@@ -215,6 +265,7 @@ void ReturnFromInterrupt(Compiler& c, const InterruptContext& plan) {
 void ExitQor18(Compiler& c, const InterruptContext& plan, const Priority& p) {
   RestoreWorkRegisters(c, plan, p);
   MoveSharedRegisters(c, plan, p, false);
+  MoveGivenBackBits(c, plan, p, false);
   // W is read back before BSR is restored: the bank selection that the
   // bank-select pass may put in front of that read cannot change the
   // interrupted code's BSR then. The movff lines after it leave W alone.
@@ -231,6 +282,7 @@ void ExitQor16(Compiler& c, const InterruptContext& plan, const Priority& p) {
   c.out.Line(";");
   RestoreWorkRegisters(c, plan, p);
   MoveSharedRegisters(c, plan, p, false);
+  MoveGivenBackBits(c, plan, p, false);
   RestoreFsrPairs(c, plan, p);
   if (plan.fsr) {
     c.out.Line(AsmInstruction("movf", "fsr_temp" + p.suffix + ",W"));
@@ -250,6 +302,7 @@ void WriteRoutine(Compiler& c, const InterruptContext& plan, const Priority& p) 
   SaveFsrPairs(c, plan, p);
   SaveWorkRegisters(c, plan, p);
   MoveSharedRegisters(c, plan, p, true);
+  MoveGivenBackBits(c, plan, p, true);
   DispatchHandlers(c, p);
   if (plan.qor18) ExitQor18(c, plan, p);
   else ExitQor16(c, plan, p);

@@ -66,9 +66,11 @@ TEST(InterruptSection, WorkedExampleOnTheMidrangeCore) {
   f.model->compiler.InterruptTable[3] = "helper";  // an ordinary SUB: no dispatch
   f.model->compiler.InterruptTable[4] = "TMR1IF";
   const Section s = Write(f);
-  // Each handler's flag, then its enable bit: 3 cycles and the page selection.
-  EXPECT_EQ(s.iec, 32);
-  EXPECT_EQ(s.latency, 29);
+  // Each handler's flag, then its enable bit: 3 cycles (4 for RCIF, whose
+  // enable test jumps over the call and the read of the byte) and the page
+  // selection.
+  EXPECT_EQ(s.iec, 33);
+  EXPECT_EQ(s.latency, 30);
   Lines expected = {kHighVectorMarker};
   for (const Lines& part :
        {Instructions({"ORG 0x004", "movwf w_temp", "swapf STATUS,W", "clrf STATUS", "movwf status_temp",
@@ -76,7 +78,8 @@ TEST(InterruptSection, WorkedExampleOnTheMidrangeCore) {
                       "movwf fsr_temp", "goto High_Int", "High_Int", "movf WREG1,w", "movwf WREG1_temp",
                       "movf WREG2,w", "movwf WREG2_temp", "movf WREG3,w", "movwf WREG3_temp", "movf WREG4,w",
                       "movwf WREG4_temp", "movf TABREG,w", "movwf TABREG_temp", "btfss PIR1,5", "goto LABEL_0",
-                      "btfsc PIE1,5", "call LABEL_RCIF", "btfsc PIR1,5", "movf RCREG,0", "LABEL_0", "btfss PIR1,0",
+                      "btfss PIE1,5", "goto LABEL_0", "call LABEL_RCIF", "btfsc PIR1,5", "movf RCREG,0", "LABEL_0",
+                      "btfss PIR1,0",
                       "goto LABEL_1", "btfsc PIE1,0", "call LABEL_TMR1IF", "LABEL_1", ";", "movf WREG1_temp,w", "movwf WREG1", "movf WREG2_temp,w",
                       "movwf WREG2", "movf WREG3_temp,w", "movwf WREG3", "movf WREG4_temp,w", "movwf WREG4",
                       "movf TABREG_temp,w", "movwf TABREG", "movf fsr_temp,W", "movwf FSR", "movf pclath_temp,W",
@@ -147,9 +150,9 @@ TEST(InterruptSection, TwoPrioritiesOnThe18Series) {
             std::find(l.begin(), l.end(), "Low_Int") - l.begin());
   // High: save 6 + goto 2 + three FSR pairs 12 + work registers 10; TMR0IF
   // latency + 7 (its flag and enable tests) + 0 pages + 1 bank instruction.
-  // Low: + 16, RCIF + 3.
-  EXPECT_EQ(s.iec, 30 + 16 + 3);
-  EXPECT_EQ(s.latency, 48 + 3);
+  // Low: + 16, RCIF + 4.
+  EXPECT_EQ(s.iec, 30 + 16 + 4);
+  EXPECT_EQ(s.latency, 48 + 4);
 }
 
 // The USB service routine is tested on USBIF and counted as a handler; on a

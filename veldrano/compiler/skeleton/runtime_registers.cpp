@@ -275,6 +275,10 @@ std::vector<std::string> DeclareRuntimeRegisters(Compiler& c, DimDeclarer declar
   }
   if (plan.low) DeclareBankedCopies(dim, plan, kLowSuffix);
   last.DeclareAll(dim);
+  // The bytes of the result bits the routines give back, now that the bits are placed.
+  plan = PlanInterruptContext(c);
+  for (const char* suffix : {kHighSuffix, kLowSuffix})
+    for (const std::string& bit : GivenBackOf(plan, suffix)) Dim(dim, GivenBackCopy(bit, suffix), "BYTE");
   return unplaced;
 }
 

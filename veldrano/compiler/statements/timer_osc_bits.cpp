@@ -40,11 +40,6 @@ bool SetFirst(Compiler& c, std::initializer_list<const char*> names, int v, bool
   return false;
 }
 
-// F without its last character, followed by `suffix`.
-std::string Companion(const std::string& flag, char suffix) {
-  return flag.substr(0, flag.size() - 1) + suffix;
-}
-
 const char* EdgeBitFor(const std::string& f) {
   if (f == "INT0F" || f == "INT0IF" || f == "INTF") return "INTEDG0";
   if (f == "INT1F" || f == "INT1IF") return "INTEDG1";
@@ -169,7 +164,7 @@ void SetInterruptBits(Compiler& c) {
       v = static_cast<int16_t>(v | e);
       if (e == 1) m.AnyInterruptEnabled = true;
     }
-    if (HasBit(c, Companion(f, 'P')) && (i == 0 || flags[i - 1] != f)) {
+    if (HasBit(c, FlagPriorityBit(f)) && (i == 0 || flags[i - 1] != f)) {
       // One bit for both edges: low when the ticked entry of the pair is.
       const bool low = m.InterruptLowPriority[i] == 1 || (pairedWithNext && m.InterruptLowPriority[i + 1] == 1);
       FoundBitValue(c) = low ? 0 : 1;
@@ -187,7 +182,7 @@ void SetInterruptBits(Compiler& c) {
   if (m.AnyLowPriority)
     for (const std::string& name : table)
       if (!name.empty() && !FlagIsLowPriority(c, name) &&
-          HasBit(c, Companion(vb::UCase(name), 'P')))
+          HasBit(c, FlagPriorityBit(vb::UCase(name))))
         FoundBitValue(c) = 1;
   const bool usbHandler = std::any_of(table.begin(), table.end(), IsUsbFlagHandler);
   const bool usb = usbHandler || (m.UsbSettings.Interrupt && m.UsbSettings.Enabled);

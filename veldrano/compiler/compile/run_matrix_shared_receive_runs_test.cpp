@@ -1,0 +1,67 @@
+// The run matrix, shared axis: the USART module's receiver in the main
+// program beside a receive handler that never runs (never ticked, never
+// enabled) and a ticked timer-0 handler that runs all the while. The
+// interrupt routine leaves the received bytes to the main program.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hardware_usart.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler::testing;
+using namespace veldrano::compiler::testing::matrix;
+
+TEST(RunMatrixSharedReceive, EveryByteReachesTheMainProgramBesideAReceiveHandlerThatNeverRuns) {
+  const std::vector<uint8_t> incoming = {'x', 'y', 'z'};
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;  // the chips with the module
+    SCOPED_TRACE(chip.name);
+    const bool portB = Is(chip, {"16F628A"});
+    const Lines program = {"DIM b1 AS BYTE", "DIM b2 AS BYTE", "DIM b3 AS BYTE", "DIM ticks AS BYTE",
+                           "DIM served AS BYTE", "ticks = .0", "served = .0", "a:", "IF RCIF = .0 THEN GOTO a",
+                           "USART RECEIVE b1", "w2:", "IF RCIF = .0 THEN GOTO w2", "USART RECEIVE b2", "w3:",
+                           "IF RCIF = .0 THEN GOTO w3", "USART RECEIVE b3", "done:", "GOTO done",
+                           "SUB " + Timer0Flag(chip.name), "INC ticks", "END SUB", "SUB RCIF", "INC served",
+                           "END SUB"};
+    CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_receive", chip.name),
+                            [&chip, portB](ProjectModel& m) {
+                              WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
+                                        portB ? 1 : 2);
+                              m.InterruptFlagBits[0] = Timer0Flag(chip.name);
+                              m.InterruptEnabled[0] = 1;
+                              m.AnyInterruptEnabled = true;
+                              m.TimerSettings[0].Enable = 1;
+                              m.TimerSettings[0].Psa = 1;
+                              m.TimerSettings[0].LBit = 1;
+                            });
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    qorsim::HardwareUsart usart;
+    b.sim->Attach(usart);
+    Cell c{chip, b};
+    ASSERT_TRUE(c.RunTo("a", 100000));
+    // A byte each millisecond, while timer 0 overflows every 256 cycles;
+    // the main program waits for each with the receive flag.
+    for (const uint8_t byte : incoming) {
+      usart.Receive(byte);
+      b.sim->RunUntilCycle(b.sim->Cycles() + 1000);
+    }
+    c.RunTo("done", 10000);
+    EXPECT_EQ(c.Var("b1"), uint32_t{'x'});
+    EXPECT_EQ(c.Var("b2"), uint32_t{'y'});
+    EXPECT_EQ(c.Var("b3"), uint32_t{'z'});
+    EXPECT_EQ(usart.LostBytes(), 0);
+    EXPECT_EQ(c.Var("served"), 0u) << "the receive handler ran";
+    EXPECT_GT(c.Var("ticks"), 5u) << "the timer-0 handler";
+  }
+}
+
+}  // namespace
