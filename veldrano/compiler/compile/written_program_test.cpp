@@ -138,6 +138,14 @@ TEST(WrittenProgram, WritesOnThe18Series) {
       {{"lfsr 1,x", "movwf POSTINC1", "movwf INDF1"}, "Y"},
       {{"lfsr 2,x", "movwf PREINC2"}, "Y"},
       {{"lfsr 2,x", "movwf PLUSW2"}, "?"},
+      // A read through an incrementing or decrementing pointer moves it too.
+      {{"lfsr 1,x", "movf POSTINC1,w", "movwf INDF1"}, "Y"},
+      {{"lfsr 1,x", "tstfsz POSTINC1", "movwf INDF1"}, "Y"},
+      {{"lfsr 1,x", "movff POSTINC1,0xFF3", "movwf INDF1"}, "Y"},
+      {{"lfsr 1,x", "movf 0xFE6,w", "movwf INDF1"}, "Y"},
+      {{"lfsr 2,y", "movf POSTDEC2,w", "movwf INDF2"}, "X"},
+      {{"lfsr 2,x", "movf PREINC2,w", "movwf INDF2"}, "Y"},
+      {{"lfsr 2,x", "movf PLUSW2,w", "movwf INDF2"}, "X"},
       {{"movlw 0xF3", "movwf FSR2L", "movlw 0x0F", "movwf FSR2H", "bsf INDF2,3"}, "PRODL.3"},
       {{"movlw 0xF3", "movwf FSR2L", "bsf INDF2,3"}, "?.3"},
       {{"lfsr 0,INTCON", "bsf INDF0,5"}, "INTCON.5"},
@@ -200,6 +208,9 @@ TEST(WrittenProgram, EnableBitQuery) {
         {[&] { Lines l = load; l.push_back("bsf " + pointer + ",5"); return l; }(), true},
         {{"movlw x", wide ? "movwf FSR0L" : "movwf FSR", "bsf " + pointer + ",5"}, false},
         {{"m MACRO", "bsf INTCON,5", "ENDM", "m"}, true},
+        // The pointer loaded with a mirror of the register (bank 1 on the
+        // midrange classes).
+        {wide ? load : Lines{"movlw 0x8B", "movwf FSR"}, true},
     };
     for (const Query& q : queries) {
       const Lines code = Code(q.lines);

@@ -255,6 +255,13 @@ std::optional<long> WrittenProgram::FileAddress(std::string_view operand, std::s
   return *v >= 0x80 ? 0xF00 | *v : *v;
 }
 
+// A mirror's address as its register's own; any other address as it is.
+long WrittenProgram::OwnAddress(long address) const {
+  const std::string name = NameAt(address);
+  if (name.empty()) return address;
+  return AddressOf(name).value_or(address);
+}
+
 LineWrite WrittenProgram::Place(std::string_view operand, std::string_view access, bool full,
                                 const Tracked& state) const {
   LineWrite w;
@@ -310,7 +317,7 @@ void WrittenProgram::ReadLine(const AsmStatement& s, Tracked& state, bool guarde
       const int p = static_cast<int>(*n);
       state.low[p] = k ? std::optional<long>(*k & 0xFF) : std::nullopt;
       state.high[p] = k ? std::optional<long>((*k >> 8) & 0x0F) : std::nullopt;
-      if (k) loads.push_back({*k & 0xFFF, *k & 0xFF});
+      if (k) loads.push_back({OwnAddress(*k & 0xFFF), *k & 0xFF});
     }
   }
   const RegisterWrite r = WrittenRegister(core_, s.mnemonic, s.operands);
@@ -347,22 +354,33 @@ void WrittenProgram::ReadLine(const AsmStatement& s, Tracked& state, bool guarde
       byte = r.kind == WriteKind::Whole && w.value ? std::optional<long>(*w.value & 0xFF) : std::nullopt;
       if (byte) {
         const std::optional<long> whole = state.Pointer(core_, pointer->first);
-        loads.push_back({whole.value_or(-1), state.low[pointer->first].value_or(-1)});
-      }
-    }
-    if (w.throughPointer) {
-      if (const auto indirect = IndirectOf(core_, vb::UCase(FileOperandName(core_, r.file, {}, false)))) {
-        const int p = indirect->first;
-        const long step = indirect->second == Indirect::PostDecrement ? -1 : 1;
-        if (indirect->second != Indirect::Plain && indirect->second != Indirect::PlusW && state.low[p]) {
-          const long low = *state.low[p] + step;
-          if (state.high[p] && (low < 0 || low > 0xFF)) state.high[p] = (*state.high[p] + (low < 0 ? -1 : 1)) & 0x0F;
-          state.low[p] = low & 0xFF;
-        }
+        loads.push_back({whole ? OwnAddress(*whole) : -1, state.low[pointer->first].value_or(-1)});
       }
     }
     if (w.name == "WREG") state.w.reset();
     writes.push_back(std::move(w));
+  }
+  // A pointer named with an increment or a decrement moves whether the line
+  // reads or writes through it (movf POSTINC0,w; movff POSTINC0,x).
+  if (kind->layout == OperandLayout::File || kind->layout == OperandLayout::FileDestination ||
+      kind->layout == OperandLayout::FileBit || kind->layout == OperandLayout::FileToFile) {
+    const std::size_t files = kind->layout == OperandLayout::FileToFile ? 2 : 1;
+    for (std::size_t k = 0; k < files && k < s.operands.size(); ++k) {
+      const std::size_t accessAt = kind->layout == OperandLayout::File ? 1 : 2;
+      const std::string_view access =
+          files == 2 || accessAt >= s.operands.size() ? std::string_view() : std::string_view(s.operands[accessAt]);
+      const std::optional<long> at = FileAddress(s.operands[k], access, files == 2 && wide);
+      std::string name = at ? NameAt(*at) : std::string();
+      if (name.empty()) name = vb::UCase(FileOperandName(core_, s.operands[k], {}, false));
+      const auto indirect = IndirectOf(core_, name);
+      if (!indirect || indirect->second == Indirect::Plain || indirect->second == Indirect::PlusW) continue;
+      const int p = indirect->first;
+      if (!state.low[p]) continue;
+      const long step = indirect->second == Indirect::PostDecrement ? -1 : 1;
+      const long low = *state.low[p] + step;
+      if (state.high[p] && (low < 0 || low > 0xFF)) state.high[p] = (*state.high[p] + (low < 0 ? -1 : 1)) & 0x0F;
+      state.low[p] = low & 0xFF;
+    }
   }
   for (std::string& name : ImpliedWrites(core_, s.mnemonic, s.operands)) {
     LineWrite w;

@@ -109,6 +109,7 @@ class WrittenProgram {
                 std::vector<PointerLoad>& loads, int depth) const;
   std::optional<long> FileAddress(std::string_view operand, std::string_view access, bool full) const;
   std::string NameAt(long address) const;
+  long OwnAddress(long address) const;
   LineWrite Place(std::string_view operand, std::string_view access, bool full, const Tracked& state) const;
   void AddMacroCalls(const std::string& macro, std::vector<std::size_t>& out, int depth) const;
 
