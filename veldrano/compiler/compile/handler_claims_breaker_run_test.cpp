@@ -741,6 +741,11 @@ TEST(EnableSearchBreaker, AnEnableBitSetThroughTheFilePointerIsFoundToo) {
       {"18F452", {"ASM lfsr 0,0xFF2", "ASM bsf INDF0,5"}, "SLEEP 200"},
       {"18F452", {"ASM movlw 0xF2", "ASM movwf FSR1L", "ASM movlw 0x0F", "ASM movwf FSR1H", "ASM bsf INDF1,5"},
        "SLEEP 200"},
+      // A mirror's address loaded, the bit set after a label; the pointer
+      // moved by a read through POSTINC0.
+      {"16F84A", {"ASM movlw 0x8B", "ASM movwf FSR", "here:", "ASM bsf INDF,5"}, "SLEEP 200"},
+      {"16F877A", {"ASM movlw 0x8B", "ASM movwf FSR", "here:", "ASM bsf INDF,5"}, "SLEEP 200"},
+      {"18F452", {"ASM lfsr 0,0xFF1", "ASM movf POSTINC0,w", "ASM bsf INDF0,5"}, "SLEEP 200"},
   };
   int n = 0;
   for (const Case& k : cases) {
