@@ -296,6 +296,13 @@ TEST(RunMatrixShared, TheInterruptRoutineSavesWhatBothSidesWrite) {
       {"eeprom_lower_case", "16F877A", "peek\t0x05, a1 ' main", "Peek b'110', h1",
        {"EEADR", "EEADRH", "EEDATA", "EEDATH"}},
       {"table_read_after_then", "18F452", "IF num = .42 THEN DECBCD num a1 a2 a3", "DECBCD num h1 h2 h3", tablePointer},
+      // The handler writes the EEPROM's address register by its address,
+      // in bank 2 on the 16F877A, bank 1 on the 16F628A and the 12F675.
+      {"eeprom_by_address_877", "16F877A", "PEEK .5 a1", "ASM clrf 0x10D", {"EEADR", "EEADRH", "EEDATA", "EEDATH"}},
+      {"eeprom_by_address_84", "16F84A", "PEEK .5 a1", "ASM clrf 0x09", {"EEADR", "EEDATA"}},
+      {"eeprom_by_address_628", "16F628A", "PEEK .5 a1", "ASM clrf 0x9B", {"EEADR", "EEDATA"}},
+      {"eeprom_by_address_675", "12F675", "PEEK .5 a1", "ASM clrf 0x9B", {"EEADR", "EEDATA"}},
+      {"eeprom_by_address_18", "18F452", "PEEK .5 a1", "ASM clrf 0xFA9", {"EEADR", "EEDATA"}},
   };
   const std::vector<std::string> registers = {"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT", "PRODL",  "PRODH",
                                               "EEADR",   "EEADRH",  "EEDATA",  "EEDATH", "ADCON0", "ADRESH"};

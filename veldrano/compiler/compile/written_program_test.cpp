@@ -93,6 +93,11 @@ TEST(WrittenProgram, WritesOnTheMidrangeClasses) {
         {{"bsf INTCON,T0IE"}, "INTCON.5"},
         {{"bcf 0x0B,GIE"}, "INTCON.7"},
         {{"bsf STATUS,RP0"}, "STATUS.5"},
+        // An address below 0x80 in the bank selected before it.
+        {{"banksel 0x80", "movwf 0x01"}, "OPTION_REG"},
+        {{"banksel 0x80", "bcf STATUS,RP0", "movwf 0x01"}, "TMR0"},
+        {{"banksel 0x00", "bsf STATUS,RP0", "movwf 0x01"}, "OPTION_REG"},
+        {{"banksel 0x00", "bsf STATUS,RP0", "here:", "movwf 0x01"}, "TMR0"},
         // Through the file pointer, loaded by name or by number.
         {{"movlw INTCON", "movwf FSR", "bsf INDF,5"}, "INTCON.5"},
         {{"movlw 0x0B", "movwf FSR", "bsf INDF,5"}, "INTCON.5"},

@@ -102,6 +102,7 @@ struct WrittenProgram::Tracked {
   std::optional<long> w;
   std::array<std::optional<long>, kPointers> low{};
   std::array<std::optional<long>, kPointers> high{};
+  std::optional<long> bank;  // the 14-bit core's RP1:RP0
   void Forget() { *this = {}; }
   // The address a pointer holds; the 14-bit core's IRP bit is taken as clear.
   std::optional<long> Pointer(CoreWidth core, int n) const {
@@ -265,7 +266,14 @@ long WrittenProgram::OwnAddress(long address) const {
 LineWrite WrittenProgram::Place(std::string_view operand, std::string_view access, bool full,
                                 const Tracked& state) const {
   LineWrite w;
-  const std::optional<long> address = FileAddress(operand, access, full);
+  std::optional<long> address = FileAddress(operand, access, full);
+  // A 14-bit address below 0x80 is in the bank RP1:RP0 select; while that
+  // is not known, in any bank.
+  if (const std::optional<long> number = AssemblerNumber(TrimBlanks(operand));
+      core_ == CoreWidth::Bits14 && number && *number >= 0 && *number < 0x80) {
+    if (state.bank) address = *state.bank * 0x80 + *number;
+    else w.anyBank = true;
+  }
   std::string name = address ? NameAt(*address) : std::string();
   if (name.empty()) name = FileOperandName(core_, operand, access, full);
   w.address = address.value_or(-1);
@@ -303,6 +311,12 @@ void WrittenProgram::ReadLine(const AsmStatement& s, Tracked& state, bool guarde
       }
     }
     state.Forget();
+    return;
+  }
+  if (s.mnemonic == "BANKSEL" && core_ == CoreWidth::Bits14) {
+    std::optional<long> at = s.operands.empty() ? std::nullopt : AssemblerNumber(TrimBlanks(s.operands[0]));
+    if (!at && !s.operands.empty()) at = AddressOf(TrimBlanks(s.operands[0]));
+    state.bank = at ? std::optional<long>((*at >> 7) & 3) : std::nullopt;
     return;
   }
   const std::optional<InstructionKind> kind = KindOf(core_, s.mnemonic);
@@ -358,6 +372,16 @@ void WrittenProgram::ReadLine(const AsmStatement& s, Tracked& state, bool guarde
       }
     }
     if (w.name == "WREG") state.w.reset();
+    // The bank bits of STATUS.
+    if (core_ == CoreWidth::Bits14 && w.name == "STATUS") {
+      const bool rp = w.bit == 5 || w.bit == 6;
+      if (rp && state.bank && (w.kind == WriteKind::BitSet || w.kind == WriteKind::BitClear)) {
+        const long mask = w.bit == 5 ? 1 : 2;
+        state.bank = w.kind == WriteKind::BitSet ? (*state.bank | mask) : (*state.bank & ~mask);
+      } else if (rp || w.kind == WriteKind::Whole || w.kind == WriteKind::BitToggle) {
+        state.bank.reset();
+      }
+    }
     writes.push_back(std::move(w));
   }
   // A pointer named with an increment or a decrement moves whether the line
@@ -406,6 +430,7 @@ void WrittenProgram::ReadLine(const AsmStatement& s, Tracked& state, bool guarde
   // A line a skip guards may not run: what it made known is not.
   if (guarded) {
     if (state.w != before.w) state.w.reset();
+    if (state.bank != before.bank) state.bank.reset();
     for (int p = 0; p < kPointers; ++p) {
       if (state.low[p] != before.low[p]) state.low[p].reset();
       if (state.high[p] != before.high[p]) state.high[p].reset();
@@ -444,7 +469,8 @@ void WrittenProgram::ReadWrites() {
 bool WrittenProgram::MaySet(std::size_t line, const DataPlace& place) const {
   const long byteAddress = place.address;
   for (const LineWrite& w : writes_[line]) {
-    if (w.address < 0 || w.address != byteAddress) continue;
+    if (w.address < 0) continue;
+    if (w.anyBank ? (w.address & 0x7F) != (byteAddress & 0x7F) : w.address != byteAddress) continue;
     switch (w.kind) {
       case WriteKind::Whole:
         if (!w.value || place.bit < 0 || ((*w.value >> place.bit) & 1) != 0) return true;

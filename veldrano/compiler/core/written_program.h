@@ -49,6 +49,7 @@ struct LineWrite {
   int bit = -1;               // a bit write's bit
   std::optional<long> value;  // a whole write's value, when known
   bool throughPointer = false;
+  bool anyBank = false;  // a 14-bit address below 0x80 while the bank is not known
 };
 
 // A file pointer loaded with an address: the whole of it, or its low byte
