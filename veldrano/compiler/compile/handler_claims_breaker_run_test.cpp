@@ -744,21 +744,26 @@ TEST(EnableSearchBreaker, SleepBesideAnUntickedTimerSubTheProgramEnables) {
 TEST(EnableSearchBreaker, AnEnableBitSetByTheRegistersAddressIsFoundToo) {
   struct Case {
     const char* chip;
-    std::string line;
+    Lines lines;
     const char* statement;
   };
   const std::vector<Case> cases = {
-      {"16F877A", "ASM bsf 0x0B,5", "SLEEP 200"},
-      {"16F84A", "ASM bsf 0x0B,5", "SLEEP 200"},
-      {"18F452", "ASM bsf 0xFF2,5", "SLEEP 200"},
-      {"16F877A", "ASM bsf 0x8C,5", "USART RECEIVE x"},
-      {"18F452", "ASM bsf 0xF9D,5", "USART RECEIVE x"},
+      {"16F877A", {"ASM bsf 0x0B,5"}, "SLEEP 200"},
+      {"16F84A", {"ASM bsf 0x0B,5"}, "SLEEP 200"},
+      {"18F452", {"ASM bsf 0xFF2,5"}, "SLEEP 200"},
+      {"16F877A", {"ASM bsf 0x8C,5"}, "USART RECEIVE x"},
+      {"18F452", {"ASM bsf 0xF9D,5"}, "USART RECEIVE x"},
+      // The bank-less address in the bank selected before it.
+      {"16F877A", {"ASM banksel PIE1", "ASM bsf 0x0C,5"}, "USART RECEIVE x"},
+      {"16F628A", {"ASM banksel PIE1", "ASM bsf 0x0C,5"}, "USART RECEIVE x"},
+      {"16F877A", {"ASM bsf STATUS,RP0", "ASM bsf 0x0C,5", "ASM bcf STATUS,RP0"}, "USART RECEIVE x"},
+      {"16F628A", {"ASM bsf STATUS,RP0", "ASM bsf 0x0C,5", "ASM bcf STATUS,RP0"}, "USART RECEIVE x"},
   };
   int n = 0;
   for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.chip) + ": " + k.line);
+    SCOPED_TRACE(std::string(k.chip) + ": " + k.lines.back());
     const bool receive = std::string(k.statement).starts_with("USART");
-    CheckSubBeside(k.chip, {k.line}, k.statement, receive ? "SUB RCIF" : "SUB " + Timer0Flag(k.chip), true,
+    CheckSubBeside(k.chip, k.lines, k.statement, receive ? "SUB RCIF" : "SUB " + Timer0Flag(k.chip), true,
                    "address_" + std::to_string(n++));
   }
 }
@@ -785,6 +790,11 @@ TEST(EnableSearchBreaker, AnEnableBitSetThroughTheFilePointerIsFoundToo) {
       {"18F452", {"ASM lfsr 0,0xFF2", "ASM bsf INDF0,5"}, "SLEEP 200"},
       {"18F452", {"ASM movlw 0xF2", "ASM movwf FSR1L", "ASM movlw 0x0F", "ASM movwf FSR1H", "ASM bsf INDF1,5"},
        "SLEEP 200"},
+      // A mirror's address loaded, the bit set after a label; the pointer
+      // moved by a read through POSTINC0.
+      {"16F84A", {"ASM movlw 0x8B", "ASM movwf FSR", "here:", "ASM bsf INDF,5"}, "SLEEP 200"},
+      {"16F877A", {"ASM movlw 0x8B", "ASM movwf FSR", "here:", "ASM bsf INDF,5"}, "SLEEP 200"},
+      {"18F452", {"ASM lfsr 0,0xFF1", "ASM movf POSTINC0,w", "ASM bsf INDF0,5"}, "SLEEP 200"},
   };
   int n = 0;
   for (const Case& k : cases) {

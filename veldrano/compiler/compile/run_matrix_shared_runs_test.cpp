@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -296,6 +297,13 @@ TEST(RunMatrixShared, TheInterruptRoutineSavesWhatBothSidesWrite) {
       {"eeprom_lower_case", "16F877A", "peek\t0x05, a1 ' main", "Peek b'110', h1",
        {"EEADR", "EEADRH", "EEDATA", "EEDATH"}},
       {"table_read_after_then", "18F452", "IF num = .42 THEN DECBCD num a1 a2 a3", "DECBCD num h1 h2 h3", tablePointer},
+      // The handler writes the EEPROM's address register by its address,
+      // in bank 2 on the 16F877A, bank 1 on the 16F628A and the 12F675.
+      {"eeprom_by_address_877", "16F877A", "PEEK .5 a1", "ASM clrf 0x10D", {"EEADR", "EEADRH", "EEDATA", "EEDATH"}},
+      {"eeprom_by_address_84", "16F84A", "PEEK .5 a1", "ASM clrf 0x09", {"EEADR", "EEDATA"}},
+      {"eeprom_by_address_628", "16F628A", "PEEK .5 a1", "ASM clrf 0x9B", {"EEADR", "EEDATA"}},
+      {"eeprom_by_address_675", "12F675", "PEEK .5 a1", "ASM clrf 0x9B", {"EEADR", "EEDATA"}},
+      {"eeprom_by_address_18", "18F452", "PEEK .5 a1", "ASM clrf 0xFA9", {"EEADR", "EEDATA"}},
   };
   const std::vector<std::string> registers = {"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT", "PRODL",  "PRODH",
                                               "EEADR",   "EEADRH",  "EEDATA",  "EEDATH", "ADCON0", "ADRESH"};
@@ -337,6 +345,8 @@ TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight)
     Lines handler14, handler18;  // the 14-bit classes' lines and the 18-series'
     Lines main;                  // computes up to "check:"
     std::function<std::string(Cell&)> check;
+    std::map<std::string, Lines> handlerOn = {};  // a chip's own lines, for one at another address there
+    bool eeprom = false;                          // the data EEPROM holds 0xA5 at 5 and 0x3C at 7
   };
   const std::vector<Case> cases = {
       {"product",
@@ -361,6 +371,19 @@ TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight)
          return Differs("a1", c.Var("a1"), kSegments[1]) + Differs(" a2", c.Var("a2"), kSegments[3]) +
                 Differs(" a3", c.Var("a3"), kSegments[9]);
        }},
+      // The EEPROM's address register, in bank 0, 1 or 2 by chip, by its
+      // address in the bank selected before it.
+      {"eeprom",
+       {"16F84A", "16F628A", "12F675", "16F877A", "18F452"},
+       {},
+       {"ASM movlw 0x07", "ASM movwf 0xFA9"},
+       {"PEEK .5, a1"},
+       [](Cell& c) { return Differs("a1", c.Var("a1"), 0xA5); },
+       {{"16F84A", {"ASM movlw 0x07", "ASM movwf 0x09"}},
+        {"16F628A", {"ASM banksel 0x9B", "ASM movlw 0x07", "ASM movwf 0x1B"}},
+        {"12F675", {"ASM banksel 0x9B", "ASM movlw 0x07", "ASM movwf 0x1B"}},
+        {"16F877A", {"ASM banksel 0x10D", "ASM movlw 0x07", "ASM movwf 0x0D"}}},
+       true},
   };
   for (const Case& k : cases)
     for (const Chip& chip : kChips) {
@@ -371,7 +394,8 @@ TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight)
                        "DIM hits AS WORD", "fa = .0",        "num = .139",        "top:"};
       program.insert(program.end(), k.main.begin(), k.main.end());
       program.insert(program.end(), {"check:", "GOTO top", "SUB " + Timer0Flag(chip.name), "INC hits"});
-      const Lines& handler = Is(chip, {"18F452"}) ? k.handler18 : k.handler14;
+      const auto own = k.handlerOn.find(chip.name);
+      const Lines& handler = own != k.handlerOn.end() ? own->second : Is(chip, {"18F452"}) ? k.handler18 : k.handler14;
       program.insert(program.end(), handler.begin(), handler.end());
       program.push_back("END SUB");
       CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_by_address", k.name + std::string(chip.name)),
@@ -379,6 +403,12 @@ TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight)
       ASSERT_FALSE(b.Refused()) << Dump(b);
       ASSERT_EQ(b.assemblerErrors, "");
       LoadFactoryCalibration(*b.sim);
+      qorsim::DataEeprom eeprom;
+      if (k.eeprom) {
+        b.sim->Attach(eeprom);
+        eeprom.SetData(5, 0xA5);
+        eeprom.SetData(7, 0x3C);
+      }
       Cell c{chip, b};
       int wrong = 0;
       int passes = 0;

@@ -193,6 +193,7 @@ TEST(SharedWrites, AResultBitIsGivenBackWhereBothSidesWriteIt) {
       {"the state bit of its byte on both sides", {"        bsf     WREG5,1"}, {"        bcf     WREG5,1"}, {}},
       {"the byte by another name", {"        bsf     ALIAS,0"}, {"        bcf     WREG5,0"}, {"I2C_Error"}},
       {"the bit by its name", {"        bsf     I2C_Error"}, {"        bcf     WREG5,0"}, {"I2C_Error"}},
+      {"by address in a bank not known", {"        bsf     0x20,0"}, {"        bcf     WREG5,0"}, {"I2C_Error"}},
       {"the whole byte is no bit written alone", {"        clrf    WREG5"}, {"        bsf     I2C_Error"}, {}},
   };
   for (const Case& k : cases) {

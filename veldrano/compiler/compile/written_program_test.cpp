@@ -96,6 +96,11 @@ TEST(WrittenProgram, WritesOnTheMidrangeClasses) {
         // A bit by its name alone, as the bit's #Define reads.
         {{"bsf T0IE"}, "INTCON.5"},
         {{"bcf GIE"}, "INTCON.7"},
+        // An address below 0x80 in the bank selected before it.
+        {{"banksel 0x80", "movwf 0x01"}, "OPTION_REG"},
+        {{"banksel 0x80", "bcf STATUS,RP0", "movwf 0x01"}, "TMR0"},
+        {{"banksel 0x00", "bsf STATUS,RP0", "movwf 0x01"}, "OPTION_REG"},
+        {{"banksel 0x00", "bsf STATUS,RP0", "here:", "movwf 0x01"}, "TMR0"},
         // Through the file pointer, loaded by name or by number.
         {{"movlw INTCON", "movwf FSR", "bsf INDF,5"}, "INTCON.5"},
         {{"movlw 0x0B", "movwf FSR", "bsf INDF,5"}, "INTCON.5"},
@@ -143,6 +148,14 @@ TEST(WrittenProgram, WritesOnThe18Series) {
       {{"lfsr 1,x", "movwf POSTINC1", "movwf INDF1"}, "Y"},
       {{"lfsr 2,x", "movwf PREINC2"}, "Y"},
       {{"lfsr 2,x", "movwf PLUSW2"}, "?"},
+      // A read through an incrementing or decrementing pointer moves it too.
+      {{"lfsr 1,x", "movf POSTINC1,w", "movwf INDF1"}, "Y"},
+      {{"lfsr 1,x", "tstfsz POSTINC1", "movwf INDF1"}, "Y"},
+      {{"lfsr 1,x", "movff POSTINC1,0xFF3", "movwf INDF1"}, "Y"},
+      {{"lfsr 1,x", "movf 0xFE6,w", "movwf INDF1"}, "Y"},
+      {{"lfsr 2,y", "movf POSTDEC2,w", "movwf INDF2"}, "X"},
+      {{"lfsr 2,x", "movf PREINC2,w", "movwf INDF2"}, "Y"},
+      {{"lfsr 2,x", "movf PLUSW2,w", "movwf INDF2"}, "X"},
       {{"movlw 0xF3", "movwf FSR2L", "movlw 0x0F", "movwf FSR2H", "bsf INDF2,3"}, "PRODL.3"},
       {{"movlw 0xF3", "movwf FSR2L", "bsf INDF2,3"}, "?.3"},
       {{"lfsr 0,INTCON", "bsf INDF0,5"}, "INTCON.5"},
@@ -218,6 +231,9 @@ TEST(WrittenProgram, EnableBitQuery) {
         {{"m MACRO", "bsf INTCON,5", "ENDM", "m"}, true},
         {{wide ? "bsf TMR0IE" : "bsf T0IE"}, true},
         {{wide ? "bcf TMR0IE" : "bcf T0IE"}, false},
+        // The pointer loaded with a mirror of the register (bank 1 on the
+        // midrange classes).
+        {wide ? load : Lines{"movlw 0x8B", "movwf FSR"}, true},
     };
     for (const Query& q : queries) {
       const Lines code = Code(q.lines);

@@ -102,6 +102,7 @@ struct WrittenProgram::Tracked {
   std::optional<long> w;
   std::array<std::optional<long>, kPointers> low{};
   std::array<std::optional<long>, kPointers> high{};
+  std::optional<long> bank;  // the 14-bit core's RP1:RP0
   void Forget() { *this = {}; }
   // The address a pointer holds; the 14-bit core's IRP bit is taken as clear.
   std::optional<long> Pointer(CoreWidth core, int n) const {
@@ -214,9 +215,15 @@ void WrittenProgram::AddWrittenNames(std::size_t line, std::set<std::string>& ou
 }
 
 void WrittenProgram::AddWrittenBits(std::size_t line, std::set<DataPlace>& out) const {
-  for (const LineWrite& w : writes_[line])
-    if (w.kind != WriteKind::None && w.kind != WriteKind::Whole && w.address >= 0 && w.bit >= 0)
+  for (const LineWrite& w : writes_[line]) {
+    if (w.kind == WriteKind::None || w.kind == WriteKind::Whole || w.address < 0 || w.bit < 0) continue;
+    if (!w.anyBank) {
       out.insert({w.address, w.bit});
+      continue;
+    }
+    // An address in a bank not known: the place in each of the four.
+    for (long bank = 0; bank < 4; ++bank) out.insert({OwnAddress(bank * 0x80 + (w.address & 0x7F)), w.bit});
+  }
 }
 
 std::set<std::string> WrittenProgram::WrittenNames(const std::set<std::size_t>& lines) const {
@@ -272,10 +279,24 @@ std::optional<long> WrittenProgram::FileAddress(std::string_view operand, std::s
   return *v >= 0x80 ? 0xF00 | *v : *v;
 }
 
+// A mirror's address as its register's own; any other address as it is.
+long WrittenProgram::OwnAddress(long address) const {
+  const std::string name = NameAt(address);
+  if (name.empty()) return address;
+  return AddressOf(name).value_or(address);
+}
+
 LineWrite WrittenProgram::Place(std::string_view operand, std::string_view access, bool full,
                                 const Tracked& state) const {
   LineWrite w;
-  const std::optional<long> address = FileAddress(operand, access, full);
+  std::optional<long> address = FileAddress(operand, access, full);
+  // A 14-bit address below 0x80 is in the bank RP1:RP0 select; while that
+  // is not known, in any bank.
+  if (const std::optional<long> number = AssemblerNumber(TrimBlanks(operand));
+      core_ == CoreWidth::Bits14 && number && *number >= 0 && *number < 0x80) {
+    if (state.bank) address = *state.bank * 0x80 + *number;
+    else w.anyBank = true;
+  }
   std::string name = address ? NameAt(*address) : std::string();
   if (name.empty()) name = FileOperandName(core_, operand, access, full);
   w.address = address.value_or(-1);
@@ -315,6 +336,12 @@ void WrittenProgram::ReadLine(const AsmStatement& s, Tracked& state, bool guarde
     state.Forget();
     return;
   }
+  if (s.mnemonic == "BANKSEL" && core_ == CoreWidth::Bits14) {
+    std::optional<long> at = s.operands.empty() ? std::nullopt : AssemblerNumber(TrimBlanks(s.operands[0]));
+    if (!at && !s.operands.empty()) at = AddressOf(TrimBlanks(s.operands[0]));
+    state.bank = at ? std::optional<long>((*at >> 7) & 3) : std::nullopt;
+    return;
+  }
   const std::optional<InstructionKind> kind = KindOf(core_, s.mnemonic);
   if (!kind) return;
   const Tracked before = state;
@@ -327,7 +354,7 @@ void WrittenProgram::ReadLine(const AsmStatement& s, Tracked& state, bool guarde
       const int p = static_cast<int>(*n);
       state.low[p] = k ? std::optional<long>(*k & 0xFF) : std::nullopt;
       state.high[p] = k ? std::optional<long>((*k >> 8) & 0x0F) : std::nullopt;
-      if (k) loads.push_back({*k & 0xFFF, *k & 0xFF});
+      if (k) loads.push_back({OwnAddress(*k & 0xFFF), *k & 0xFF});
     }
   }
   const RegisterWrite r = WrittenRegister(core_, s.mnemonic, s.operands);
@@ -375,22 +402,43 @@ void WrittenProgram::ReadLine(const AsmStatement& s, Tracked& state, bool guarde
       byte = r.kind == WriteKind::Whole && w.value ? std::optional<long>(*w.value & 0xFF) : std::nullopt;
       if (byte) {
         const std::optional<long> whole = state.Pointer(core_, pointer->first);
-        loads.push_back({whole.value_or(-1), state.low[pointer->first].value_or(-1)});
-      }
-    }
-    if (w.throughPointer) {
-      if (const auto indirect = IndirectOf(core_, vb::UCase(FileOperandName(core_, r.file, {}, false)))) {
-        const int p = indirect->first;
-        const long step = indirect->second == Indirect::PostDecrement ? -1 : 1;
-        if (indirect->second != Indirect::Plain && indirect->second != Indirect::PlusW && state.low[p]) {
-          const long low = *state.low[p] + step;
-          if (state.high[p] && (low < 0 || low > 0xFF)) state.high[p] = (*state.high[p] + (low < 0 ? -1 : 1)) & 0x0F;
-          state.low[p] = low & 0xFF;
-        }
+        loads.push_back({whole ? OwnAddress(*whole) : -1, state.low[pointer->first].value_or(-1)});
       }
     }
     if (w.name == "WREG") state.w.reset();
+    // The bank bits of STATUS.
+    if (core_ == CoreWidth::Bits14 && w.name == "STATUS") {
+      const bool rp = w.bit == 5 || w.bit == 6;
+      if (rp && state.bank && (w.kind == WriteKind::BitSet || w.kind == WriteKind::BitClear)) {
+        const long mask = w.bit == 5 ? 1 : 2;
+        state.bank = w.kind == WriteKind::BitSet ? (*state.bank | mask) : (*state.bank & ~mask);
+      } else if (rp || w.kind == WriteKind::Whole || w.kind == WriteKind::BitToggle) {
+        state.bank.reset();
+      }
+    }
     writes.push_back(std::move(w));
+  }
+  // A pointer named with an increment or a decrement moves whether the line
+  // reads or writes through it (movf POSTINC0,w; movff POSTINC0,x).
+  if (kind->layout == OperandLayout::File || kind->layout == OperandLayout::FileDestination ||
+      kind->layout == OperandLayout::FileBit || kind->layout == OperandLayout::FileToFile) {
+    const std::size_t files = kind->layout == OperandLayout::FileToFile ? 2 : 1;
+    for (std::size_t k = 0; k < files && k < s.operands.size(); ++k) {
+      const std::size_t accessAt = kind->layout == OperandLayout::File ? 1 : 2;
+      const std::string_view access =
+          files == 2 || accessAt >= s.operands.size() ? std::string_view() : std::string_view(s.operands[accessAt]);
+      const std::optional<long> at = FileAddress(s.operands[k], access, files == 2 && wide);
+      std::string name = at ? NameAt(*at) : std::string();
+      if (name.empty()) name = vb::UCase(FileOperandName(core_, s.operands[k], {}, false));
+      const auto indirect = IndirectOf(core_, name);
+      if (!indirect || indirect->second == Indirect::Plain || indirect->second == Indirect::PlusW) continue;
+      const int p = indirect->first;
+      if (!state.low[p]) continue;
+      const long step = indirect->second == Indirect::PostDecrement ? -1 : 1;
+      const long low = *state.low[p] + step;
+      if (state.high[p] && (low < 0 || low > 0xFF)) state.high[p] = (*state.high[p] + (low < 0 ? -1 : 1)) & 0x0F;
+      state.low[p] = low & 0xFF;
+    }
   }
   for (std::string& name : ImpliedWrites(core_, s.mnemonic, s.operands)) {
     LineWrite w;
@@ -416,6 +464,7 @@ void WrittenProgram::ReadLine(const AsmStatement& s, Tracked& state, bool guarde
   // A line a skip guards may not run: what it made known is not.
   if (guarded) {
     if (state.w != before.w) state.w.reset();
+    if (state.bank != before.bank) state.bank.reset();
     for (int p = 0; p < kPointers; ++p) {
       if (state.low[p] != before.low[p]) state.low[p].reset();
       if (state.high[p] != before.high[p]) state.high[p].reset();
@@ -454,7 +503,8 @@ void WrittenProgram::ReadWrites() {
 bool WrittenProgram::MaySet(std::size_t line, const DataPlace& place) const {
   const long byteAddress = place.address;
   for (const LineWrite& w : writes_[line]) {
-    if (w.address < 0 || w.address != byteAddress) continue;
+    if (w.address < 0) continue;
+    if (w.anyBank ? (w.address & 0x7F) != (byteAddress & 0x7F) : w.address != byteAddress) continue;
     switch (w.kind) {
       case WriteKind::Whole:
         if (!w.value || place.bit < 0 || ((*w.value >> place.bit) & 1) != 0) return true;

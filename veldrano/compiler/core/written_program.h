@@ -49,6 +49,7 @@ struct LineWrite {
   int bit = -1;               // a bit write's bit
   std::optional<long> value;  // a whole write's value, when known
   bool throughPointer = false;
+  bool anyBank = false;  // a 14-bit address below 0x80 while the bank is not known
 };
 
 // A file pointer loaded with an address: the whole of it, or its low byte
@@ -96,7 +97,7 @@ class WrittenProgram {
   std::set<std::string> WrittenNames(const std::set<std::size_t>& lines) const;
   void AddWrittenNames(std::size_t line, std::set<std::string>& out) const;
   // The bits a line sets, clears or toggles alone, by address and bit, where
-  // both are known.
+  // both are known; a 14-bit address in a bank not known in each bank.
   void AddWrittenBits(std::size_t line, std::set<DataPlace>& out) const;
   // Whether a line writes the place (a whole write of its register, or a
   // write of its bit that may set it), or loads its register's address
@@ -114,6 +115,7 @@ class WrittenProgram {
                 std::vector<PointerLoad>& loads, int depth) const;
   std::optional<long> FileAddress(std::string_view operand, std::string_view access, bool full) const;
   std::string NameAt(long address) const;
+  long OwnAddress(long address) const;
   LineWrite Place(std::string_view operand, std::string_view access, bool full, const Tracked& state) const;
   void AddMacroCalls(const std::string& macro, std::vector<std::size_t>& out, int depth) const;
 
