@@ -63,5 +63,57 @@ TEST(BracketOperands, EveryArrangementIsAnErrorOfItsLineOnEveryDeviceClass) {
   }
 }
 
+// Text glued after an element's bracket makes no operand of the element:
+// b1(2)x beside an array b1x is not b1x's element 2. In every statement that
+// takes an element it is the line's one error, the one a bracket after the
+// bracket gets; written with nothing glued the line builds.
+TEST(BracketOperands, TextGluedAfterTheBracketIsTheOneErrorOfItsLine) {
+  const struct {
+    std::vector<std::string> lines;  // the line with % for the element is the first
+  } statements[] = {
+      {{"r = %"}},
+      {{"% = r"}},
+      {{"r = % + r"}},
+      {{"r = r - %"}},
+      {{"IF % = r THEN", "END IF"}},
+      {{"IF r <> % THEN INC r"}},
+      {{"IF r = .1 THEN r = %"}},
+      {{"SELECT CASE %", "CASE IS = .1", "END SELECT"}},
+      {{"FOR r = % TO .5", "NEXT"}},
+      {{"FOR r = .1 TO %", "NEXT"}},
+      {{"FOR % = .1 TO .5", "NEXT"}},
+      {{"DO", "LOOP UNTIL % = .1"}},
+      {{"POKE %, r"}},
+      {{"POKE r, %"}},
+      {{"INC %"}},
+      {{"DEC %"}},
+  };
+  const std::vector<std::string> declarations = {"DIM b1(5) AS BYTE", "DIM b1x(5) AS BYTE", "DIM r AS BYTE"};
+  const long at = static_cast<long>(declarations.size());
+  for (const char* device : {"16F877A", "16F628A"}) {
+    for (const auto& statement : statements) {
+      for (const std::string element : {"b1(2)", "b1(2)x", "b1(2).3", "b1(r)x"}) {
+        std::vector<std::string> source = declarations;
+        for (std::string line : statement.lines) {
+          if (const std::size_t p = line.find('%'); p != std::string::npos) line.replace(p, 1, element);
+          source.push_back(line);
+        }
+        SCOPED_TRACE(std::string(device) + ": " + source[at]);
+        testing::CompileFixture f(source, -1, device);
+        const CompileResult result = CompileProject(*f.compiler);
+        ASSERT_EQ(result.outcome, CompileOutcome::Completed);
+        if (element == "b1(2)") {
+          EXPECT_EQ(result.errorCount, 1) << f.diagnostics.lines.front();
+          continue;
+        }
+        ASSERT_GE(f.diagnostics.lines.size(), 1u);
+        EXPECT_EQ(f.diagnostics.lines.front(), std::to_string(at) + " - " + element + "   Variable not defined");
+        EXPECT_EQ(f.diagnostics.lineNumbers.front(), std::optional<long>(at));
+        EXPECT_EQ(result.errorCount, 2) << "one error and the total's line";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veldrano::compiler

@@ -107,6 +107,18 @@ bool RefusedSplitElement(StatementCheck& k) {
   return false;
 }
 
+// A word glued to an element's bracket is refused as a name not defined,
+// once for the line, before any statement reads it.
+bool RefusedGluedElement(StatementCheck& k) {
+  for (int i = 0; i < kLineTokenCount; ++i) {
+    const std::string& word = k.Tok(i);
+    if (word.empty() || word[0] == '"' || word[0] == '\'' || !GluedAfterElement(word)) continue;
+    k.TokenBlank(word, 6);
+    return true;
+  }
+  return false;
+}
+
 // Whether a word of the line, or an element's index, names a name whose DIM
 // was refused: W too, which the program declared as its own. A statement's
 // keyword names it written as an element (count(1)) or in an assignment
@@ -135,7 +147,7 @@ bool RefusedForItsName(StatementCheck& k) {
 }
 
 void RunCheck(StatementCheck& k) {
-  if (RefusedSplitElement(k)) return;
+  if (RefusedSplitElement(k) || RefusedGluedElement(k)) return;
   if (EndsWithColon(k.Tok(0))) CheckLabel(k);
   if (k.Tok(1) == "=") {
     if (RefusedForItsName(k)) return;

@@ -13,6 +13,12 @@ std::string GetArrayIndex(std::string_view operand) {
   return index;
 }
 
+bool GluedAfterElement(std::string_view word) {
+  if (!IsArrayRef(word)) return false;
+  const std::size_t after = word.rfind(')') + 1;
+  return after < word.size() && std::string_view("+-*/=<>#&").find(word[after]) == std::string_view::npos;
+}
+
 bool IsVariablyIndexedElement(std::string_view operand) {
   return IsArrayRef(operand) && !ReadLiteral(ElementIndexText(operand)).IsIndex();
 }

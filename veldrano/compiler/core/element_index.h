@@ -19,6 +19,12 @@ namespace veldrano::compiler {
 // operand has no index.
 std::string GetArrayIndex(std::string_view operand);
 
+// True for a word written as an element with text glued after its closing
+// bracket (b1(2)x, b1(2).3): only an operator may follow the bracket within
+// the word. Such a word is no operand; read as one it would name another
+// variable (b1x).
+bool GluedAfterElement(std::string_view word);
+
 // True for an element whose index is no literal: an instruction on it
 // becomes several instructions in the compiler's array pass.
 bool IsVariablyIndexedElement(std::string_view operand);
