@@ -68,34 +68,36 @@ TEST(BracketOperands, EveryArrangementIsAnErrorOfItsLineOnEveryDeviceClass) {
 // takes an element it is the line's one error, the one a bracket after the
 // bracket gets; written with nothing glued the line builds.
 TEST(BracketOperands, TextGluedAfterTheBracketIsTheOneErrorOfItsLine) {
-  const struct {
-    std::vector<std::string> lines;  // the line with % for the element is the first
-  } statements[] = {
-      {{"r = %"}},
-      {{"% = r"}},
-      {{"r = % + r"}},
-      {{"r = r - %"}},
-      {{"IF % = r THEN", "END IF"}},
-      {{"IF r <> % THEN INC r"}},
-      {{"IF r = .1 THEN r = %"}},
-      {{"SELECT CASE %", "CASE IS = .1", "END SELECT"}},
-      {{"FOR r = % TO .5", "NEXT"}},
-      {{"FOR r = .1 TO %", "NEXT"}},
-      {{"FOR % = .1 TO .5", "NEXT"}},
-      {{"DO", "LOOP UNTIL % = .1"}},
-      {{"POKE %, r"}},
-      {{"POKE r, %"}},
-      {{"INC %"}},
-      {{"DEC %"}},
+  // The lines of a statement, % for the element.
+  const std::vector<std::string> statements[] = {
+      {"r = %"},
+      {"% = r"},
+      {"r = % + r"},
+      {"r = r - %"},
+      {"IF % = r THEN", "END IF"},
+      {"IF r <> % THEN INC r"},
+      {"IF r = .1 THEN r = %"},
+      {"SELECT CASE %", "CASE IS = .1", "END SELECT"},
+      {"FOR r = % TO .5", "NEXT"},
+      {"FOR r = .1 TO %", "NEXT"},
+      {"FOR % = .1 TO .5", "NEXT"},
+      {"DO", "LOOP UNTIL % = .1"},
+      {"POKE %, r"},
+      {"POKE r, %"},
+      {"INC %"},
+      {"DEC %"},
   };
   const std::vector<std::string> declarations = {"DIM b1(5) AS BYTE", "DIM b1x(5) AS BYTE", "DIM r AS BYTE"};
-  const long at = static_cast<long>(declarations.size());
   for (const char* device : {"16F877A", "16F628A"}) {
     for (const auto& statement : statements) {
       for (const std::string element : {"b1(2)", "b1(2)x", "b1(2).3", "b1(r)x"}) {
         std::vector<std::string> source = declarations;
-        for (std::string line : statement.lines) {
-          if (const std::size_t p = line.find('%'); p != std::string::npos) line.replace(p, 1, element);
+        long at = 0;
+        for (std::string line : statement) {
+          if (const std::size_t p = line.find('%'); p != std::string::npos) {
+            line.replace(p, 1, element);
+            at = static_cast<long>(source.size());
+          }
           source.push_back(line);
         }
         SCOPED_TRACE(std::string(device) + ": " + source[at]);
@@ -111,6 +113,15 @@ TEST(BracketOperands, TextGluedAfterTheBracketIsTheOneErrorOfItsLine) {
         EXPECT_EQ(f.diagnostics.lineNumbers.front(), std::optional<long>(at));
         EXPECT_EQ(result.errorCount, 2) << "one error and the total's line";
       }
+    }
+    // An element of a bit array, which TOGGLE takes.
+    for (const std::string element : {"bits(2)", "bits(2)x"}) {
+      testing::CompileFixture f({"DIM bits(15) AS BIT", "TOGGLE " + element}, -1, device);
+      ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+      const std::vector<std::string> expected =
+          element == "bits(2)" ? std::vector<std::string>{} : std::vector<std::string>{"1 - bits(2)x   Variable not defined"};
+      EXPECT_EQ(std::vector<std::string>(f.diagnostics.lines.begin(), f.diagnostics.lines.end() - 2), expected)
+          << device << " " << element;
     }
   }
 }

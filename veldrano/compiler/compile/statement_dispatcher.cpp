@@ -107,12 +107,16 @@ bool RefusedSplitElement(StatementCheck& k) {
   return false;
 }
 
-// A word glued to an element's bracket is refused as a name not defined,
-// once for the line, before any statement reads it.
+// An element of a variable with a word glued to its bracket is refused as a
+// name not defined, once for the line, before any statement reads it. A
+// DIM's name and a label are judged by their own checks.
 bool RefusedGluedElement(StatementCheck& k) {
+  if (k.Lower(0) == "dim") return false;
   for (int i = 0; i < kLineTokenCount; ++i) {
     const std::string& word = k.Tok(i);
     if (word.empty() || word[0] == '"' || word[0] == '\'' || !GluedAfterElement(word)) continue;
+    const std::string base = word.substr(0, word.find('('));
+    if (!k.IsRegister(base) && !k.IsBit(base)) continue;
     k.TokenBlank(word, 6);
     return true;
   }
