@@ -60,6 +60,7 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
   bool plainLine = !ifdefLine && !defineLine && !state_.MacroRecording;
   auto substitute = [&](std::size_t limit, bool evaluateForm) {
     if (context_.Substitute(statement, limit, evaluateForm, substituted_)) statement.swap(substituted_);
+    statementOverflowed_ = context_.SubstitutionOverflowed();
   };
   if (plainLine) {
     substitute(201, true);
@@ -77,7 +78,6 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
   while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;
   statement.resize(end);
   // Said once: the listing shows the line as it came.
-  statementOverflowed_ = (plainLine || ifdefLine || defineLine) && context_.SubstitutionOverflowed();
   if (statementOverflowed_) return;
 
   if (!state_.PassOne && plainLine && !state_.WhileRecording) {
