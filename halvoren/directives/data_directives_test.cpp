@@ -106,7 +106,8 @@ TEST(AsmDataDirectivesTest, TheLineLimitCountsALineAsWritten) {
     } cases[] = {
         {"blanks", " processor 16F84A\n" + blanks + "\n end\n", Words(ones(blanks), 1)},
         {"tabs", " processor 16F84A\n" + tabs + "\n end\n", Words(ones(tabs), 1)},
-        {"macro", " processor 16F84A\nm macro v\n\tdw\tv\n endm\n" + sum + "\n end\n",
+        // The IFDEF after it, which puts nothing in, is read as it stands.
+        {"macro", " processor 16F84A\nm macro v\n\tdw\tv\n endm\n" + sum + "\n ifdef ZZ\n nop\n endif\n end\n",
          Words{static_cast<std::uint16_t>(ones(sum))}},
     };
     for (const auto& c : cases) {
