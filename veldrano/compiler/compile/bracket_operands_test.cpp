@@ -3,6 +3,7 @@
 // error of its own line.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,7 +93,10 @@ TEST(BracketOperands, TextGluedAfterTheBracketIsTheOneErrorOfItsLine) {
   const std::vector<std::string> declarations = {"DIM b1(5) AS BYTE", "DIM b1x(5) AS BYTE", "DIM r AS BYTE"};
   for (const char* device : {"16F877A", "16F628A"}) {
     for (const auto& statement : statements) {
-      for (const std::string element : {"b1(2)", "b1(2)x", "b1(2).3", "b1(r)x"}) {
+      // A sign glued to the bracket joins the element and what follows into
+      // one word, as it joins two plain variables (r+r): read as an operand
+      // it would be the address sum b1+r+2.
+      for (const std::string element : {"b1(2)", "b1(2)x", "b1(2).3", "b1(r)x", "b1(2)+r", "b1(2)-.1", "b1(r)*r"}) {
         std::vector<std::string> source = declarations;
         long at = 0;
         for (std::string line : statement) {
@@ -114,6 +118,49 @@ TEST(BracketOperands, TextGluedAfterTheBracketIsTheOneErrorOfItsLine) {
         EXPECT_EQ(f.diagnostics.lines.front(), std::to_string(at) + " - " + element + "   Variable not defined");
         EXPECT_EQ(f.diagnostics.lineNumbers.front(), std::optional<long>(at));
         EXPECT_EQ(result.errorCount, 2) << "one error and the total's line";
+      }
+    }
+    // Items joined by "&": an "&" glued to the bracket is no joint.
+    const bool portB = std::string(device) == "16F628A";
+    const struct {
+      const char* statement;
+      std::function<void(ProjectModel&)> setUp;
+    } lists[] = {
+        {"PRINT ",
+         [portB](ProjectModel& m) {
+           m.LcdSettings.Cek5 = {0, 0, 0, 0, 1};
+           m.PinAssignment[0] = portB ? "PORTA,0" : "PORTD,0";
+           m.PinAssignment[2] = portB ? "PORTA,2" : "PORTD,2";
+           m.PinAssignment[3] = portB ? "PORTB4/7" : "PORTD4/7";
+           m.LcdLineAddress = {"0", "64", "20", "84", "10000"};
+         }},
+        {"USART SEND ",
+         [portB](ProjectModel& m) {
+           m.Rs232Settings = {true, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6", "9600"};
+         }},
+        {"DISPLAYEX ",
+         [](ProjectModel& m) {
+           m.DisplaySettings.DispEnable = 1;
+           m.DisplaySettings.COB6 = {"PORTB,0", "PORTB,1", "PORTB,2", ""};
+           m.DisplaySettings.TEXT5 = "500000";
+         }},
+    };
+    for (const auto& list : lists) {
+      const struct {
+        const char* items;
+        const char* glued;  // the word refused, or none
+      } forms[] = {{"b1(2) & r", ""}, {"b1(2)&r", "b1(2)&r"}, {"b1(2)+r & r", "b1(2)+r"}, {"r & b1(2)x", "b1(2)x"}};
+      for (const auto& form : forms) {
+        SCOPED_TRACE(std::string(device) + ": " + list.statement + form.items);
+        testing::CompileFixture f({"DIM b1(5) AS BYTE", "DIM r AS BYTE", std::string(list.statement) + form.items}, -1, device);
+        list.setUp(*f.model);
+        ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+        const std::vector<std::string> expected =
+            *form.glued == '\0'
+                ? std::vector<std::string>{"Total errors = 0", "Total messages = 0"}
+                : std::vector<std::string>{"2 - " + std::string(form.glued) + "   Variable not defined",
+                                           "Total errors = 1", "Total messages = 0"};
+        EXPECT_EQ(f.diagnostics.lines, expected);
       }
     }
     // An element of a bit array, which TOGGLE takes.

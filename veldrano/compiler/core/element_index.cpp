@@ -15,8 +15,7 @@ std::string GetArrayIndex(std::string_view operand) {
 
 bool GluedAfterElement(std::string_view word) {
   if (!IsArrayRef(word)) return false;
-  const std::size_t after = word.rfind(')') + 1;
-  return after < word.size() && std::string_view("+-*/=<>#&").find(word[after]) == std::string_view::npos;
+  return word.rfind(')') + 1 < word.size();
 }
 
 bool IsVariablyIndexedElement(std::string_view operand) {
