@@ -97,7 +97,7 @@ void Assembler::DirectiveWhile(const std::string& operand) {
   }
   WhileLevel& w = state.WhileLevels[state.WhileDepth + 1];
   w = WhileLevel{};
-  w.condition = operand.substr(0, kLineLimit);
+  w.condition = operand.substr(0, LineLimit(state));
   w.whileLineNumber = state.ListingLineNumber;
   w.fileNumber = state.CurrentFileNumber;
 
@@ -128,7 +128,7 @@ void Assembler::DirectiveWhile(const std::string& operand) {
       w.condition = "0";
       continue;
     }
-    w.body.push_back(line);
+    w.body.push_back(reader.Recorded(line));
   }
   state.WhileRecording = false;
   if (!matched) {
@@ -136,7 +136,7 @@ void Assembler::DirectiveWhile(const std::string& operand) {
     w = WhileLevel{};
     return;
   }
-  w.endwLine = line;
+  w.endwLine = reader.Recorded(line);
   ++state.WhileDepth;
   state.LevelKinds.push_back(LevelKind::While);
   state.ListingLineNumber = w.whileLineNumber;
@@ -156,7 +156,7 @@ void Assembler::CloseWhileLevel() {
   WhileLevel& w = state.WhileLevels[state.WhileDepth];
   if (w.iterations == 0) {
     for (std::size_t i = 0; i < w.body.size(); ++i)
-      streams.SkippedLine(w.body[i], w.whileLineNumber + 1 + static_cast<int>(i));
+      streams.SkippedLine(w.body[i].text, w.whileLineNumber + 1 + static_cast<int>(i));
     state.ListingLineNumber = w.whileLineNumber + static_cast<int>(w.body.size()) + 1;
   }
   w = WhileLevel{};

@@ -81,15 +81,47 @@ TEST(AsmDataDirectivesTest, FillAndRes) {
                             "Warning[231] No memory has been reserved by this instruction"}));
 }
 
-// A statement that runs on past the line limit is one error that says the
-// line is too long; a line cut in its comment is assembled.
-TEST(AsmDataDirectivesTest, AStatementPastTheLineLimitIsOneError) {
-  std::string list = " db 1";
-  while (list.size() < 230) list += ",1";
-  SourceRun cut(" processor 16F84A\n" + list + "\n end\n");
-  EXPECT_EQ(cut.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters."}));
-  SourceRun tabs(" processor 16F84A\n" + std::string(60, '\t') + "nop\n end\n");
-  EXPECT_EQ(tabs.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters."}));
+// The line limit counts a line as written, a tab as one character: a
+// statement of 200 characters is assembled whole, indented with blanks or
+// with tabs, and so is a macro line its argument makes 200 long; one of 201
+// is one error and is not assembled. A line cut in its comment is assembled.
+TEST(AsmDataDirectivesTest, TheLineLimitCountsALineAsWritten) {
+  // `head` and ones joined by `joint`, `length` characters in all.
+  const auto line = [](const std::string& head, char joint, std::size_t length) {
+    std::string text = head + "1";
+    while (text.size() + 2 <= length) text += std::string(1, joint) + "1";
+    if (text.size() < length) text.insert(head.size(), "0");
+    return text;
+  };
+  const auto ones = [](const std::string& text) { return std::count(text.begin(), text.end(), '1'); };
+  for (const std::size_t length : {199u, 200u, 201u}) {
+    const std::string blanks = line("     dw   ", ',', length);
+    const std::string tabs = line("\t\tdw\t\t", ',', length);
+    // The body line "\tdw\tv" is 5 characters: the argument makes it 4 longer.
+    const std::string sum = line(" m ", '+', length - 1);
+    const struct {
+      const char* form;
+      std::string source;
+      Words whole;  // what the line places when it is assembled
+    } cases[] = {
+        {"blanks", " processor 16F84A\n" + blanks + "\n end\n", Words(ones(blanks), 1)},
+        {"tabs", " processor 16F84A\n" + tabs + "\n end\n", Words(ones(tabs), 1)},
+        // The IFDEF after it, which puts nothing in, is read as it stands.
+        {"macro", " processor 16F84A\nm macro v\n\tdw\tv\n endm\n" + sum + "\n ifdef ZZ\n nop\n endif\n end\n",
+         Words{static_cast<std::uint16_t>(ones(sum))}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.form) + " " + std::to_string(length));
+      SourceRun run(c.source);
+      if (length <= 200) {
+        EXPECT_EQ(run.errors, std::vector<std::string>{});
+        EXPECT_EQ(run.Words(), c.whole);
+      } else {
+        EXPECT_EQ(run.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters."}));
+        EXPECT_EQ(run.Words(), Words{});
+      }
+    }
+  }
   SourceRun comment(" processor 16F84A\n nop ; " + std::string(250, 'x') + "\n end\n");
   EXPECT_TRUE(comment.errors.empty());
   EXPECT_EQ(comment.Words(), (Words{0}));

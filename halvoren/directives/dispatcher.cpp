@@ -42,7 +42,7 @@ void Assembler::ProcessLine(const std::string& listLine, const std::string& stat
   } else if (!state.MacroRecording && reader.StatementCut()) {
     // Its statement runs on past the line limit: the line is not assembled.
     if (GateOpen(state)) diag.Report(148);
-  } else if (!state.MacroRecording) {
+  } else if (!state.MacroRecording && !reader.StatementOverflowed()) {
     ProcessStatement(statement);
   }
   CloseUnrunWhileLevel();

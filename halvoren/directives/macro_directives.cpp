@@ -84,7 +84,7 @@ void Assembler::RecordMacroLine(const std::string& line) {
     return;
   }
   if (!recording_) return;
-  recording_->body.push_back(RecordedLine{line.substr(0, kLineLimit), state.ListingLineNumber});
+  recording_->body.push_back(reader.Recorded(line));
 }
 
 void Assembler::DirectiveEndm(const std::string& operand) {

@@ -70,8 +70,6 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   static std::string NextCommandToken(std::string_view line, std::size_t& pos);
   // Whether the command line turns the quiet option on (the last /q counts).
   static bool QuietRequested(std::string_view commandLine);
-  // Refuses every output name that is an input of the run; false after a refusal.
-  bool RefuseOutputsOverInputs();
   // The files this run reads (the sources and the /i file).
   std::vector<std::string> InputFiles();
   // Where the bytes of the output `name` go until the run commits them; empty
@@ -181,6 +179,7 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   bool Substitute(std::string_view text, std::size_t limit, bool evaluateForm, std::string& out) override {
     return substitution.SubstituteText(text, limit, evaluateForm, out);
   }
+  bool SubstitutionOverflowed() const override { return substitution.Overflowed(); }
   bool IsMacroParameter(std::string_view word) override { return substitution.IsMacroParameter(word); }
   void FileProgress(const SourceFileRecord& file) override;
   // EvalContext
@@ -251,8 +250,6 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   std::string listLine_, statement_;
   std::uint64_t placedBytes_ = 0;  // program bytes placed in this pass
   std::optional<ExtendedMode> yFirst_;  // value of the first /y on the line
-  // The option token that named each output file (E, L, O, X), for refusals.
-  std::string outputOptionToken_[4];
   bool yConflict_ = false;
 };
 

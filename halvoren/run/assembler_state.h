@@ -19,6 +19,9 @@
 namespace halvoren {
 
 inline constexpr std::size_t kLineLimit = 200;   // source line, operand, define body
+// The longest text of the line being read with its tabs expanded: the limit
+// counts a line as written, a tab as one character.
+inline std::size_t LineLimit(const ReaderLevels& levels) { return kLineLimit + levels.TabBlanks; }
 inline constexpr std::size_t kNameLimit = 32;    // label, opcode, symbol name
 inline constexpr std::size_t kPathLimit = 255;   // path, command line
 inline constexpr int kMaxDefineOptions = 200;

@@ -4,7 +4,6 @@
 
 #include "halvoren/run/assembler.h"
 #include "common/program_folder.h"
-#include "common/same_file.h"
 #include "halvoren/devices/device_table.h"
 #include "halvoren/source/text_utils.h"
 
@@ -182,22 +181,18 @@ void Assembler::ApplyOption(const std::string& token) {
     }
     case 'E':
       if (!fileOption(&state.ErrorFileWanted, &state.ErrorFileName)) refuse(token);
-      if (n > 3) outputOptionToken_[0] = token;
       return;
     case 'I':
       if (!fileOption(nullptr, &state.IncludeFirstFile)) refuse(token);
       return;
     case 'L':
       if (!fileOption(&state.ListFileWanted, &state.ListFileName)) refuse(token);
-      if (n > 3) outputOptionToken_[1] = token;
       return;
     case 'O':
       if (!fileOption(&state.ObjectMode, &state.ObjectFileName)) refuse(token);
-      if (n > 3) outputOptionToken_[2] = token;
       return;
     case 'X':
       if (!fileOption(&state.XrefFileWanted, &state.XrefFileName)) refuse(token);
-      if (n > 3) outputOptionToken_[3] = token;
       return;
     case 'M': {
       int v = SwitchValue(token);
@@ -341,7 +336,6 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
   // Named as the other outputs are, beside the source as the user wrote it.
   state.CodFileName = parts.directory + parts.base + ".COD";
   SourceFileRecord& main = files.Add(0, src);
-  if (!RefuseOutputsOverInputs()) return;
   if (OpenSourceFile(main) != 0) {
     // The run ends on it (a run-time error) before any output is made.
     diag.Report(105, "source file \"" + src + "\"");
@@ -376,31 +370,6 @@ std::vector<std::string> Assembler::InputFiles() {
 std::string Assembler::OutputPlace(const std::string& name) {
   if (name.empty() || IsConsoleName(name)) return {};
   return outputs.Add(name);
-}
-
-// An output over an input would destroy the source: such a name is refused
-// as a parameter before any file is created.
-bool Assembler::RefuseOutputsOverInputs() {
-  const struct {
-    const std::string& name;
-    const std::string& token;
-  } outputs[] = {
-      {state.ErrorFileName, outputOptionToken_[0]}, {state.ListFileName, outputOptionToken_[1]},
-      {state.ObjectFileName, outputOptionToken_[2]}, {state.XrefFileName, outputOptionToken_[3]},
-      {state.CodFileName, state.CodFileName},
-  };
-  const std::vector<std::string> inputs = InputFiles();
-  bool refused = false;
-  for (const auto& out : outputs) {
-    if (out.name.empty() || !common::AnySameFile(inputs, out.name)) continue;
-    std::string shown = out.token.empty() ? out.name : out.token;
-    if (shown.size() > 200) shown.resize(200);
-    boxes.ShowErrorBox("Error in parameter \"" + shown + "\".");
-    refused = true;
-  }
-  if (!refused) return true;
-  state.FatalStop = true;
-  return false;
 }
 
 }  // namespace halvoren

@@ -57,26 +57,43 @@ struct Trial {
   }
 };
 
-TEST(RunFailures, OutputOptionNamingAnInputIsRefusedAndNothingIsWritten) {
-  // Each output option pointed at the source, directly or through a link.
+TEST(RunFailures, OutputOptionNamingAnInputIsRefusedAndTheSourceKept) {
+  // Each output option pointed at the source: by its name, through a
+  // symbolic link and through a hard link, one file all three.
+  enum class Way { Name, SymbolicLink, HardLink };
   for (const char* option : {"/e=", "/l=", "/x=", "/o="}) {
-    for (const bool throughLink : {false, true}) {
-      Trial r;
+    for (const Way way : {Way::Name, Way::SymbolicLink, Way::HardLink}) {
+      SCOPED_TRACE(std::string(option) + " " + std::to_string(static_cast<int>(way)));
+      // An object file is made of a program of sections.
+      const std::string program = std::string(option) == "/o=" ? " processor 16F84A\n code\n nop\n end\n" : kProgram;
+      Trial r(program);
       std::string target = r.src;
-      if (throughLink) {
-        fs::create_symlink(r.src, r.dir.path / "LINK.ERR");
+      if (way != Way::Name) {
         target = (r.dir.path / "LINK.ERR").string();
+        if (way == Way::SymbolicLink) fs::create_symlink(r.src, target);
+        else fs::create_hard_link(r.src, target);
       }
       const RunResult result = r.Go(std::string(option) + target);
-      EXPECT_EQ(result.exitCode, 1) << option;
-      EXPECT_EQ(result.resultText, "Assembler Error.") << option;
-      ASSERT_FALSE(r.boxes.errors.empty()) << option;
-      EXPECT_EQ(r.boxes.errors[0], "Error in parameter \"" + std::string(option) + target + "\".");
-      EXPECT_EQ(r.Text("T.ASM"), kProgram) << option;
-      const std::vector<std::string> expected =
-          throughLink ? std::vector<std::string>{"LINK.ERR", "T.ASM"} : std::vector<std::string>{"T.ASM"};
-      EXPECT_EQ(r.Files(), expected) << option;
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.resultText, "Errors Found.");
+      EXPECT_EQ(r.boxes.errors,
+                std::vector<std::string>{"Output file \"" + target + "\" not written: it is a file the source read."});
+      EXPECT_EQ(r.Text("T.ASM"), program);
+      EXPECT_FALSE(r.Exists("T.HEX"));
+      EXPECT_TRUE(r.Hidden().empty());
     }
+  }
+  // An output's own name linked to the source, as the user may have left it.
+  for (const bool hard : {false, true}) {
+    Trial r;
+    const fs::path listing = r.dir.path / "T.LST";
+    if (hard) fs::create_hard_link(r.src, listing);
+    else fs::create_symlink(r.src, listing);
+    EXPECT_EQ(r.Go("").resultText, "Errors Found.") << hard;
+    EXPECT_EQ(r.boxes.errors,
+              std::vector<std::string>{"Output file \"" + listing.string() + "\" not written: it is a file the source read."})
+        << hard;
+    EXPECT_EQ(r.Text("T.ASM"), kProgram) << hard;
   }
   // The /i file is an input as well.
   Trial r;

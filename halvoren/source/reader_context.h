@@ -23,6 +23,8 @@ class ReaderContext {
   // when the text stands as it is; else the result is in `out` (not `text`'s
   // own string).
   virtual bool Substitute(std::string_view text, std::size_t limit, bool evaluateForm, std::string& out) = 0;
+  // The last Substitute made the text longer than the line limit (and said so).
+  virtual bool SubstitutionOverflowed() const = 0;
   // True when the innermost level is a macro expansion with this parameter.
   virtual bool IsMacroParameter(std::string_view word) = 0;
   // A line of `file` was read in pass 2 with the listing active.

@@ -19,10 +19,13 @@ inline constexpr int kMaxIfDepth = 16;
 enum class LevelKind : std::uint8_t { Include = 0, Macro = 1, While = 2, If = 3 };
 
 // A line recorded for replay (macro body or WHILE body): its text, tabs
-// already expanded, and its line number in its file.
+// already expanded, its line number in its file, the blanks its tabs added
+// and whether its statement ran past the line limit.
 struct RecordedLine {
   std::string text;
   int lineNumber = 0;
+  std::size_t tabBlanks = 0;
+  bool statementCut = false;
 };
 
 // One macro expansion being read.
@@ -42,8 +45,8 @@ struct MacroLevel {
 // One WHILE loop being replayed.
 struct WhileLevel {
   std::string condition;
-  std::vector<std::string> body;
-  std::string endwLine;
+  std::vector<RecordedLine> body;
+  RecordedLine endwLine;
   int whileLineNumber = 0;
   int fileNumber = 0;
   int iterations = 0;
@@ -65,6 +68,8 @@ struct ReaderLevels {
   bool MacroRecording = false;
   bool EndmSeen = false;  // the recorder met the ENDM line
   bool WhileRecording = false;
+  // Blanks the tabs of the line being read added beyond one character each.
+  std::size_t TabBlanks = 0;
   std::array<MacroLevel, kMaxMacroDepth + 1> MacroLevels{};  // by MacroDepth
   std::array<WhileLevel, kMaxWhileDepth + 1> WhileLevels{};  // by WhileDepth
   int MacroCallCounter = 0;

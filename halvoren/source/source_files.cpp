@@ -12,7 +12,7 @@
 
 namespace halvoren {
 
-bool SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_t tabSize) {
+PhysicalLine SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_t tabSize) {
   const std::size_t size = text.size();
   const char* first = text.data() + cursor;
   // The line ends at the first CR or LF; the search stops there, so a file
@@ -23,31 +23,22 @@ bool SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_
   if (end < size) end += text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1;
   cursor = end;
 
-  const std::size_t raw = length;
+  const PhysicalLine cut{length > limit, 0};
   length = std::min(length, limit);
   const void* tab = std::memchr(first, '\t', length);
   if (!tab) {
     line.assign(first, length);
-    return raw > limit;
+    return cut;
   }
-  // Every character gives at least one, so the copy stops at the limit
-  // before the raw line does.
   const std::size_t head = static_cast<const char*>(tab) - first;
-  line.resize(limit);
-  char* out = line.data();
-  std::memcpy(out, first, head);
-  std::size_t n = head;
-  std::size_t i = head;
-  for (; i < length && n < limit; ++i) {
-    if (first[i] != '\t') {
-      out[n++] = first[i];
-      continue;
-    }
-    const std::size_t stop = std::min(n + tabSize - n % tabSize, limit);
-    while (n < stop) out[n++] = ' ';
+  line.assign(first, head);
+  for (std::size_t i = head; i < length; ++i) {
+    if (first[i] == '\t')
+      line.append(tabSize - line.size() % tabSize, ' ');
+    else
+      line.push_back(first[i]);
   }
-  line.resize(n);
-  return raw > limit || i < length;
+  return {cut.cut, line.size() - length};
 }
 
 SourceFileRecord& SourceFileList::Add(int number, const std::string& path) {

@@ -9,6 +9,13 @@
 
 namespace halvoren {
 
+// What reading a physical line found: whether it was cut at the limit, and
+// the blanks its tabs added beyond the one character each is written as.
+struct PhysicalLine {
+  bool cut = false;
+  std::size_t tabBlanks = 0;
+};
+
 struct SourceFileRecord {
   int number = 0;
   std::string path;       // as opened
@@ -23,9 +30,10 @@ struct SourceFileRecord {
   std::int32_t totalLines = 0;
 
   bool AtEnd() const { return !open || cursor >= text.size(); }
-  // Next physical line: ends at LF, CR LF or CR; tabs expanded to the next
-  // multiple of `tabSize`; cut at `limit` characters. True when it was cut.
-  bool ReadLine(std::string& line, std::size_t limit, std::size_t tabSize);
+  // Next physical line: ends at LF, CR LF or CR; cut at `limit` characters
+  // as written, a tab counting one; then tabs expanded to the next multiple
+  // of `tabSize`.
+  PhysicalLine ReadLine(std::string& line, std::size_t limit, std::size_t tabSize);
 };
 
 class SourceFileList {

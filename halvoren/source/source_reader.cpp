@@ -32,6 +32,7 @@ void SourceReader::StartPass() {
 
 void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement) {
   state_.RelocRecorded = false;
+  statementOverflowed_ = false;
   ReadRawLine(listLine);
   std::size_t c = FindCommentStart(listLine);
   if (!state_.CaseSensitive) UpperCaseOutsideQuotes(listLine, c);
@@ -59,6 +60,7 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
   bool plainLine = !ifdefLine && !defineLine && !state_.MacroRecording;
   auto substitute = [&](std::size_t limit, bool evaluateForm) {
     if (context_.Substitute(statement, limit, evaluateForm, substituted_)) statement.swap(substituted_);
+    statementOverflowed_ = context_.SubstitutionOverflowed();
   };
   if (plainLine) {
     substitute(201, true);
@@ -75,6 +77,8 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
   std::size_t end = statement.size();
   while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;
   statement.resize(end);
+  // Said once: the listing shows the line as it came.
+  if (statementOverflowed_) return;
 
   if (!state_.PassOne && plainLine && !state_.WhileRecording) {
     const std::string_view head = std::string_view(listLine).substr(0, c);
@@ -91,9 +95,26 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
   }
 }
 
+void SourceReader::TakeFileLine(SourceFileRecord& rec, std::string& line) {
+  const PhysicalLine read = rec.ReadLine(line, kLineLimit, TabSize());
+  statementCut_ = read.cut && FindCommentStart(line) >= line.size();
+  state_.TabBlanks = read.tabBlanks;
+}
+
+void SourceReader::TakeRecordedLine(const RecordedLine& rec, std::string& line) {
+  line = rec.text;
+  statementCut_ = rec.statementCut;
+  state_.TabBlanks = rec.tabBlanks;
+}
+
+RecordedLine SourceReader::Recorded(const std::string& line) const {
+  return RecordedLine{line.substr(0, LineLimit(state_)), state_.ListingLineNumber, state_.TabBlanks, statementCut_};
+}
+
 void SourceReader::ReadRawLine(std::string& line) {
   SourceFileRecord* from = nullptr;
   statementCut_ = false;
+  state_.TabBlanks = 0;
   for (;;) {
     LevelKind kind = LevelKind::Include;
     for (auto it = state_.LevelKinds.rbegin(); it != state_.LevelKinds.rend(); ++it)
@@ -120,7 +141,7 @@ void SourceReader::ReadRawLine(std::string& line) {
       state_.SourceEnded = true;
       return;
     }
-    statementCut_ = main->ReadLine(line, kLineLimit, TabSize()) && FindCommentStart(line) >= line.size();
+    TakeFileLine(*main, line);
     from = main;
     break;
   }
@@ -152,7 +173,7 @@ bool SourceReader::ReadMacroLine(std::string& line) {
   }
   ++expandedLines_;
   const RecordedLine& rec = (*level.body)[level.next++];
-  line = rec.text;
+  TakeRecordedLine(rec, line);
   state_.ListingLineNumber = rec.lineNumber;
   state_.CurrentFileNumber = level.fileNumber;
   SetListingAddress();
@@ -178,11 +199,11 @@ void SourceReader::ReadWhileLine(std::string& line) {
     ended = result == 0 || w.iterations > 256;
   }
   if (ended) {
-    line = w.endwLine;
+    TakeRecordedLine(w.endwLine, line);
     w.endwDelivered = true;
     w.handedOut = static_cast<int>(w.body.size()) + 1;
   } else {
-    line = w.body[w.cursor];
+    TakeRecordedLine(w.body[w.cursor], line);
     ++w.handedOut;
   }
   state_.ListingLineNumber = w.whileLineNumber + w.handedOut;
@@ -223,7 +244,7 @@ bool SourceReader::ReadIncludeLine(std::string& line, SourceFileRecord*& from) {
       }
     return false;
   }
-  statementCut_ = rec->ReadLine(line, kLineLimit, TabSize()) && FindCommentStart(line) >= line.size();
+  TakeFileLine(*rec, line);
   from = rec;
   return true;
 }

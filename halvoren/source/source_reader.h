@@ -29,9 +29,15 @@ class SourceReader {
   void StartPass();
   // Lines handed out from macro and WHILE bodies in this pass.
   std::int64_t ExpandedLines() const { return expandedLines_; }
-  // The last line read from a file was cut at the line limit before its
-  // comment: part of its statement is lost.
+  // The last line read was cut at the line limit before its comment: part of
+  // its statement is lost.
   bool StatementCut() const { return statementCut_; }
+  // The statement of the last line read grew past the line limit when its
+  // macro arguments and defines were put in (reported then): it is not
+  // assembled.
+  bool StatementOverflowed() const { return statementOverflowed_; }
+  // The last line read as a macro or WHILE body keeps it.
+  RecordedLine Recorded(const std::string& line) const;
   // Opens an include file as the new innermost level (the INCLUDE directive).
   void PushInclude(const std::string& operand);
 
@@ -41,6 +47,8 @@ class SourceReader {
 
  private:
   bool ReadIncludeLine(std::string& line, SourceFileRecord*& from);
+  void TakeFileLine(SourceFileRecord& rec, std::string& line);
+  void TakeRecordedLine(const RecordedLine& rec, std::string& line);
   bool ReadMacroLine(std::string& line);
   void ReadWhileLine(std::string& line);
   void SetListingAddress();
@@ -57,6 +65,7 @@ class SourceReader {
   std::string substituted_;  // substitution output, swapped with its input
   std::int64_t expandedLines_ = 0;
   bool statementCut_ = false;
+  bool statementOverflowed_ = false;
 };
 
 }  // namespace halvoren

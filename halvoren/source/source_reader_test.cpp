@@ -32,7 +32,8 @@ TEST(AsmSourceReaderTest, LinesAreCutTabsExpandedAndLineEndsAccepted) {
   EXPECT_EQ(f.Next(), "12345678        c");
   EXPECT_EQ(f.a.state.ListingLineNumber, 3);
   f.Next();
-  EXPECT_EQ(f.list, std::string(197, 'y') + "   ");  // the tab's blanks end at the limit
+  // The line is 199 characters as written: its tab is expanded in full.
+  EXPECT_EQ(f.list, std::string(197, 'y') + "   z");
   EXPECT_EQ(f.Next(), "");
   EXPECT_EQ(f.Next(), "last");
   EXPECT_FALSE(f.a.state.SourceEnded);
@@ -95,8 +96,8 @@ TEST(AsmSourceReaderTest, WhileLevelsRunTheirBodyWhileTheConditionHolds) {
     WhileLevel& w = f.a.state.WhileLevels[1];
     w = WhileLevel{};
     w.condition = condition;
-    w.body = std::move(body);
-    w.endwLine = " endw";
+    for (const std::string& line : body) w.body.push_back(RecordedLine{line});
+    w.endwLine = RecordedLine{" endw"};
     w.whileLineNumber = 10;
     f.a.state.LevelKinds = {LevelKind::While};
   };

@@ -56,7 +56,7 @@ StatementSplitter::TokenResult StatementSplitter::NextToken(std::string_view tex
 
 void StatementSplitter::TakeRest(std::string_view text, std::size_t& pos, Statement& out) const {
   std::string_view rest = TrimBlanks(text.substr(pos));
-  out.operand.assign(rest.substr(0, std::min(rest.size(), kLineLimit)));
+  out.operand.assign(rest.substr(0, std::min(rest.size(), LineLimit(state_))));
   pos = text.size();
 }
 
@@ -130,7 +130,7 @@ bool StatementSplitter::Split(std::string_view code, Statement& out) {
   out.operand.clear();
   out.kind = StatementKind::None;
   out.index = 0;
-  if (code.size() > kLineLimit) code = code.substr(0, kLineLimit);
+  if (code.size() > LineLimit(state_)) code = code.substr(0, LineLimit(state_));
   bool accept = true;
   std::size_t pos = 0;
   std::string_view token;

@@ -77,8 +77,13 @@ std::size_t TextSubstitution::FirstChange(std::string_view text, bool argumentMo
 
 bool TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm,
                                       std::string& out) {
-  const bool cut = text.size() > kLineLimit;
-  if (cut) text = text.substr(0, kLineLimit);
+  // The line's texts run past the limit by the blanks its tabs added.
+  if (openCalls_ == 0) {
+    lineLimit_ = LineLimit(state_);
+    overflowed_ = false;
+  }
+  const bool cut = text.size() > lineLimit_;
+  if (cut) text = text.substr(0, lineLimit_);
   auto keep = [&] {
     if (!cut) return false;
     out.assign(text);
@@ -104,9 +109,12 @@ bool TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, 
   if (Level(ctx, text, ctx.limited, ctx.limited ? limit : std::string_view::npos, out)) return keep();
   if (ctx.limited && limit < text.size()) {
     out.append(text.substr(limit));
-    if (out.size() > kLineLimit) out.resize(kLineLimit);
+    if (out.size() > lineLimit_) out.resize(lineLimit_);
   }
-  if (ctx.overflow) diag_.Report(148);
+  if (ctx.overflow) {
+    diag_.Report(148);
+    overflowed_ = true;
+  }
   return true;
 }
 
@@ -130,7 +138,7 @@ bool TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentM
   // Most lines hold no argument and no define: they go over as they are.
   // Otherwise the text before the first replaced piece does.
   std::size_t pos = 0;
-  if (limit >= text.size() && text.size() <= kLineLimit) {
+  if (limit >= text.size() && text.size() <= lineLimit_) {
     pos = FirstChange(text, argumentMode);
     if (pos == std::string_view::npos) return true;
     result.assign(text.substr(0, pos));
@@ -186,9 +194,9 @@ bool TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentM
     }
     if (replacement != piece && !Level(ctx, replacement, argumentMode, std::string_view::npos, rescanned.text))
       replacement = rescanned.text;
-    if (result.size() + replacement.size() > kLineLimit) ctx.overflow = true;
+    if (result.size() + replacement.size() > lineLimit_) ctx.overflow = true;
     result += replacement;
-    if (result.size() > kLineLimit) result.resize(kLineLimit);
+    if (result.size() > lineLimit_) result.resize(lineLimit_);
   }
   return false;
 }

@@ -36,6 +36,9 @@ class TextSubstitution {
     return out;
   }
 
+  // The last outermost call made its text longer than the line limit.
+  bool Overflowed() const { return overflowed_; }
+
   // The argument text of the innermost expansion that has `piece` as a
   // parameter, or the piece itself.
   std::string_view LookupMacroArgument(std::string_view piece) const;
@@ -75,6 +78,8 @@ class TextSubstitution {
   // Argument lists of parameterised defines start calls of their own; these
   // bound the calls open at once and the activations of one outermost call.
   int openCalls_ = 0;
+  std::size_t lineLimit_ = kLineLimit;  // of the outermost call's line
+  bool overflowed_ = false;
   long budget_ = 0;
   bool budgetReported_ = false;
   ScratchStrings scratch_;

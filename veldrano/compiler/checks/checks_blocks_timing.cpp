@@ -280,7 +280,7 @@ void CheckCount(StatementCheck& k) {
 // The waits of PAUSE and SLEEP, of an amount their places took (1 or more).
 void CheckPause(StatementCheck& k) {
   const std::optional<int64_t> us = k.PlainDecimal(1);
-  if (us && *us >= 1 && !PauseFits(k.compiler(), std::to_string(*us))) PostPauseImpossible(k.compiler());
+  if (us && *us >= 1 && !PauseFits(k.compiler(), std::to_string(*us))) k.TokenFirst(k.Upper(0), 35);
 }
 
 void CheckSleep(StatementCheck& k) {

@@ -165,7 +165,7 @@ bool CheckMotorPage(StatementCheck& k) {
   const std::optional<int64_t> number = k.Number(1);
   if (!number || *number < 1 || *number > static_cast<int64_t>(k.model().Mot.size())) return true;
   const auto m = static_cast<std::size_t>(*number - 1);
-  if (k.model().Mot[m].Enable == 0) {
+  if (!k.model().Mot[m].InUse()) {
     k.TokenBlank(k.Tok(0), kConfigurationWrong);
     return false;
   }

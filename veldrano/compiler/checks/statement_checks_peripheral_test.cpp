@@ -201,6 +201,9 @@ TEST(TimingChecks, PauseTimerAndCount) {
       {"PAUSE 5ms", {At("5ms  Value not managed")}},
       {"PAUSE -5", {At("-5  Value not managed")}},
       {"PAUSE", {At("  Value not managed")}},
+      // A wait no loop builds names the statement, as every line's error does.
+      {"PAUSE 65522", {At("PAUSE Impossible to define a routin of delay")}},
+      {"pause 1000000", {At("PAUSE Impossible to define a routin of delay")}},
       {"TIMER ON", {At(" Attention prescaler 2/256 not planned")}},
       {"TIMER START", {At("  Value not managed")}},
       {"ON TIMER 100 GOTO lab", {At(" The command GO TO is not admitted later On Timer")}},

@@ -107,6 +107,22 @@ bool RefusedSplitElement(StatementCheck& k) {
   return false;
 }
 
+// An element of a variable with a word glued to its bracket is refused as a
+// name not defined, once for the line, before any statement reads it. A
+// DIM's name and a label are judged by their own checks.
+bool RefusedGluedElement(StatementCheck& k) {
+  if (k.Lower(0) == "dim") return false;
+  for (int i = 0; i < kLineTokenCount; ++i) {
+    const std::string& word = k.Tok(i);
+    if (word.empty() || word[0] == '"' || word[0] == '\'' || !GluedAfterElement(word)) continue;
+    const std::string base = word.substr(0, word.find('('));
+    if (!k.IsRegister(base) && !k.IsBit(base)) continue;
+    k.TokenBlank(word, 6);
+    return true;
+  }
+  return false;
+}
+
 // Whether a word of the line, or an element's index, names a name whose DIM
 // was refused: W too, which the program declared as its own. A statement's
 // keyword names it written as an element (count(1)) or in an assignment
@@ -135,7 +151,7 @@ bool RefusedForItsName(StatementCheck& k) {
 }
 
 void RunCheck(StatementCheck& k) {
-  if (RefusedSplitElement(k)) return;
+  if (RefusedSplitElement(k) || RefusedGluedElement(k)) return;
   if (EndsWithColon(k.Tok(0))) CheckLabel(k);
   if (k.Tok(1) == "=") {
     if (RefusedForItsName(k)) return;

@@ -13,6 +13,11 @@ std::string GetArrayIndex(std::string_view operand) {
   return index;
 }
 
+bool GluedAfterElement(std::string_view word) {
+  if (!IsArrayRef(word)) return false;
+  return word.rfind(')') + 1 < word.size();
+}
+
 bool IsVariablyIndexedElement(std::string_view operand) {
   return IsArrayRef(operand) && !ReadLiteral(ElementIndexText(operand)).IsIndex();
 }

@@ -19,6 +19,12 @@ namespace veldrano::compiler {
 // operand has no index.
 std::string GetArrayIndex(std::string_view operand);
 
+// True for a word written as an element with text glued after its closing
+// bracket (b1(2)x, b1(2).3, b1(2)+x, b1(2)&"a"). Such a word is no operand:
+// read as one it would name another variable (b1x) or an address sum
+// (b1+x+2). An operator is a word of its own, as between plain variables.
+bool GluedAfterElement(std::string_view word);
+
 // True for an element whose index is no literal: an instruction on it
 // becomes several instructions in the compiler's array pass.
 bool IsVariablyIndexedElement(std::string_view operand);

@@ -19,7 +19,6 @@ const std::regex kPosted(R"(\bAddError\s*\()");
 const char* const kGeneratorFolders[] = {"statements/", "peripherals/", "glcd/", "glcd_fonts/", "usb/", "skeleton/"};
 
 const AllowedLine kAllowed[] = {
-    {"statements/pause.cpp", "LoadText(35)", "PAUSE's refusal, posted by its check alone"},
     {"statements/labels_jumps.cpp", "LoadText(kNotUnique)", "the label names' check over the finished program"},
     {"statements/labels_jumps.cpp", "LoadText(58)", "the label names' check over the finished program"},
     {"statements/labels_jumps.cpp", "LoadText(151)", "the label names' check over the finished program"},

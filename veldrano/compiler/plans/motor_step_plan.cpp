@@ -15,7 +15,7 @@ std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor) {
   const MotorSettings& m = model.Mot[static_cast<std::size_t>(motor)];
   const double fosc = SettingNumber(model.OscillatorHz);
   const double freq = SettingNumber(m.Freq);
-  if (!(fosc > 0) || m.Enable != 1 || !(freq > 0)) return std::nullopt;
+  if (!(fosc > 0) || !m.InUse() || !(freq > 0)) return std::nullopt;
   const double cycles = vb::Int((1 / freq) / (1 / (fosc / 4))) - kMotorStepCycles;
   return cycles > 2147483647.0 ? 2147483647 : static_cast<int32_t>(cycles);
 }

@@ -63,7 +63,7 @@ std::vector<SetUpPage> SetUpPages(Compiler& c) {
   const MatrixSettings& x = m.Matrix;
   pages.push_back({"Matrix", SetUpNeed::Matrix, x.Enable, {x.A0, x.A1, x.A2, x.Bus, x.Ce1, x.Rd, x.Wr}});
   for (std::size_t i = 0; i < m.Mot.size(); ++i)
-    pages.push_back({"Motor " + std::to_string(i + 1), SetUpNeed::Motor, m.Mot[i].Enable != 0, {m.Mot[i].Port}});
+    pages.push_back({"Motor " + std::to_string(i + 1), SetUpNeed::Motor, m.Mot[i].InUse(), {m.Mot[i].Port}});
   return pages;
 }
 

@@ -180,7 +180,7 @@ void WriteMotors(Compiler& c) {
   auto& mot = c.model.Mot;
   bool any = false;
   for (int k = 0; k < 3; ++k) {
-    if (mot[k].Enable != 1) continue;
+    if (!mot[k].InUse()) continue;
     any = true;
     c.out.Line(AsmInstruction("movlw", "0X8"));
     c.out.Line(AsmInstruction("movwf", "WREG_Motor" + std::to_string(k + 1)));

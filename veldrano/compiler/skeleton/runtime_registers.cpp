@@ -82,7 +82,7 @@ bool IsRegisterOfDevice(Compiler& c, const char* name) {
 }
 
 bool AnyMotor(const ProjectModel& m) {
-  return std::any_of(m.Mot.begin(), m.Mot.end(), [](const MotorSettings& s) { return s.Enable == 1; });
+  return std::any_of(m.Mot.begin(), m.Mot.end(), [](const MotorSettings& s) { return s.InUse(); });
 }
 
 bool AnyCounter(const ProjectModel& m) {
@@ -186,7 +186,7 @@ RuntimeDims FeatureRegistersFirst(Compiler& c) {
   }
   if (m.SSp.IC2Enable == 1 || c.softI2cRefused) dims.Add("I2C_Error", "BIT");
   for (int n = 0; n < 3; ++n)
-    if (m.Mot[static_cast<std::size_t>(n)].Enable == 1) dims.Add("WREG_Motor" + std::to_string(n + 1), "BYTE");
+    if (m.Mot[static_cast<std::size_t>(n)].InUse()) dims.Add("WREG_Motor" + std::to_string(n + 1), "BYTE");
   if (AnyMotor(m)) dims.Add("WREG_Motor_Move", "BYTE");
   dims.Add("T0REG", "BYTE");
   // The comparisons of the 12-bit core keep a literal there (it has no SUBLW).

@@ -5,10 +5,8 @@
 #include <string>
 
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/statements/timing_statements.h"
-#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -31,11 +29,6 @@ std::optional<DelayPlan> PlanPause(Compiler& c, std::string_view microseconds, b
   const int32_t cycles = PauseCycles(c, microseconds);
   if (cycles <= 0) return std::nullopt;
   return PlanDelay(cycles, DelayCostsOf(c, resync));
-}
-
-// A wait shorter than one cycle or with no loop that fits, at the statement's line.
-void PostPauseImpossible(Compiler& c) {
-  AddError(c, CompilerDiagnostic{c.CurrentLine, std::to_string(c.CurrentLine) + " " + LoadText(35)});
 }
 
 bool PauseFits(Compiler& c, std::string_view microseconds) { return PlanPause(c, microseconds).has_value(); }

@@ -299,6 +299,29 @@ TEST_P(MotorRate, EveryStepTakesOnePeriodAtFastRates) {
   }
 }
 
+// A motor is on whatever value but 0 its settings file holds (the page writes
+// 1): its work register is declared, its start pattern written and its steps
+// driven, as for 1.
+TEST_P(MotorRate, AnyEnableButZeroRunsTheMotor) {
+  const bool gpio = GetParam() == std::string("12F675");
+  // GP3 is an input only: its bit is not driven.
+  const int mask = gpio ? 0x07 : 0x0F;
+  for (const int16_t enable : {1, 2, -1}) {
+    SCOPED_TRACE(enable);
+    const Lines source = {"MOTORON 1", "ta:", "MOTORSTEP 1 LEFT HALF", "tb:", "GOTO tb"};
+    qorsim::BasicProgram p = Build(source, GetParam(), "motor_enable" + std::to_string(enable + 1),
+                                   [&](veldrano::ProjectModel& m) {
+                                     m.Mot[0] = {0, enable, "100", gpio ? "GPIO0/3" : "PORTB0/3"};
+                                   });
+    ASSERT_TRUE(p.sim);
+    const int port = gpio ? 0 : kPortB;
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_ta", 100000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->Pins().Levels(port) & mask, 8 & mask);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_tb", 100000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->Pins().Levels(port) & mask, 9 & mask);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, MotorRun, ::testing::Values("16F877A", "18F452"));
 INSTANTIATE_TEST_SUITE_P(Devices, MotorRate, ::testing::Values("16F84A", "16F628A", "12F675", "16F877A", "18F452"));
 

@@ -18,11 +18,10 @@ struct Compiler;
 // The plan of an inline wait of `microseconds` (decimal text) at the
 // project's oscillator, with the MM53200 receive-pin test in its loops when
 // `resync` is set. nullopt when the wait is shorter than one whole cycle or
-// the delay loops cannot build it: the check of PAUSE then posts the line
-// number, one blank and text 35.
+// the delay loops cannot build it: the check of PAUSE then posts 35 at the
+// line, naming the statement.
 std::optional<DelayPlan> PlanPause(Compiler& c, std::string_view microseconds, bool resync = false);
 bool PauseFits(Compiler& c, std::string_view microseconds);
-void PostPauseImpossible(Compiler& c);
 // The planned wait: the delay generator's lines without their return. The
 // second form writes the pin test of a plan made with `resync`.
 void EmitPause(Compiler& c, const DelayPlan& plan);

@@ -27,7 +27,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr const char* kImpossible = " Impossible to define a routin of delay";
 
 class TimingTest : public ::testing::Test {
  protected:
@@ -87,18 +86,16 @@ TEST_F(TimingTest, PauseWritesTheExactCyclesInline) {
 }
 
 // Less than one cycle, a negative time from a generator, or a wait too long
-// for the loops: no plan, and the refusal is the line number, one blank and
-// text 35. A generator given no plan meets a defect and writes nothing.
+// for the loops: no plan. A generator given no plan meets a defect and
+// writes nothing.
 TEST_F(TimingTest, PauseRefusesWaitsItCannotBuild) {
   LineKeyForTests::Words(c()).at(0) = "PAUSE";
   for (const char* time : {".5", "-5", "0", "10000000"}) {
     EXPECT_FALSE(PlanPause(c(), time)) << time;
     EXPECT_FALSE(PauseFits(c(), time)) << time;
-    EXPECT_EQ(Run([&](Compiler& m) { PostPauseImpossible(m); }), Lines{}) << time;
-    EXPECT_EQ(Diagnostics(), Lines{std::string("7 ") + kImpossible}) << time;
     EXPECT_THROW(Run([&](Compiler& m) { EmitPause(m, SureDelay(m, PlanPause(m, time))); }), GeneratorDefect) << time;
   }
-  EXPECT_EQ(c().records.ErrorCount, 4);
+  EXPECT_EQ(c().records.ErrorCount, 0);
 }
 
 // ---- ON TIMER, TIMER ON, TIMER OFF

@@ -81,6 +81,9 @@ struct MotorSettings {
   int16_t Enable = 0;
   std::string Freq;
   std::string Port;
+  // The motor is in use as its page shows it: the page writes 1, and any
+  // value but 0 a file holds reads as on.
+  bool InUse() const { return Enable != 0; }
 };
 
 struct Rc5Settings {

@@ -18,7 +18,7 @@ void BuildStepperPage(WizardContext& context, SheetPage& page) {
     const MotorSettings& motor = context.model.Mot[k];
     const std::string name = "Motor" + std::to_string(k + 1);
     AddHeaderRow(page, name, "", kPage);
-    AddSheetRow(page, "Enabled " + name, TruthText(motor.Enable), "Enabled Motor", "abidisabi", kPage);
+    AddSheetRow(page, "Enabled " + name, TruthText(motor.InUse()), "Enabled Motor", "abidisabi", kPage);
     AddSheetRow(page, "Connection " + name, motor.Port, "Connection to the port", "porte0447", kPage);
     AddSheetRow(page, "Clock Frequency Hz " + name, motor.Freq, "Motor Speed", kTextEditor, kPage);
   }

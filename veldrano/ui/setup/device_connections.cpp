@@ -145,10 +145,10 @@ void AddMotorRows(RowWriter& out, ProjectModel& model) {
   int lower = 0;
   for (int n = 1; n <= 3; ++n) {
     const MotorSettings& motor = model.Mot[static_cast<std::size_t>(n - 1)];
-    if (motor.Enable == 1) {
+    if (motor.InUse()) {
       out.Checked(lower == 0 ? "MOTOR" : "", 14, "MOTOR " + std::to_string(n), motor.Port, kOutput);
     }
-    lower |= motor.Enable;
+    lower |= motor.InUse();
   }
 }
 
