@@ -128,6 +128,7 @@ void PeripheralSheet::ShowChoiceList() {
     choiceList_->addTopLevelItem(item);
   }
   choiceList_->setCurrentItem(nullptr);
+  typed_.clear();
   choiceList_->show();
   choiceList_->raise();
   choiceList_->setFocus();
@@ -155,7 +156,8 @@ void PeripheralSheet::ChoiceItemChanged(QTreeWidgetItem* item) {
   filling_ = false;
 }
 
-// Esc, Delete and Enter in the choice list; other keys move its selection.
+// Esc, Delete and Enter in the choice list; characters typed into a
+// single-choice list; other keys move its selection.
 bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
   sheet::ListKey key = sheet::ListKey::Other;
   switch (event->key()) {
@@ -163,7 +165,38 @@ bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
     case Qt::Key_Delete: key = sheet::ListKey::Delete; break;
     case Qt::Key_Return:
     case Qt::Key_Enter: key = sheet::ListKey::Enter; break;
-    default: return false;  // the list moves its selection
+    case Qt::Key_Backspace:
+      if (typed_.isEmpty()) return true;
+      typed_.chop(1);
+      ShowTyped();
+      return true;
+    default: {
+      const QString text = event->text();
+      const bool printable = text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() != 127;
+      if (printable && !list_.checkBoxes && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        typed_ += text;
+        ShowTyped();
+        return true;
+      }
+      // A key that moves the selection: the item it selects is what Enter takes.
+      if (!typed_.isEmpty()) {
+        typed_.clear();
+        ShowTyped();
+      }
+      return false;
+    }
+  }
+  if (key == sheet::ListKey::Enter && !list_.checkBoxes && !typed_.isEmpty()) {
+    // A refusal's message takes the focus for a moment: the list stays open.
+    refusing_ = true;
+    const sheet::ListAfter after = sheet::ChoiceListTypedEnter(context_, {page_, editedRow_}, list_, Bytes(typed_));
+    refusing_ = false;
+    if (after == sheet::ListAfter::Closes) {
+      CloseChoiceList();
+    } else if (choiceList_->isVisible()) {
+      choiceList_->setFocus();
+    }
+    return true;
   }
   const int selected = SelectedPosition(choiceList_);
   if (sheet::ChoiceListKey(context_, {page_, editedRow_}, Title(), list_, selected, key) == sheet::ListAfter::Closes)
@@ -171,10 +204,35 @@ bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
   return true;
 }
 
+// The text typed so far stands in the row's Value cell, and the first item it
+// begins is selected; with nothing typed the cell shows its value again.
+void PeripheralSheet::ShowTyped() {
+  if (editedRow_ < 1 || editedRow_ > static_cast<int>(page_.rows.size())) return;
+  if (QTableWidgetItem* cell = grid_->item(editedRow_ - 1, 1)) {
+    cell->setText(typed_.isEmpty() ? Text(page_.rows[static_cast<std::size_t>(editedRow_ - 1)].value) : typed_);
+  }
+  if (typed_.isEmpty()) return;
+  const int begun = sheet::FindTypedChoice(list_, Bytes(typed_)).begun;
+  filling_ = true;
+  if (begun > 0) {
+    QTreeWidgetItem* item = choiceList_->topLevelItem(begun - 1);
+    choiceList_->setCurrentItem(item);
+    choiceList_->scrollToItem(item);
+  } else {
+    choiceList_->clearSelection();
+    choiceList_->setCurrentItem(nullptr);
+  }
+  filling_ = false;
+}
+
 void PeripheralSheet::CloseChoiceList() {
   filling_ = true;
   choiceList_->hide();
   filling_ = false;
+  if (!typed_.isEmpty()) {
+    typed_.clear();
+    ShowTyped();
+  }
 }
 
 // A press on the pin toggle: the pin changes direction and the toggle shows it.
