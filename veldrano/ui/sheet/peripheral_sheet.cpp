@@ -404,7 +404,7 @@ void PeripheralSheet::HideEditors() {
   choiceList_->hide();
   tuningSlider_->hide();
   filling_ = false;
-  typed_.clear();
+  DropTyped();
   editorOpen_ = false;
 }
 

@@ -166,6 +166,8 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   void ChoiceItemChanged(QTreeWidgetItem* item);
   bool ChoiceListKey(QKeyEvent* event);
   void ShowTyped();
+  // What was typed into the list goes; the row shows its value again.
+  void DropTyped();
   void CloseChoiceList();
   void PinTogglePressed();
   void SliderChanged(int value);

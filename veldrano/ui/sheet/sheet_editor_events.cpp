@@ -229,10 +229,13 @@ void PeripheralSheet::CloseChoiceList() {
   filling_ = true;
   choiceList_->hide();
   filling_ = false;
-  if (!typed_.isEmpty()) {
-    typed_.clear();
-    ShowTyped();
-  }
+  DropTyped();
+}
+
+void PeripheralSheet::DropTyped() {
+  if (typed_.isEmpty()) return;
+  typed_.clear();
+  ShowTyped();
 }
 
 // A press on the pin toggle: the pin changes direction and the toggle shows it.

@@ -139,6 +139,14 @@ TEST_F(CommPagesWindowTest, APinRowTakesATypedPinAndEnter) {
     EXPECT_EQ(SheetValueOf(sheet, c.row), reached);
     EXPECT_EQ(c.stored(model), reached.toStdString());
     boxes.shown.clear();
+
+    // A resize of the window closes the list as well, typed text and all.
+    openList();
+    type("PORTB,1");
+    sheet.parentWidget()->resize(sheet.parentWidget()->size() + QSize(20, 0));
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(SheetValueOf(sheet, c.row), reached);
   }
 }
 
