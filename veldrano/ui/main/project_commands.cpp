@@ -43,17 +43,23 @@ std::string WithProjectExtension(const std::string& path) {
 // The assembler editor's program kept under a name of the user's.
 const char* const kProgramFilter = "Program (*.ASM *.asm);;all the files (*)";
 
-// Whether Build all of the project whose source is `source` writes `file`:
-// the files of the project's name beside the source (name.ASM, name.HEX,
-// name.inc, name_macro.inc ...) and the copy of the chip's include file.
+// Whether Build all of the project whose source is `source` writes `file`
+// (letter case aside): the source and its settings file; the program, the
+// project include and the macro file, named by the source's final extension
+// replaced; the assembler's outputs, named by the source's name up to its
+// first "."; the copy of the chip's include file.
 bool BuildWrites(const std::filesystem::path& file, const std::filesystem::path& source, const std::string& device) {
   std::error_code error;
   const auto folder = std::filesystem::weakly_canonical(file.parent_path(), error);
   if (error || folder != std::filesystem::weakly_canonical(source.parent_path(), error)) return false;
   const std::string name = vb::UCase(file.filename().string());
   const std::string sourceName = vb::UCase(source.filename().string());
-  const std::string stem = sourceName.substr(0, sourceName.find('.'));
-  return name.rfind(stem + ".", 0) == 0 || name == stem + "_MACRO.INC" || name == "P" + vb::UCase(device) + ".INC";
+  const std::string base = vb::UCase(source.stem().string());
+  const std::string outputs = sourceName.substr(0, sourceName.find('.')) + ".";
+  for (const std::string& written : {sourceName, sourceName + ".VDK", base + ".ASM", base + ".INC",
+                                     base + "_MACRO.INC", "P" + vb::UCase(device) + ".INC"})
+    if (name == written) return true;
+  return name.rfind(outputs, 0) == 0 && name.find('.', outputs.size()) == std::string::npos;
 }
 
 // The folder a stored project path stands for (the path itself when it names one).

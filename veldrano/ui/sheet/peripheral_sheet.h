@@ -166,7 +166,7 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   void ChoiceItemChanged(QTreeWidgetItem* item);
   bool ChoiceListKey(QKeyEvent* event);
   void ShowTyped();
-  // What was typed into the list goes; the row shows its value again.
+  // What was typed into the list goes with the list's head.
   void DropTyped();
   void CloseChoiceList();
   void PinTogglePressed();

@@ -204,13 +204,11 @@ bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
   return true;
 }
 
-// The text typed so far stands in the row's Value cell, and the first item it
-// begins is selected; with nothing typed the cell shows its value again.
+// The text typed so far heads the list, over its items, and the first item
+// it begins is selected; with nothing typed the list has no head.
 void PeripheralSheet::ShowTyped() {
-  if (editedRow_ < 1 || editedRow_ > static_cast<int>(page_.rows.size())) return;
-  if (QTableWidgetItem* cell = grid_->item(editedRow_ - 1, 1)) {
-    cell->setText(typed_.isEmpty() ? Text(page_.rows[static_cast<std::size_t>(editedRow_ - 1)].value) : typed_);
-  }
+  choiceList_->setHeaderLabels({typed_, QString()});
+  choiceList_->setHeaderHidden(typed_.isEmpty());
   if (typed_.isEmpty()) return;
   const int begun = sheet::FindTypedChoice(list_, Bytes(typed_)).begun;
   filling_ = true;

@@ -79,8 +79,7 @@ TEST_F(CommPagesWindowTest, EachPageOnThreeDevices) {
 }
 
 // A pin row of the LCD and USART pages from the keyboard: a pin typed into
-// its open list stands in the cell, its item highlighted, and Enter takes
-// it; Enter takes the item the arrow keys reached; a pin the chip lacks is
+// its open list heads the list, its item highlighted, and Enter takes it; Enter takes the item the arrow keys reached; a pin the chip lacks is
 // refused with a message, the list stays open, and Esc leaves the row's pin.
 TEST_F(CommPagesWindowTest, APinRowTakesATypedPinAndEnter) {
   const struct {
@@ -106,8 +105,10 @@ TEST_F(CommPagesWindowTest, APinRowTakesATypedPinAndEnter) {
     };
 
     openList();
+    EXPECT_TRUE(list->isHeaderHidden());
     type("portb,3");
-    EXPECT_EQ(SheetValueOf(sheet, c.row), "portb,3");
+    EXPECT_FALSE(list->isHeaderHidden());
+    EXPECT_EQ(list->headerItem()->text(0), "portb,3");
     ASSERT_NE(list->currentItem(), nullptr);
     EXPECT_EQ(list->currentItem()->text(0), "PORTB,3");
     Picture(*sheet.parentWidget(), std::string(c.page) + "_pin_typed_16F84A.png");
@@ -115,6 +116,7 @@ TEST_F(CommPagesWindowTest, APinRowTakesATypedPinAndEnter) {
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(c.stored(model), "PORTB,3");
     EXPECT_EQ(SheetValueOf(sheet, c.row), "PORTB,3");
+    EXPECT_TRUE(list->isHeaderHidden());
 
     openList();
     PressKey(list, Qt::Key_Down);
@@ -133,7 +135,9 @@ TEST_F(CommPagesWindowTest, APinRowTakesATypedPinAndEnter) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "PORTC,0 is no pin of the 16F84A: pick one from the list.");
     EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->headerItem()->text(0), "PORTC,0");
     EXPECT_EQ(c.stored(model), reached.toStdString());
+    Picture(*sheet.parentWidget(), std::string(c.page) + "_pin_refused_16F84A.png");
     PressKey(list, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(SheetValueOf(sheet, c.row), reached);
@@ -147,6 +151,8 @@ TEST_F(CommPagesWindowTest, APinRowTakesATypedPinAndEnter) {
     QApplication::processEvents();
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(SheetValueOf(sheet, c.row), reached);
+    openList();
+    EXPECT_TRUE(list->isHeaderHidden()) << "typed before";
   }
 }
 

@@ -231,9 +231,10 @@ TEST(UnsavedEditsTest, NoAtBuildAllBuilds) {
 }
 
 // Yes at Build all, and the name chosen for the edits is one the build
-// writes itself: refused, nothing is built, the edits stay.
+// writes itself: refused, nothing is built, the edits stay. A name beside
+// them that the build leaves alone keeps them.
 TEST(UnsavedEditsTest, BuildAllRefusesToKeepTheEditsInAFileOfTheBuild) {
-  for (const char* name : {"P.ASM", "p.hex", "P16F877A.inc", "P_macro.inc"}) {
+  for (const char* name : {"P.ASM", "p.hex", "P16F877A.inc", "P_macro.inc", "P.MPT.vdk"}) {
     SCOPED_TRACE(name);
     Project p(std::string("kept_in_build_") + name);
     p.Make(Edit::Program);
@@ -247,6 +248,14 @@ TEST(UnsavedEditsTest, BuildAllRefusesToKeepTheEditsInAFileOfTheBuild) {
     EXPECT_EQ(FolderBytes(p.app.folder), files);
     EXPECT_TRUE(p.EditHeld(Edit::Program));
   }
+  Project p("kept_beside_build");
+  p.Make(Edit::Program);
+  p.app.messages.answers = {MessageAnswer::Yes};
+  p.app.nextFile = (p.app.folder / "P.old.ASM").string();
+  p.Run(Command::BuildAll);
+  EXPECT_EQ(p.app.messages.shown.size(), 1u) << Texts(p.app.messages);
+  EXPECT_EQ(Bytes(p.app.folder / "P.old.ASM").rfind(kAsmSaved, 0), 0u);
+  EXPECT_TRUE(fs::exists(p.hex));
 }
 
 }  // namespace
