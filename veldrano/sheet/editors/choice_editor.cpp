@@ -101,9 +101,8 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
       context.host.RebuildPage();
       return ListAfter::Closes;
     case ListKey::Enter:
-      if (!list.checkBoxes) {
-        if (item == nullptr) return ListAfter::Closes;
-        ChoiceListClicked(context, edited, list, selected);
+      if (IsPinChoice(edited, list)) {
+        if (item != nullptr) ChoiceListClicked(context, edited, list, selected);
         return ListAfter::Closes;
       }
       if (page == kGlcdPage) {
@@ -126,6 +125,10 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
   return ListAfter::StaysOpen;
 }
 
+bool IsPinChoice(const EditedRow& edited, const ChoiceList& list) {
+  return !list.checkBoxes && PinListKind(edited.EditorKey()) != nullptr;
+}
+
 TypedChoice FindTypedChoice(const ChoiceList& list, const std::string& typed) {
   TypedChoice found;
   const std::string wanted = vb::UCase(vb::Trim(typed));
@@ -141,16 +144,13 @@ TypedChoice FindTypedChoice(const ChoiceList& list, const std::string& typed) {
 
 ListAfter ChoiceListTypedEnter(WizardContext& context, const EditedRow& edited, const ChoiceList& list,
                                const std::string& typed) {
+  if (!IsPinChoice(edited, list)) return ListAfter::StaysOpen;
   if (const int named = FindTypedChoice(list, typed).named; named != 0) {
     ChoiceListClicked(context, edited, list, named);
     return ListAfter::Closes;
   }
-  const std::string what = vb::Trim(typed);
-  const char* kind = PinListKind(edited.EditorKey());
-  const std::string text = kind != nullptr
-                               ? what + " is no " + kind + " of the " + context.model.DeviceName +
-                                     ": pick one from the list."
-                               : what + " is not in the list: pick one from it.";
+  const std::string text = vb::Trim(typed) + " is no " + PinListKind(edited.EditorKey()) + " of the " +
+                           context.model.DeviceName + ": pick one from the list.";
   context.host.Messages().Show(text, "", MessageIcon::Exclamation, MessageButtons::Ok);
   return ListAfter::StaysOpen;
 }

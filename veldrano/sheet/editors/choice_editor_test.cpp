@@ -175,14 +175,16 @@ TEST_F(ChoiceEditorTest, KeysByPage) {
   lastStored = {};
   const SheetPage adc = PageOf({{"Justified", "zerouno"}, {"Analog pins", "listw"}});
   sheet.context.currentPageKey = "adc";
+  ChoiceListKey(sheet.context, {adc, 1}, "A/D converter", ListOf({"0", "1"}), 2, ListKey::Enter);
+  EXPECT_TRUE(sheet.host.analogWriteBacks.empty());
   ChoiceListKey(sheet.context, {adc, 2}, "A/D converter", ListOf({"ANS0"}, true), 1, ListKey::Enter);
   EXPECT_EQ(sheet.host.analogWriteBacks, std::vector<std::string>{"Analog pins"});
   EXPECT_EQ(lastStored.row, "");
 }
 
-// Enter in a single-choice list takes the selected item as a click does, on
-// every page; without a selection it closes the list and stores nothing.
-TEST_F(ChoiceEditorTest, EnterTakesTheSelectedItemOfASingleChoiceList) {
+// Enter in a pin list takes the selected item as a click does, on every
+// page; without a selection it closes the list and stores nothing.
+TEST_F(ChoiceEditorTest, EnterTakesTheSelectedItemOfAPinList) {
   const struct {
     const char* page;
     const char* row;
@@ -192,10 +194,9 @@ TEST_F(ChoiceEditorTest, EnterTakesTheSelectedItemOfASingleChoiceList) {
     Cells cells;
   } cases[] = {
       {"rc5", "Rx pin", "porte07", {"PORTB,0", "PORTB,1"}, 2, {{1, "PORTB,1"}}},
-      {"adc", "Justified", "zerouno", {"0", "1"}, 2, {{1, "1"}}},
       {"glcd", "Rx pin", "porte07", {"PORTC,0", "PORTC,1"}, 1, {{1, "PORTC,0"}}},
-      {"rs232", "Baud rate", "boud232", {"300", "9600"}, 2, {{1, "9600"}, {2, "0.16"}}},
-      {"genopt", "Mode", "sspmode", {"SPI Master", "I2C Slave"}, 2, {{1, "I2C Slave"}}},
+      {"mssp", "Rx pin", "porteio", {"PORTC,3", "PORTC,4"}, 2, {{1, "PORTC,4"}}},
+      {"rs232", "Rx pin", "porte4", {"PORTB,0/3", "PORTB,4/7"}, 2, {{1, "PORTB,4/7"}}},
   };
   ProjectModel model = ProjectWith("16F877A");
   for (const auto& c : cases) {
@@ -213,6 +214,31 @@ TEST_F(ChoiceEditorTest, EnterTakesTheSelectedItemOfASingleChoiceList) {
     EXPECT_EQ(lastStored.listIndex, c.selected);
     EXPECT_EQ(sheet.host.valueCells, c.cells);
     EXPECT_EQ(sheet.host.rebuilds, 1);
+  }
+}
+
+// Enter in a list of other items closes it and stores nothing, off the
+// general page; only a click stores.
+TEST_F(ChoiceEditorTest, EnterInAListOfOtherItemsStoresNothing) {
+  const struct {
+    const char* page;
+    const char* row;
+    const char* key;
+  } cases[] = {
+      {"adc", "Justified", "zerouno"}, {"rs232", "Baud rate", "boud232"}, {"mssp", "Mode", "sspmode"}};
+  ProjectModel model = ProjectWith("16F877A");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    Sheet sheet(model, RecordingPages());
+    sheet.context.currentPageKey = c.page;
+    lastStored = {};
+    const SheetPage page = PageOf({{c.row, c.key}, {"Error %", ""}});
+    const ChoiceList list = ListOf({"1", "2"});
+    EXPECT_EQ(ChoiceListKey(sheet.context, {page, 1}, "Title", list, 2, ListKey::Enter), ListAfter::Closes);
+    EXPECT_EQ(lastStored.row, "");
+    EXPECT_EQ(sheet.host.rebuilds, 0);
+    EXPECT_EQ(ChoiceListClicked(sheet.context, {page, 1}, list, 2), ListAfter::Closes);
+    EXPECT_EQ(lastStored.row, c.row);
   }
 }
 
@@ -252,12 +278,12 @@ TEST_F(ChoiceEditorTest, ATypedPinIsTakenOrRefused) {
       EXPECT_EQ(sheet.host.rebuilds, 0);
     }
   }
-  // A list of other items says so without a chip.
+  // A list of other items takes no typed text.
   Sheet sheet(model, RecordingPages());
   sheet.context.currentPageKey = "rs232";
-  EXPECT_EQ(ChoiceListTypedEnter(sheet.context, {page, 2}, ListOf({"300", "9600"}), "9601"), ListAfter::StaysOpen);
-  ASSERT_EQ(sheet.host.boxes.shown.size(), 1u);
-  EXPECT_EQ(sheet.host.boxes.shown[0].text, "9601 is not in the list: pick one from it.");
+  EXPECT_EQ(ChoiceListTypedEnter(sheet.context, {page, 2}, ListOf({"300", "9600"}), "9600"), ListAfter::StaysOpen);
+  EXPECT_EQ(lastStored.row, "");
+  EXPECT_TRUE(sheet.host.boxes.shown.empty());
 }
 
 // While typing, the list highlights the first item the text begins.

@@ -112,7 +112,8 @@ struct PinListName {
   const char* kind;
 };
 constexpr PinListName kPinListNames[] = {
-    {"porte07", "pin"}, {"porte4", "pin group"}, {"porte0447", "pin group"}, {"porte7", "port"}};
+    {"porte07", "pin"}, {"porteio", "drivable pin"}, {"porte4", "pin group"}, {"porte0447", "pin group"},
+    {"porte7", "port"}};
 
 }  // namespace
 

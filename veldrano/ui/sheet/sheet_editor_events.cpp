@@ -156,9 +156,10 @@ void PeripheralSheet::ChoiceItemChanged(QTreeWidgetItem* item) {
   filling_ = false;
 }
 
-// Esc, Delete and Enter in the choice list; characters typed into a
-// single-choice list; other keys move its selection.
+// Esc, Delete and Enter in the choice list; characters typed into a pin
+// list; other keys move its selection.
 bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
+  const bool pins = sheet::IsPinChoice({page_, editedRow_}, list_);
   sheet::ListKey key = sheet::ListKey::Other;
   switch (event->key()) {
     case Qt::Key_Escape: key = sheet::ListKey::Escape; break;
@@ -166,6 +167,7 @@ bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: key = sheet::ListKey::Enter; break;
     case Qt::Key_Backspace:
+      if (!pins) return false;
       if (typed_.isEmpty()) return true;
       typed_.chop(1);
       ShowTyped();
@@ -173,7 +175,7 @@ bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
     default: {
       const QString text = event->text();
       const bool printable = text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() != 127;
-      if (printable && !list_.checkBoxes && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      if (printable && pins && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         typed_ += text;
         ShowTyped();
         return true;
@@ -186,7 +188,7 @@ bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
       return false;
     }
   }
-  if (key == sheet::ListKey::Enter && !list_.checkBoxes && !typed_.isEmpty()) {
+  if (key == sheet::ListKey::Enter && !typed_.isEmpty()) {
     // A refusal's message takes the focus for a moment: the list stays open.
     refusing_ = true;
     const sheet::ListAfter after = sheet::ChoiceListTypedEnter(context_, {page_, editedRow_}, list_, Bytes(typed_));

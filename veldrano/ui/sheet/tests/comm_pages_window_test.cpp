@@ -79,7 +79,8 @@ TEST_F(CommPagesWindowTest, EachPageOnThreeDevices) {
 }
 
 // A pin row of the LCD and USART pages from the keyboard: a pin typed into
-// its open list heads the list, its item highlighted, and Enter takes it; Enter takes the item the arrow keys reached; a pin the chip lacks is
+// its open list heads the list, its item highlighted, and Enter takes it;
+// Enter takes the item the arrow keys reached; a pin the chip lacks is
 // refused with a message, the list stays open, and Esc leaves the row's pin.
 TEST_F(CommPagesWindowTest, APinRowTakesATypedPinAndEnter) {
   const struct {
