@@ -79,7 +79,8 @@ TEST_F(CommPagesWindowTest, EachPageOnThreeDevices) {
 }
 
 // A pin row of the LCD and USART pages from the keyboard: a pin typed into
-// its open list heads the list, its item highlighted, and Enter takes it;
+// its open list (Backspace takes a letter back) heads the list, its item
+// highlighted, and Enter takes it;
 // Enter takes the item the arrow keys reached; a pin the chip lacks is
 // refused with a message, the list stays open, and Esc leaves the row's pin.
 TEST_F(CommPagesWindowTest, APinRowTakesATypedPinAndEnter) {
@@ -107,7 +108,8 @@ TEST_F(CommPagesWindowTest, APinRowTakesATypedPinAndEnter) {
 
     openList();
     EXPECT_TRUE(list->isHeaderHidden());
-    type("portb,3");
+    type("portb,39");
+    PressKey(list, Qt::Key_Backspace);
     EXPECT_FALSE(list->isHeaderHidden());
     EXPECT_EQ(list->headerItem()->text(0), "portb,3");
     ASSERT_NE(list->currentItem(), nullptr);
@@ -155,6 +157,26 @@ TEST_F(CommPagesWindowTest, APinRowTakesATypedPinAndEnter) {
     openList();
     EXPECT_TRUE(list->isHeaderHidden()) << "typed before";
   }
+}
+
+// The baud-rate list is no pin list: a typed digit moves its selection and
+// heads nothing, and Enter closes it without storing; a click stores.
+TEST_F(CommPagesWindowTest, TheBaudRateListTakesNoTypedText) {
+  PeripheralSheet& sheet = Open("16F877A", "rs232", "RS232");
+  QTreeWidget* list = sheet.ChoiceList();
+  sheet.RowClicked(SheetRowOf(sheet, "Baud rate"));
+  sheet.OpenChoiceList();
+  ASSERT_TRUE(list->isVisible());
+  PressKey(list, Qt::Key_1, "1");
+  EXPECT_TRUE(list->isHeaderHidden());
+  ASSERT_NE(list->currentItem(), nullptr);
+  EXPECT_EQ(list->currentItem()->text(0).left(1), "1");
+  PressKey(list, Qt::Key_Return, "\r");
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(model.Rs232Settings.Cob3, "9600");
+  EXPECT_TRUE(boxes.shown.empty());
+  Choose(sheet, "Baud rate", "19200");
+  EXPECT_EQ(model.Rs232Settings.Cob3, "19200");
 }
 
 TEST_F(CommPagesWindowTest, TheErrorRowIsReadOnlyAndFollowsTheChosenRate) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/profile_file.h"
 #include "veldrano/project/texts/text_table.h"
@@ -256,6 +257,108 @@ TEST(UnsavedEditsTest, BuildAllRefusesToKeepTheEditsInAFileOfTheBuild) {
   EXPECT_EQ(p.app.messages.shown.size(), 1u) << Texts(p.app.messages);
   EXPECT_EQ(Bytes(p.app.folder / "P.old.ASM").rfind(kAsmSaved, 0), 0u);
   EXPECT_TRUE(fs::exists(p.hex));
+}
+
+// Open with the source and the program both edited: the source's question
+// comes first, and its Yes saves the program with it; after No the program
+// is asked about on its own, and Esc there keeps both edits and the project.
+TEST(UnsavedEditsTest, OpenWithTheSourceAndTheProgramBothEdited) {
+  const struct {
+    const char* name;
+    std::vector<MessageAnswer> answers;
+    std::size_t questions;
+    bool saved, opened;
+  } cases[] = {
+      {"Yes", {MessageAnswer::Yes}, 1, true, true},
+      {"No No", {MessageAnswer::No, MessageAnswer::No}, 2, false, true},
+      {"No Esc", {MessageAnswer::No, MessageAnswer::Cancel}, 2, false, false},
+      {"Esc", {MessageAnswer::Cancel}, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p(std::string("open_both_") + c.name);
+    p.Make(Edit::Source);
+    p.Make(Edit::Program);
+    const std::map<std::string, std::string> files = FolderBytes(p.app.folder);
+    p.app.messages.answers = {c.answers.begin(), c.answers.end()};
+    p.Run(Command::Open);
+    ASSERT_EQ(p.app.messages.shown.size(), c.questions) << Texts(p.app.messages);
+    EXPECT_EQ(p.app.messages.shown[0].text, QuestionStart(p, Command::Open, Edit::Source));
+    if (c.questions == 2) EXPECT_EQ(p.app.messages.shown[1].text, QuestionStart(p, Command::Open, Edit::Program));
+    EXPECT_EQ(p.EditSaved(Edit::Source), c.saved);
+    EXPECT_EQ(p.EditSaved(Edit::Program), c.saved);
+    if (!c.saved) EXPECT_EQ(FolderBytes(p.app.folder), files);
+    EXPECT_EQ(p.app.model->ProjectPath, (c.opened ? p.other : p.source).string());
+    if (!c.opened) {
+      EXPECT_TRUE(p.EditHeld(Edit::Source));
+      EXPECT_TRUE(p.EditHeld(Edit::Program));
+    }
+  }
+}
+
+// Yes at Build all and the dialog cancelled: nothing is written or built,
+// the edits stay, and the next Build all asks again.
+TEST(UnsavedEditsTest, CancelOfBuildAllsDialogBuildsNothing) {
+  Project p("build_all_dialog_cancelled");
+  p.Make(Edit::Program);
+  fs::remove(p.hex);
+  const std::map<std::string, std::string> files = FolderBytes(p.app.folder);
+  p.app.messages.answers = {MessageAnswer::Yes};
+  p.app.nextFile = "";
+  p.Run(Command::BuildAll);
+  EXPECT_EQ(p.app.messages.shown.size(), 1u) << Texts(p.app.messages);
+  EXPECT_EQ(FolderBytes(p.app.folder), files);
+  EXPECT_TRUE(p.EditHeld(Edit::Program));
+  p.app.messages.answers = {MessageAnswer::Cancel};
+  p.Run(Command::BuildAll);
+  EXPECT_EQ(p.app.messages.shown.size(), 2u) << Texts(p.app.messages);
+}
+
+// The program a failed build leaves in the assembler editor is no edit of
+// the user's: the next Build all asks nothing about it.
+TEST(UnsavedEditsTest, BuildAllAfterAFailedBuildAsksNothing) {
+  Project p("after_failed_build");
+  editors::BasicEditorWindow* basic = p.app.editors->OpenBasicEditorWindow();
+  basic->editor->SetText("DIM level AS BYTE\r\nlevel = nowhere\r\n");
+  p.Run(Command::BuildAll);
+  ASSERT_FALSE(fs::exists(p.hex)) << "the build did not fail";
+  p.app.messages.shown.clear();
+  basic->editor->SetText("DIM level AS BYTE\r\nlevel = .3\r\n");
+  p.Run(Command::BuildAll);
+  EXPECT_TRUE(p.app.messages.shown.empty()) << Texts(p.app.messages);
+  EXPECT_TRUE(fs::exists(p.hex));
+}
+
+// A project in a folder whose name holds blanks and letters outside ASCII:
+// Build all's dialog refuses the build's own names there, whatever their
+// letter case, and keeps the edits under another.
+TEST(UnsavedEditsTest, BuildAllKeepsTheEditsInAFolderWithBlanksAndAccents) {
+  testing::SheetMainWindow app("kept_in_folder_ü é", true);
+  const fs::path folder = app.folder / "Prøjekt mit Leer";
+  fs::create_directories(folder);
+  ASSERT_TRUE(app.NewSavedProject("16F877A", (fs::path("Prøjekt mit Leer") / "Mein Prög.MPT").string()));
+  app.model->OscillatorHz = "4000000";
+  app.BuildAllCleanly();
+  app.messages.shown.clear();
+  app.editors->OpenAsmEditorWindow()->editor->insertAt(QString::fromLatin1(kAsmEdit), 0, 0);
+  for (const char* name : {"mein prög.asm", "Mein Prög.LST", "Mein Prög", "Mein Prög.MPT"}) {
+    SCOPED_TRACE(name);
+    const std::map<std::string, std::string> files = FolderBytes(folder);
+    app.messages.shown.clear();
+    app.messages.answers = {MessageAnswer::Yes};
+    app.nextFile = (folder / name).string();
+    app.window->BuildAll();
+    ASSERT_EQ(app.messages.shown.size(), 2u) << Texts(app.messages);
+    EXPECT_NE(app.messages.shown[1].text.find("Build all writes this file"), std::string::npos);
+    EXPECT_EQ(FolderBytes(folder), files);
+  }
+  app.messages.shown.clear();
+  app.messages.answers = {MessageAnswer::Yes};
+  app.nextFile = (folder / "Mein Prög alt").string();
+  app.window->BuildAll();
+  EXPECT_EQ(app.messages.shown.size(), 1u) << Texts(app.messages);
+  EXPECT_EQ(Bytes(folder / "Mein Prög alt.ASM").rfind(kAsmSaved, 0), 0u);
+  EXPECT_TRUE(fs::exists(folder / "Mein Prög.HEX"));
 }
 
 }  // namespace
