@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "help_pages.h"
+#include "veldrano/sheet/editors/choice_editor.h"
+#include "veldrano/sheet/lists/choice_dispatch.h"
 #include "veldrano/sheet/page_builder.h"
 #include "veldrano/sheet/pages/sheet_pages.h"
 #include "veldrano/sheet/sheet_test_support.h"
@@ -119,6 +121,29 @@ TEST(HelpSheet, TheRowsAPageSaysAreMissingAreNotOnTheSheet) {
     }
   }
   EXPECT_GE(named, 4);
+}
+
+// The sheet page: a pin typed into a pin list takes the item it names in
+// capitals or not, and one the chip lacks is refused with the message the
+// page quotes.
+TEST(HelpSheet, ATypedPinIsTakenOrRefusedAsTheSheetPageSays) {
+  static const std::regex kRefused(R"re(<q class="pin-refused" data-device="([^"]+)" data-typed="([^"]+)">([^<]+)</q>)re");
+  const std::string html = ReadFile(kHelp / "sheet.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kRefused));
+  veldrano::ProjectModel model = ProjectWith(m[1].str());
+  Sheet sheet(model, SheetPages());
+  sheet.context.currentPageKey = "lcd";
+  const veldrano::sheet::SheetPage page = BuildPage(sheet.context, "lcd", "LCD");
+  ASSERT_EQ(page.rows[1].name, "RS");
+  const veldrano::sheet::ChoiceList pins = *veldrano::sheet::OpenChoiceList(sheet.context, page.rows[1].editorKey);
+  using veldrano::sheet::ChoiceListTypedEnter;
+  using veldrano::sheet::ListAfter;
+  EXPECT_EQ(ChoiceListTypedEnter(sheet.context, {page, 2}, pins, m[2].str()), ListAfter::StaysOpen);
+  ASSERT_EQ(sheet.host.boxes.shown.size(), 1u);
+  EXPECT_EQ(sheet.host.boxes.shown[0].text, Unescape(m[3].str()));
+  EXPECT_EQ(ChoiceListTypedEnter(sheet.context, {page, 2}, pins, "portb,0"), ListAfter::Closes);
+  EXPECT_EQ(model.PinAssignment[0], "PORTB,0");
 }
 
 }  // namespace

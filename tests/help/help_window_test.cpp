@@ -547,8 +547,114 @@ TEST(HelpWindow, TheActivityRowReadsAsTheProcessorPageSays) {
   f.window->BuildAll();
   for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
   EXPECT_EQ(f.window->ActivityCell().rfind(Unescape(built[1].str()) + " ", 0), 0u) << f.window->ActivityCell();
+  // A build whose compile found errors ran to its end: the same line.
+  ASSERT_NE(html.find(R"(<span class="activity" data-after="compiler-errors">)"), std::string::npos);
+  f.editors->OpenBasicEditorWindow()->editor->SetText("TRISB = .0\r\nx = .1\r\n");
+  f.window->BuildAll();
+  ASSERT_NE(f.window->Summary()->Cell(2, 5), "0") << "no compiler error counted";
+  EXPECT_EQ(f.window->ActivityCell().rfind(Unescape(built[1].str()) + " ", 0), 0u) << f.window->ActivityCell();
   f.window->Action("mnuFileNew")->trigger();
   EXPECT_EQ(f.window->ActivityCell(), idle[1].str()) << "after New once more";
+}
+
+// The building page: the project's folder gone while the project is open;
+// Build all stops at the save of the source with the message the page
+// quotes, and the status row says the build stopped.
+TEST(HelpWindow, AFolderGoneStopsBuildAllAsTheBuildingPageSays) {
+  static const std::regex kGone(R"re(<q class="folder-gone" data-folder="([^"]+)" data-file="([^"]+)">([^<]+)</q>)re");
+  const std::string html = ReadFile(kHelp / "building.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kGone));
+  const std::string quoted = Unescape(m[3].str());
+  const std::string pagePath = m[1].str() + "/" + m[2].str();
+  ASSERT_EQ(quoted.rfind(pagePath, 0), 0u) << "the example names its own source";
+  AppFixture f("help_folder_gone");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  std::filesystem::create_directories(f.folder / "blink");
+  f.SaveNewProject("blink/blink.MPT", "TRISB = .0\r\n");
+  f.window->BuildAll();
+  ASSERT_TRUE(std::filesystem::exists(f.folder / "blink" / "blink.HEX"));
+  f.messages.shown.clear();
+  std::filesystem::remove_all(f.folder / "blink");
+  f.editors->OpenBasicEditorWindow()->editor->SetText("TRISB = .1\r\n");
+  f.window->BuildAll();
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, (f.folder / "blink" / "blink.MPT").string() + quoted.substr(pagePath.size()));
+  EXPECT_EQ(f.window->ActivityCell().rfind("Build stopped at ", 0), 0u) << f.window->ActivityCell();
+  EXPECT_NE(html.find("the status row reads <q>Build stopped at</q>"), std::string::npos);
+}
+
+// The building page: an assembly that made no image leaves the program
+// row's Used and % cells empty, after Compile ZELKO as after Build all.
+TEST(HelpWindow, AnAssemblyWithoutAnImageShowsNoProgramSizeAsTheBuildingPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "building.html").find("<span class=\"no-image-no-size\">"), std::string::npos);
+  AppFixture f("help_no_image");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("name.MPT", "DIM cnt AS BYTE\r\ncnt = .3\r\n");
+  f.model->OscillatorHz = "4000000";
+  f.window->BuildAll();
+  ASSERT_NE(f.window->Summary()->Cell(2, 2), "");
+  ASSERT_NE(f.window->Summary()->Cell(2, 3), "");
+  f.messages.shown.clear();
+  f.editors->OpenAsmEditorWindow()->editor->insertAt("\tnosuchop 1\n", 0, 0);
+  f.window->LinkClick(veldrano::ui::kAssembleLink);
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  EXPECT_FALSE(std::filesystem::exists(f.folder / "name.HEX"));
+  EXPECT_NE(f.window->Summary()->Cell(1, 5), "0") << "no assembler error counted";
+  EXPECT_EQ(f.window->Summary()->Cell(2, 2), "");
+  EXPECT_EQ(f.window->Summary()->Cell(2, 3), "");
+  EXPECT_NE(f.window->Summary()->Cell(2, 1), "") << "the chip's memory stays";
+}
+
+// The getting-started and building pages: edits of the assembler editor are
+// asked about by each command the first names, with the program's path and
+// the words the second quotes; Build all asks as well, and Esc keeps them.
+TEST(HelpWindow, EditsOfTheAssemblerEditorAreAskedAboutAsTheGettingStartedPageSays) {
+  static const std::regex kAsks(R"re(<span class="asm-asks-to-save" data-commands="([^"]+)">)re");
+  static const std::regex kQuestion(R"re(<q class="asm-question">([^<]+)</q>)re");
+  const std::string html = ReadFile(kHelp / "getting_started.html");
+  const std::string building = ReadFile(kHelp / "building.html");
+  std::smatch asks, question;
+  ASSERT_TRUE(std::regex_search(html, asks, kAsks));
+  ASSERT_TRUE(std::regex_search(building, question, kQuestion));
+  ASSERT_NE(building.find("<span class=\"asks-before-build\">"), std::string::npos);
+  const std::map<std::string, std::function<void(AppFixture&)>> commands = {
+      {"New", [](AppFixture& f) { f.window->LoadNewDoc(); }},
+      {"Open", [](AppFixture& f) { f.window->OpenProject(); }},
+      {"ReOpen", [](AppFixture& f) { f.window->ReopenProject(); }},
+      {"Exit", [](AppFixture& f) { f.window->ExitProgram(); }},
+      {"Build all", [](AppFixture& f) { f.window->BuildAll(); }},
+  };
+  std::vector<std::string> names;
+  std::istringstream named(asks[1].str());
+  for (std::string command; named >> command;) names.push_back(command);
+  EXPECT_EQ(names.size(), 4u);
+  names.push_back("Build all");  // the building page's
+  for (const std::string& command : names) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(commands.count(command)) << "no such command";
+    std::string scratch = "help_asm_asks_" + command;
+    std::replace(scratch.begin(), scratch.end(), ' ', '_');
+    AppFixture f(scratch);
+    f.window->Load();
+    f.PickProcessor("16F877A");
+    f.SaveNewProject("name.MPT", "TRISB = .0\r\n");
+    f.model->OscillatorHz = "4000000";
+    f.window->BuildAll();
+    const std::filesystem::path program = f.folder / "name.ASM";
+    const std::string built = ReadFile(program);
+    f.messages.shown.clear();
+    f.editors->OpenAsmEditorWindow()->editor->insertAt("; mine\n", 0, 0);
+    f.messages.answers = {veldrano::MessageAnswer::Cancel};
+    commands.at(command)(f);
+    QApplication::processEvents();
+    ASSERT_EQ(f.messages.shown.size(), 1u);
+    EXPECT_EQ(f.messages.shown[0].text, program.string() + " " + Unescape(question[1].str()));
+    EXPECT_EQ(ReadFile(program), built);
+    EXPECT_EQ(f.editors->OpenAsmEditorWindow()->editor->Text().rfind("; mine\n", 0), 0u);
+  }
 }
 
 // The set-up windows page: the Interrupt window's Low Priority column on the

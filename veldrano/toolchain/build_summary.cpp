@@ -61,11 +61,15 @@ void LoadBuildSummary(ProjectModel& model, const std::filesystem::path& asmPath,
                       const std::function<void(const std::string&)>& addAssemblerLine) {
   ListingSummary listing;
   std::int64_t assemblerErrors = 0;
+  bool imageMade = true;
   grid.ClearCells();
 
   std::error_code error;
   if (!model.ProjectPath.empty() && !asmPath.empty() && std::filesystem::is_regular_file(asmPath, error)) {
     listing = ReadListingFile(AssemblerOutputPath(asmPath, ".LST"));
+    // An assembly that made no image (it failed, or the image is gone) has
+    // no program size: its listing's figures are no program's.
+    imageMade = std::filesystem::is_regular_file(AssemblerOutputPath(asmPath, ".HEX"), error);
     if (const std::optional<int32_t> reserved = ReadReservedDataBytes(asmPath)) {
       model.compiler.DataMemoryUsed = *reserved;
     }
@@ -82,7 +86,7 @@ void LoadBuildSummary(ProjectModel& model, const std::filesystem::path& asmPath,
 
   WriteLabels(grid);
   WriteDataMemory(model, grid);
-  grid.SetCell(2, 2, listing.programUsed);
+  if (imageMade) grid.SetCell(2, 2, listing.programUsed);
   grid.SetCell(1, 5, std::to_string(assemblerErrors));
   grid.SetCell(2, 5, CompilerCount(model.compiler.ErrorCount));
   grid.SetCell(1, 6, listing.messages);
@@ -94,7 +98,7 @@ void LoadBuildSummary(ProjectModel& model, const std::filesystem::path& asmPath,
   grid.SetCell(1, 3, std::to_string(total > 0 ? Percentage(model.compiler.DataMemoryUsed, total) : 0));
   const double used = vb::Val(listing.programUsed);
   const double free = vb::Val(listing.programFree);
-  grid.SetCell(2, 3, std::to_string(used + free > 0 ? Percentage(used, free + used) : 0));
+  if (imageMade) grid.SetCell(2, 3, std::to_string(used + free > 0 ? Percentage(used, free + used) : 0));
 }
 
 void WriteDeviceStatus(const ProjectModel& model, SummaryGrid& grid, const std::string& date, const std::string& time) {

@@ -99,12 +99,14 @@ class BuildSummaryTest : public ::testing::Test {
     model.compiler.ErrorCount = 1;
     model.compiler.MessageCount = 3;
   }
-  // A project folder with DEMO.ASM and the fixture listing and error file.
-  fs::path ProjectWithOutputs(const std::string& name) {
+  // A project folder with DEMO.ASM, the fixture listing and error file, and
+  // (withImage) the image.
+  fs::path ProjectWithOutputs(const std::string& name, bool withImage = true) {
     const fs::path folder = Scratch(name);
     std::ofstream(folder / "DEMO.ASM") << "\tend\r\n";
     fs::copy_file(kFixtures / "DEMO.LST", folder / "DEMO.LST");
     fs::copy_file(kFixtures / "DEMO.ERR", folder / "DEMO.ERR");
+    if (withImage) fs::copy_file(kFixtures / "RUN.HEX", folder / "DEMO.HEX");
     return folder / "DEMO.ASM";
   }
   ProjectModel model;
@@ -136,6 +138,19 @@ TEST_F(BuildSummaryTest, FillsTheGridFromTheModelAndTheAssemblerFiles) {
   EXPECT_EQ(grid.looks[std::make_pair(1, 6)], Look(kNoCountColor, false));  // 0 reported, 2 suppressed
   EXPECT_EQ(grid.looks[std::make_pair(1, 7)], Look(kWarningCountColor, true));
   EXPECT_EQ(grid.looks[std::make_pair(2, 7)], Look(kNoCountColor, false));
+}
+
+// An assembly that made no image: the program row's Used and % stay empty,
+// the rest is read as after any assembly.
+TEST_F(BuildSummaryTest, WithoutAnImageTheProgramRowShowsNoSize) {
+  LoadBuildSummary(model, ProjectWithOutputs("no_image", false), grid, addLine);
+  EXPECT_EQ(grid.Cell(2, 2), "");
+  EXPECT_EQ(grid.Cell(2, 3), "");
+  EXPECT_EQ(grid.Cell(2, 1), "2048");
+  EXPECT_EQ(grid.Cell(1, 2), "5");
+  EXPECT_EQ(grid.Cell(1, 5), "1");
+  EXPECT_EQ(grid.Cell(1, 7), "2 reported,     0 suppressed");
+  EXPECT_EQ(assemblerLines.size(), 3u);
 }
 
 // A long error file: the list takes its first lines and a line that tells

@@ -1,5 +1,6 @@
 #include "veldrano/sheet/editors/choice_editor.h"
 
+#include "veldrano/base/message_box.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
 #include "veldrano/sheet/lists/pin_lists.h"
@@ -100,6 +101,10 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
       context.host.RebuildPage();
       return ListAfter::Closes;
     case ListKey::Enter:
+      if (IsPinChoice(edited, list)) {
+        if (item != nullptr) ChoiceListClicked(context, edited, list, selected);
+        return ListAfter::Closes;
+      }
       if (page == kGlcdPage) {
         if (edited.LastRow() >= kGlcdFontRow) {
           const std::string fonts = GlcdFontSummary(context.model);
@@ -117,6 +122,36 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
     case ListKey::Other:
       break;
   }
+  return ListAfter::StaysOpen;
+}
+
+bool IsPinChoice(const EditedRow& edited, const ChoiceList& list) {
+  return !list.checkBoxes && PinListKind(edited.EditorKey()) != nullptr;
+}
+
+TypedChoice FindTypedChoice(const ChoiceList& list, const std::string& typed) {
+  TypedChoice found;
+  const std::string wanted = vb::UCase(vb::Trim(typed));
+  if (wanted.empty()) return found;
+  for (std::size_t n = 0; n < list.items.size(); ++n) {
+    const std::string text = vb::UCase(vb::Trim(list.items[n].text));
+    const int position = static_cast<int>(n) + 1;
+    if (found.named == 0 && text == wanted) found.named = position;
+    if (found.begun == 0 && text.rfind(wanted, 0) == 0) found.begun = position;
+  }
+  return found;
+}
+
+ListAfter ChoiceListTypedEnter(WizardContext& context, const EditedRow& edited, const ChoiceList& list,
+                               const std::string& typed) {
+  if (!IsPinChoice(edited, list)) return ListAfter::StaysOpen;
+  if (const int named = FindTypedChoice(list, typed).named; named != 0) {
+    ChoiceListClicked(context, edited, list, named);
+    return ListAfter::Closes;
+  }
+  const std::string text = vb::Trim(typed) + " is no " + PinListKind(edited.EditorKey()) + " of the " +
+                           context.model.DeviceName + ": pick one from the list.";
+  context.host.Messages().Show(text, "", MessageIcon::Exclamation, MessageButtons::Ok);
   return ListAfter::StaysOpen;
 }
 

@@ -26,12 +26,32 @@ ListAfter ChoiceListClicked(WizardContext& context, const EditedRow& edited, con
 void ChoiceItemChecked(WizardContext& context, ChoiceList& list, int position, bool ticked);
 
 // A key in the list. `caption` is the window title. Esc closes; Delete on the
-// RC5 page stores "none"; Enter closes and finishes the list by page (the
-// general page stores the selected item, the A/D page writes back its
-// analog pins, the graphic LCD shows its fonts). Delete and Enter without a
-// selected item store nothing.
+// RC5 page stores "none". Enter in a single-choice pin list takes the
+// selected item as a click does; in other lists it closes and finishes the
+// list by page (the general page stores the selected item, the A/D page
+// writes back its analog pins, the graphic LCD shows its fonts) and stores
+// nothing elsewhere. Delete and Enter without a selected item store nothing.
 ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const std::string& caption,
                         const ChoiceList& list, int selected, ListKey key);
+
+// Whether the list is a single-choice pin list: the lists that take a typed
+// pin, and whose Enter takes the selected item.
+bool IsPinChoice(const EditedRow& edited, const ChoiceList& list);
+
+// What a text typed into a pin list points at (1-based positions,
+// 0 for none): the item it names, letter case and blanks around it aside,
+// and the first item it begins, which the list highlights while typing.
+struct TypedChoice {
+  int named = 0;
+  int begun = 0;
+};
+TypedChoice FindTypedChoice(const ChoiceList& list, const std::string& typed);
+
+// Enter after a text was typed into a pin list: the item it names is taken
+// as a click takes it; a text that names no item is refused with a message
+// naming the chip, and the list stays open. Other lists take no typed text.
+ListAfter ChoiceListTypedEnter(WizardContext& context, const EditedRow& edited, const ChoiceList& list,
+                               const std::string& typed);
 
 // The graphic LCD's font summary: " Font 0 Font 2" for fonts 0 and 2 in
 // use, empty for none.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "veldrano/sheet/lists/choice_dispatch.h"
 #include "veldrano/sheet/lists/pin_lists.h"
 #include "veldrano/sheet/sheet_test_support.h"
@@ -148,7 +150,7 @@ TEST_F(ChoiceEditorTest, KeysByPage) {
   EXPECT_EQ(ChoiceListKey(sheet.context, {rc5, 1}, "RC5 ", pins, 2, ListKey::Escape), ListAfter::Closes);
   EXPECT_EQ(ChoiceListKey(sheet.context, {rc5, 1}, "RC5 ", pins, 2, ListKey::Other), ListAfter::StaysOpen);
   EXPECT_EQ(ChoiceListKey(sheet.context, {rc5, 1}, "RC5 ", pins, 0, ListKey::Delete), ListAfter::StaysOpen);
-  EXPECT_EQ(ChoiceListKey(sheet.context, {rc5, 1}, "RC5 ", pins, 2, ListKey::Enter), ListAfter::Closes);
+  EXPECT_EQ(ChoiceListKey(sheet.context, {rc5, 1}, "RC5 ", pins, 0, ListKey::Enter), ListAfter::Closes);
   EXPECT_EQ(lastStored.row, "");
   EXPECT_EQ(ChoiceListKey(sheet.context, {rc5, 1}, "RC5 ", pins, 2, ListKey::Delete), ListAfter::Closes);
   EXPECT_EQ(lastStored.value, "none");
@@ -178,6 +180,125 @@ TEST_F(ChoiceEditorTest, KeysByPage) {
   ChoiceListKey(sheet.context, {adc, 2}, "A/D converter", ListOf({"ANS0"}, true), 1, ListKey::Enter);
   EXPECT_EQ(sheet.host.analogWriteBacks, std::vector<std::string>{"Analog pins"});
   EXPECT_EQ(lastStored.row, "");
+}
+
+// Enter in a pin list takes the selected item as a click does, on every
+// page; without a selection it closes the list and stores nothing.
+TEST_F(ChoiceEditorTest, EnterTakesTheSelectedItemOfAPinList) {
+  const struct {
+    const char* page;
+    const char* row;
+    const char* key;
+    std::vector<const char*> items;
+    int selected;
+    Cells cells;
+  } cases[] = {
+      {"rc5", "Rx pin", "porte07", {"PORTB,0", "PORTB,1"}, 2, {{1, "PORTB,1"}}},
+      {"glcd", "Rx pin", "porte07", {"PORTC,0", "PORTC,1"}, 1, {{1, "PORTC,0"}}},
+      {"mssp", "Rx pin", "porteio", {"PORTC,3", "PORTC,4"}, 2, {{1, "PORTC,4"}}},
+      {"rs232", "Rx pin", "porte4", {"PORTB,0/3", "PORTB,4/7"}, 2, {{1, "PORTB,4/7"}}},
+  };
+  ProjectModel model = ProjectWith("16F877A");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    Sheet sheet(model, RecordingPages());
+    sheet.context.currentPageKey = c.page;
+    lastStored = {};
+    const SheetPage page = PageOf({{c.row, c.key}, {"Error %", ""}});
+    EXPECT_EQ(ChoiceListKey(sheet.context, {page, 1}, "Title", ListOf(c.items), 0, ListKey::Enter), ListAfter::Closes);
+    EXPECT_EQ(lastStored.row, "");
+    EXPECT_EQ(ChoiceListKey(sheet.context, {page, 1}, "Title", ListOf(c.items), c.selected, ListKey::Enter),
+              ListAfter::Closes);
+    EXPECT_EQ(lastStored.row, c.row);
+    EXPECT_EQ(lastStored.value, c.items[static_cast<std::size_t>(c.selected - 1)]);
+    EXPECT_EQ(lastStored.listIndex, c.selected);
+    EXPECT_EQ(sheet.host.valueCells, c.cells);
+    EXPECT_EQ(sheet.host.rebuilds, 1);
+  }
+}
+
+// Enter in a list of other items closes it and stores nothing, off the
+// general page; only a click stores.
+TEST_F(ChoiceEditorTest, EnterInAListOfOtherItemsStoresNothing) {
+  const struct {
+    const char* page;
+    const char* row;
+    const char* key;
+  } cases[] = {
+      {"adc", "Justified", "zerouno"}, {"rs232", "Baud rate", "boud232"}, {"mssp", "Mode", "sspmode"}};
+  ProjectModel model = ProjectWith("16F877A");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    Sheet sheet(model, RecordingPages());
+    sheet.context.currentPageKey = c.page;
+    lastStored = {};
+    const SheetPage page = PageOf({{c.row, c.key}, {"Error %", ""}});
+    const ChoiceList list = ListOf({"1", "2"});
+    EXPECT_EQ(ChoiceListKey(sheet.context, {page, 1}, "Title", list, 2, ListKey::Enter), ListAfter::Closes);
+    EXPECT_EQ(lastStored.row, "");
+    EXPECT_EQ(sheet.host.rebuilds, 0);
+    EXPECT_EQ(ChoiceListClicked(sheet.context, {page, 1}, list, 2), ListAfter::Closes);
+    EXPECT_EQ(lastStored.row, c.row);
+  }
+}
+
+// A text typed into a pin list and Enter: the pin it names is stored as if
+// clicked, whatever its letter case; a pin the chip lacks, or a part of a
+// pin's name, is refused with a message naming the chip and stores nothing.
+TEST_F(ChoiceEditorTest, ATypedPinIsTakenOrRefused) {
+  ProjectModel model = ProjectWith("16F84A");
+  const SheetPage page = PageOf({{"Rx pin", "porte07"}, {"Baud rate", "boud232"}});
+  const struct {
+    const char* typed;
+    std::optional<std::string> stored;  // none: refused with `message`
+    const char* message;
+  } cases[] = {
+      {"PORTB,0", "PORTB,0", ""},
+      {" portb,7 ", "PORTB,7", ""},
+      {"PORTE,7", std::nullopt, "PORTE,7 is no pin of the 16F84A: pick one from the list."},
+      {"PORTB,", std::nullopt, "PORTB, is no pin of the 16F84A: pick one from the list."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Sheet sheet(model, RecordingPages());
+    sheet.context.currentPageKey = "rc5";
+    lastStored = {};
+    const ChoiceList pins = *OpenChoiceList(sheet.context, "porte07");
+    const ListAfter after = ChoiceListTypedEnter(sheet.context, {page, 1}, pins, c.typed);
+    if (c.stored) {
+      EXPECT_EQ(after, ListAfter::Closes);
+      EXPECT_EQ(lastStored.value, *c.stored);
+      EXPECT_EQ(pins.items[static_cast<std::size_t>(lastStored.listIndex - 1)].text, *c.stored);
+      EXPECT_TRUE(sheet.host.boxes.shown.empty());
+    } else {
+      EXPECT_EQ(after, ListAfter::StaysOpen);
+      EXPECT_EQ(lastStored.row, "");
+      ASSERT_EQ(sheet.host.boxes.shown.size(), 1u);
+      EXPECT_EQ(sheet.host.boxes.shown[0].text, c.message);
+      EXPECT_EQ(sheet.host.rebuilds, 0);
+    }
+  }
+  // A list of other items takes no typed text.
+  Sheet sheet(model, RecordingPages());
+  sheet.context.currentPageKey = "rs232";
+  EXPECT_EQ(ChoiceListTypedEnter(sheet.context, {page, 2}, ListOf({"300", "9600"}), "9600"), ListAfter::StaysOpen);
+  EXPECT_EQ(lastStored.row, "");
+  EXPECT_TRUE(sheet.host.boxes.shown.empty());
+}
+
+// While typing, the list highlights the first item the text begins.
+TEST_F(ChoiceEditorTest, TheTypedTextPointsAtItsItems) {
+  const ChoiceList pins = ListOf({"GPIO,0", "PORTB,1", "PORTB,10", "PORTB,1 "});
+  const struct {
+    const char* typed;
+    int named, begun;
+  } cases[] = {{"", 0, 0}, {"p", 0, 2}, {"portb,1", 2, 2}, {"PORTB,10", 3, 3}, {"PORTC", 0, 0}, {"gpio,0", 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const TypedChoice found = FindTypedChoice(pins, c.typed);
+    EXPECT_EQ(found.named, c.named);
+    EXPECT_EQ(found.begun, c.begun);
+  }
 }
 
 TEST_F(ChoiceEditorTest, EnterOnTheGraphicLcdShowsItsFonts) {

@@ -107,7 +107,22 @@ void LoadPortConfigurationPins(WizardContext& context, ChoiceList& list) {
   }
 }
 
+struct PinListName {
+  const char* key;
+  const char* kind;
+};
+constexpr PinListName kPinListNames[] = {
+    {"porte07", "pin"}, {"porteio", "drivable pin"}, {"porte4", "pin group"}, {"porte0447", "pin group"},
+    {"porte7", "port"}};
+
 }  // namespace
+
+const char* PinListKind(const std::string& editorKey) {
+  const std::string key = vb::LCase(editorKey);
+  for (const PinListName& name : kPinListNames)
+    if (key == name.key) return name.kind;
+  return nullptr;
+}
 
 namespace {
 

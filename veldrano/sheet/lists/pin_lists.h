@@ -2,6 +2,8 @@
 // The choice lists of port pins, pin groups, weak pull-ups and analog inputs,
 // read from the loaded device's register map. "gp2list" and "listw" also
 // write into the project model.
+#include <string>
+
 #include "veldrano/sheet/lists/choice_list.h"
 
 namespace veldrano::sheet {
@@ -26,6 +28,10 @@ void LoadGp2Inputs(WizardContext& context, ChoiceList& list);
 // the analog-select bits from PinoutSettings.AppAnsel and the port
 // configuration bits from PinoutSettings.IndOLDopt.
 void LoadAnalogPins(WizardContext& context, ChoiceList& list);
+
+// What an item of the pin list of `editorKey` is ("pin", "pin group",
+// "port"); null for a list of other items.
+const char* PinListKind(const std::string& editorKey);
 
 // Sub-item texts of the check lists.
 inline constexpr const char* kPullUpEnabled = " Pull-up enabled ";

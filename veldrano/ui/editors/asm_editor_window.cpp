@@ -276,11 +276,17 @@ void AsmEditorWindow::Unload() {
   includeTabs->setCurrentIndex(0);
 }
 
+bool AsmEditorWindow::HoldsEdits() const { return !unloaded_ && messages_ && editor->isModified(); }
+
+MessageAnswer AsmEditorWindow::AskAboutEdits() {
+  return messages_->Show(DocumentName(PathLabel()) + " " + LoadTextPlus100(48), "", MessageIcon::None,
+                         MessageButtons::YesNo);
+}
+
 bool AsmEditorWindow::AskToClose() {
-  if (unloaded_ || !messages_ || !editor->isModified()) return true;
+  if (!HoldsEdits()) return true;
   const std::string path = PathLabel();
-  const MessageAnswer answer =
-      messages_->Show(DocumentName(path) + " " + LoadTextPlus100(48), "", MessageIcon::None, MessageButtons::YesNo);
+  const MessageAnswer answer = AskAboutEdits();
   if (answer == MessageAnswer::Cancel) return false;
   if (answer == MessageAnswer::Yes && (path.empty() || !editor->EditorSaveFile(path, true))) {
     messages_->Show(DocumentName(path) + " - the file could not be written.", "", MessageIcon::Critical,

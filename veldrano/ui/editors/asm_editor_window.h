@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "veldrano/base/line_buffer.h"
+#include "veldrano/base/message_box.h"
 #include "veldrano/ui/editors/code_editor.h"
 #include "veldrano/ui/editors/editor_toolbar.h"
 #include "veldrano/ui/editors/editor_window_hooks.h"
@@ -47,6 +48,12 @@ class AsmEditorWindow : public QWidget {
   IncludeRefresh Load();
   void LayOut();
   void Unload();
+  // Edits typed since the program was read, written or built (never while
+  // no message box can ask about them).
+  bool HoldsEdits() const;
+  // The question about those edits: the program's path followed by text 148,
+  // Yes and No; Cancel when the box was closed without either.
+  MessageAnswer AskAboutEdits();
   // The user's close: with edits not saved, asks whether to save them to the
   // path label's file first; false when the window stays (the question closed
   // without an answer, or the save failed).

@@ -184,6 +184,14 @@ bool EditorChildWindows::CloseBasicEditor() {
   return true;
 }
 
+bool EditorChildWindows::AsmEditsMayGo() { return !hooks_.asmEditorMayClose || hooks_.asmEditorMayClose(); }
+
+std::optional<MessageAnswer> EditorChildWindows::AskAboutAsmEdits() {
+  AsmEditorWindow* w = OpenAsmEditorWindow();
+  if (!w || !w->HoldsEdits()) return std::nullopt;
+  return w->AskAboutEdits();
+}
+
 std::string EditorChildWindows::BasicPathLabel() {
   BasicEditorWindow* w = OpenBasicEditorWindow();
   return w ? w->PathLabel() : std::string();

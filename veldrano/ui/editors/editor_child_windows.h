@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "veldrano/ui/editors/asm_editor_window.h"
@@ -39,6 +40,11 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   // editor); false when the user kept it open by a save that did not happen:
   // the New, Open or Exit command that asked stops there. True when not open.
   bool CloseBasicEditor();
+  // The assembler editor's edits never saved, asked about as its close asks
+  // (Yes writes them to the program's file); false when the user kept them.
+  bool AsmEditsMayGo();
+  // The same question, answered by the caller: none without such edits.
+  std::optional<MessageAnswer> AskAboutAsmEdits();
 
   // What the tool chain and the output window ask of the editors.
   std::string BasicPathLabel();

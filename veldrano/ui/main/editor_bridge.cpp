@@ -65,6 +65,10 @@ void EditorBridge::Attach(MainWindow& window) {
 
 bool EditorBridge::CloseBasicEditor() { return editors_.CloseBasicEditor(); }
 
+bool EditorBridge::AsmEditsMayGo() { return editors_.AsmEditsMayGo(); }
+
+std::optional<MessageAnswer> EditorBridge::AskAboutAsmEdits() { return editors_.AskAboutAsmEdits(); }
+
 bool EditorBridge::BasicEditorLoaded() {
   return editors_.OpenBasicEditorWindow() != nullptr && model_.ToolOpenFlags[editors::kBasicEditorWindow];
 }

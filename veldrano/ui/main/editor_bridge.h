@@ -39,6 +39,8 @@ class EditorBridge final : public MainEditors,
 
   // MainEditors
   bool CloseBasicEditor() override;
+  bool AsmEditsMayGo() override;
+  std::optional<MessageAnswer> AskAboutAsmEdits() override;
   bool BasicEditorLoaded() override;
   bool AsmEditorLoaded() override;
   bool HasAsmText() override;

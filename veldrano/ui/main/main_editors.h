@@ -8,6 +8,7 @@
 #include <string>
 
 #include "veldrano/base/file_identity.h"
+#include "veldrano/base/message_box.h"
 #include "veldrano/compiler/compile/compile_project.h"
 
 class QsciScintilla;
@@ -33,6 +34,12 @@ class MainEditors {
   // Closes the BASIC editor (asking about an unsaved source); false when the
   // user kept it open: the asking command stops. True when it was not open.
   virtual bool CloseBasicEditor() = 0;
+  // Edits of the assembler editor never saved, asked about as closing that
+  // editor asks (Yes writes them to the program's file); false when the user
+  // kept them: the asking command stops. True without such edits.
+  virtual bool AsmEditsMayGo() = 0;
+  // The same question, its answer left to the caller; none without such edits.
+  virtual std::optional<MessageAnswer> AskAboutAsmEdits() = 0;
   virtual bool BasicEditorLoaded() = 0;
   virtual bool AsmEditorLoaded() = 0;
   // The assembler editor is loaded and holds a program (any text).
@@ -85,6 +92,8 @@ namespace veldrano::ui {
 class NoMainEditors final : public MainEditors {
  public:
   bool CloseBasicEditor() override { return true; }
+  bool AsmEditsMayGo() override { return true; }
+  std::optional<MessageAnswer> AskAboutAsmEdits() override { return std::nullopt; }
   bool BasicEditorLoaded() override { return false; }
   bool AsmEditorLoaded() override { return false; }
   bool HasAsmText() override { return false; }

@@ -179,10 +179,16 @@ class MainWindow : public QMainWindow, public ProjectObserver {
  private:
   void BuildMenus();
   void ConnectMenuCommands();
-  std::string ChooseFile(const std::string& title, const std::string& folder);
+  // The file dialog; `filter` null lists project sources.
+  std::string ChooseFile(const std::string& title, const std::string& folder, const char* filter = nullptr);
   // Before a save under a chosen name: when the source or its settings file
   // exists, whether the user lets it be replaced.
   bool AllowedToReplace(const std::string& source, const std::string& title);
+  bool AllowedToReplace(const std::vector<std::string>& files, const std::string& title);
+  // Before Build all writes the program anew: edits of the assembler editor
+  // never saved are asked about. Yes keeps them under a name the user
+  // chooses, No lets them go; false when nothing is to be built.
+  bool AsmEditsKeptBeforeBuild();
   // Before writing a file the program read or wrote: when another program
   // changed it since, the user keeps the text here, takes the file on disk
   // or stops the command.

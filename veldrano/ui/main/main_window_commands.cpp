@@ -121,6 +121,10 @@ void MainWindow::BuildAll() {
     SetBusy(false);
     return;
   }
+  if (!AsmEditsKeptBeforeBuild()) {
+    SetStatus(149);
+    return;
+  }
   SetStatus(501);
   model_.compiler.BuildCancelled = false;
   saveFailed_ = false;

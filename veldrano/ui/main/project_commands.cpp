@@ -4,6 +4,7 @@
 
 #include "veldrano/base/message_box.h"
 #include "veldrano/base/path_text.h"
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/editors/editor_file.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/model/project_model.h"
@@ -39,6 +40,28 @@ std::string WithProjectExtension(const std::string& path) {
   return std::filesystem::path(path).extension().empty() ? path + ".MPT" : path;
 }
 
+// The assembler editor's program kept under a name of the user's.
+const char* const kProgramFilter = "Program (*.ASM *.asm);;all the files (*)";
+
+// Whether Build all of the project whose source is `source` writes `file`
+// (letter case aside): the source and its settings file; the program, the
+// project include and the macro file, named by the source's final extension
+// replaced; the assembler's outputs, named by the source's name up to its
+// first "."; the copy of the chip's include file.
+bool BuildWrites(const std::filesystem::path& file, const std::filesystem::path& source, const std::string& device) {
+  std::error_code error;
+  const auto folder = std::filesystem::weakly_canonical(file.parent_path(), error);
+  if (error || folder != std::filesystem::weakly_canonical(source.parent_path(), error)) return false;
+  const std::string name = vb::UCase(file.filename().string());
+  const std::string sourceName = vb::UCase(source.filename().string());
+  const std::string base = vb::UCase(source.stem().string());
+  const std::string outputs = sourceName.substr(0, sourceName.find('.')) + ".";
+  for (const std::string& written : {sourceName, sourceName + ".VDK", base + ".ASM", base + ".INC",
+                                     base + "_MACRO.INC", "P" + vb::UCase(device) + ".INC"})
+    if (name == written) return true;
+  return name.rfind(outputs, 0) == 0 && name.find('.', outputs.size()) == std::string::npos;
+}
+
 // The folder a stored project path stands for (the path itself when it names one).
 std::string FolderOf(const std::string& path) {
   std::error_code error;
@@ -54,21 +77,26 @@ bool MainWindow::SourceLoadable(const std::string& path) {
   return read.bytes.has_value();
 }
 
-std::string MainWindow::ChooseFile(const std::string& title, const std::string& folder) {
+std::string MainWindow::ChooseFile(const std::string& title, const std::string& folder, const char* filter) {
   if (services_.fileDialog) return services_.fileDialog(title, folder);
+  if (filter == nullptr) filter = kProjectFilter;
   const QString dir = editors::PathToQt(folder);
   // The name gets its extension after the dialog: the replacement question
   // is the program's own (AllowedToReplace).
   const QString chosen =
-      title == "Open" ? QFileDialog::getOpenFileName(this, "Open", dir, kProjectFilter)
-                      : QFileDialog::getSaveFileName(this, FromCp1252(title), dir, kProjectFilter, nullptr,
+      title == "Open" ? QFileDialog::getOpenFileName(this, "Open", dir, filter)
+                      : QFileDialog::getSaveFileName(this, FromCp1252(title), dir, filter, nullptr,
                                                      QFileDialog::DontConfirmOverwrite);
   return editors::PathFromQt(chosen);
 }
 
 bool MainWindow::AllowedToReplace(const std::string& source, const std::string& title) {
+  return AllowedToReplace(std::vector<std::string>{source, source + ".vdk"}, title);
+}
+
+bool MainWindow::AllowedToReplace(const std::vector<std::string>& files, const std::string& title) {
   std::string present;
-  for (const std::string& file : {source, source + ".vdk"}) {
+  for (const std::string& file : files) {
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
       present += PathAsText(std::filesystem::path(file).filename().string()) + " already exists.\r\n";
@@ -147,6 +175,8 @@ void MainWindow::OpenProject() {
     // A save that did not happen keeps the source: nothing is opened over it.
     if (answer == MessageAnswer::Yes && SaveDocument() != SaveResult::Saved) return;
   }
+  // The program opened replaces the assembler editor's text as well.
+  if (!Editors().AsmEditsMayGo()) return;
   // A cancel, or a name without a file, changes nothing: the open windows stay.
   const std::string chosen = ChooseFile("Open", folder);
   if (!FileExists(chosen) || !SourceLoadable(chosen)) return;
@@ -156,6 +186,30 @@ void MainWindow::OpenProject() {
   } catch (const SettingsStoreError&) {
   }
   LoadChosenProject(chosen, true);
+}
+
+bool MainWindow::AsmEditsKeptBeforeBuild() {
+  const std::optional<MessageAnswer> answer = Editors().AskAboutAsmEdits();
+  if (!answer || *answer == MessageAnswer::No) return true;
+  if (*answer != MessageAnswer::Yes) return false;
+  // The build writes the program's own file anew: the edits go under a name
+  // of the user's, which no file of the build takes.
+  const std::filesystem::path source = Editors().BasicPathLabel();
+  const std::string chosen = ChooseFile("Save As", source.parent_path().string(), kProgramFilter);
+  if (chosen.empty()) return false;
+  const std::string path = std::filesystem::path(chosen).extension().empty() ? chosen + ".ASM" : chosen;
+  if (BuildWrites(path, source, model_.DeviceName)) {
+    messages_->Show(PathAsText(path) + "\r\nBuild all writes this file: the edits need a name of their own.", "",
+                    MessageIcon::Exclamation, MessageButtons::Ok);
+    return false;
+  }
+  if (!AllowedToReplace(std::vector<std::string>{path}, "Save As")) return false;
+  if (!Editors().SaveAsmText(path)) {
+    messages_->Show(PathAsText(path) + " - the file could not be written.", "", MessageIcon::Critical,
+                    MessageButtons::Ok);
+    return false;
+  }
+  return true;
 }
 
 void MainWindow::ReopenProject() {

@@ -404,6 +404,7 @@ void PeripheralSheet::HideEditors() {
   choiceList_->hide();
   tuningSlider_->hide();
   filling_ = false;
+  DropTyped();
   editorOpen_ = false;
 }
 
@@ -559,7 +560,7 @@ bool PeripheralSheet::eventFilter(QObject* watched, QEvent* event) {
     CloseTextEditor();
   if (watched == choiceList_) {
     if (type == QEvent::KeyPress) return ChoiceListKey(static_cast<QKeyEvent*>(event));
-    if (type == QEvent::FocusOut && !filling_) {
+    if (type == QEvent::FocusOut && !filling_ && !refusing_) {
       CloseChoiceList();
       configListOpen_ = false;
     }

@@ -7,6 +7,7 @@
 // lives in the sheet's core; this window places and drives the widgets.
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -164,6 +165,9 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   void ChoiceItemClicked(QTreeWidgetItem* item);
   void ChoiceItemChanged(QTreeWidgetItem* item);
   bool ChoiceListKey(QKeyEvent* event);
+  void ShowTyped();
+  // What was typed into the list goes with the list's head.
+  void DropTyped();
   void CloseChoiceList();
   void PinTogglePressed();
   void SliderChanged(int value);
@@ -202,6 +206,8 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   int markedRow_ = 0;        // the grid row marked as current
   int editedRow_ = 0;        // the row the open editor works on
   bool filling_ = false;     // the list is being filled or closed: its signals are not the user's
+  bool refusing_ = false;    // a typed choice is being refused: the list keeps its place
+  QString typed_;            // typed into the open single-choice list
   bool configListOpen_ = false;  // the configuration option list is shown
   int lastListKey_ = 0;          // key code of the last key pressed in the option list
   bool configKeyInList_ = false;  // the option list is handling a key passed on to it

@@ -128,6 +128,7 @@ void PeripheralSheet::ShowChoiceList() {
     choiceList_->addTopLevelItem(item);
   }
   choiceList_->setCurrentItem(nullptr);
+  typed_.clear();
   choiceList_->show();
   choiceList_->raise();
   choiceList_->setFocus();
@@ -155,15 +156,49 @@ void PeripheralSheet::ChoiceItemChanged(QTreeWidgetItem* item) {
   filling_ = false;
 }
 
-// Esc, Delete and Enter in the choice list; other keys move its selection.
+// Esc, Delete and Enter in the choice list; characters typed into a pin
+// list; other keys move its selection.
 bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
+  const bool pins = sheet::IsPinChoice({page_, editedRow_}, list_);
   sheet::ListKey key = sheet::ListKey::Other;
   switch (event->key()) {
     case Qt::Key_Escape: key = sheet::ListKey::Escape; break;
     case Qt::Key_Delete: key = sheet::ListKey::Delete; break;
     case Qt::Key_Return:
     case Qt::Key_Enter: key = sheet::ListKey::Enter; break;
-    default: return false;  // the list moves its selection
+    case Qt::Key_Backspace:
+      if (!pins) return false;
+      if (typed_.isEmpty()) return true;
+      typed_.chop(1);
+      ShowTyped();
+      return true;
+    default: {
+      const QString text = event->text();
+      const bool printable = text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() != 127;
+      if (printable && pins && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        typed_ += text;
+        ShowTyped();
+        return true;
+      }
+      // A key that moves the selection: the item it selects is what Enter takes.
+      if (!typed_.isEmpty()) {
+        typed_.clear();
+        ShowTyped();
+      }
+      return false;
+    }
+  }
+  if (key == sheet::ListKey::Enter && !typed_.isEmpty()) {
+    // A refusal's message takes the focus for a moment: the list stays open.
+    refusing_ = true;
+    const sheet::ListAfter after = sheet::ChoiceListTypedEnter(context_, {page_, editedRow_}, list_, Bytes(typed_));
+    refusing_ = false;
+    if (after == sheet::ListAfter::Closes) {
+      CloseChoiceList();
+    } else if (choiceList_->isVisible()) {
+      choiceList_->setFocus();
+    }
+    return true;
   }
   const int selected = SelectedPosition(choiceList_);
   if (sheet::ChoiceListKey(context_, {page_, editedRow_}, Title(), list_, selected, key) == sheet::ListAfter::Closes)
@@ -171,10 +206,36 @@ bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
   return true;
 }
 
+// The text typed so far heads the list, over its items, and the first item
+// it begins is selected; with nothing typed the list has no head.
+void PeripheralSheet::ShowTyped() {
+  choiceList_->setHeaderLabels({typed_, QString()});
+  choiceList_->setHeaderHidden(typed_.isEmpty());
+  if (typed_.isEmpty()) return;
+  const int begun = sheet::FindTypedChoice(list_, Bytes(typed_)).begun;
+  filling_ = true;
+  if (begun > 0) {
+    QTreeWidgetItem* item = choiceList_->topLevelItem(begun - 1);
+    choiceList_->setCurrentItem(item);
+    choiceList_->scrollToItem(item);
+  } else {
+    choiceList_->clearSelection();
+    choiceList_->setCurrentItem(nullptr);
+  }
+  filling_ = false;
+}
+
 void PeripheralSheet::CloseChoiceList() {
   filling_ = true;
   choiceList_->hide();
   filling_ = false;
+  DropTyped();
+}
+
+void PeripheralSheet::DropTyped() {
+  if (typed_.isEmpty()) return;
+  typed_.clear();
+  ShowTyped();
 }
 
 // A press on the pin toggle: the pin changes direction and the toggle shows it.

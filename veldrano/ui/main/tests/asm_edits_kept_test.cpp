@@ -129,18 +129,19 @@ TEST(AsmEditsKeptTest, TheAssemblerOnlyCompileAsksAboutAProgramChangedOnDisk) {
   }
 }
 
-// Build all puts the generated program over unsaved edits in the assembler
-// editor without a question, and writes it over the .ASM. Closing the editor
-// asks about such edits; whether Build all should ask as well (and what Yes
-// would keep, as the build replaces the program anyway) is a design choice
-// left open.
-TEST(AsmEditsKeptTest, DISABLED_BuildAllAsksAboutEditsInTheAssemblerEditor) {
+// Build all writes the program anew: unsaved edits in the assembler editor
+// are asked about first, as closing the editor asks; Esc builds nothing.
+TEST(AsmEditsKeptTest, BuildAllAsksAboutEditsInTheAssemblerEditor) {
   Built p("asm_edits_build");
+  const std::string program = Bytes(p.asmFile);
+  fs::remove(p.f.folder / "P.HEX");
   p.Asm().insertAt("; typed\n", 0, 0);
   p.f.messages.answers = {MessageAnswer::Cancel};
   p.f.window->BuildAll();
   EXPECT_EQ(Asked(p.f.messages, p.asmFile.string()), 1);
   EXPECT_EQ(p.Asm().Text().rfind("; typed\n", 0), 0u);
+  EXPECT_EQ(Bytes(p.asmFile), program);
+  EXPECT_FALSE(fs::exists(p.f.folder / "P.HEX"));
 }
 
 // Save As gives the program the new name; the assembler-only compile then

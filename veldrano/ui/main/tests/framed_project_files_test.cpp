@@ -1,7 +1,8 @@
 // The project's files on a desktop with a window manager: the program's own
 // file dialogs, a replacement asked about however the name was typed, a file
 // changed by another program asked about before it is written over, and a
-// project in a folder whose name holds letters outside ASCII. Runs under
+// project in a folder whose name holds letters outside ASCII, and edits of
+// the assembler editor asked about before Open and Build all. Runs under
 // tests/framed_screen_run.sh, once for each screen size.
 #include <gtest/gtest.h>
 
@@ -12,7 +13,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -21,9 +25,12 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <utility>
 #include <string>
 
 #include "common/profile_file.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/editors/code_editor.h"
 #include "veldrano/ui/editors/editor_options_dialog.h"
 #include "veldrano/ui/editors/tool_window_frame.h"
@@ -347,6 +354,77 @@ TEST(FramedProjectFilesTest, TheFileMenuAfterNewNamesTheLastProjectOnReOpen) {
   EXPECT_EQ(f.model->ProjectPath, last);
   EXPECT_EQ(f.model->DeviceName, "12F675");
   EXPECT_EQ(f.editors->BasicPathLabel(), last);
+}
+
+}  // namespace
+}  // namespace veldrano::ui
+
+namespace veldrano::ui {
+namespace {
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = Bytes(entry.path());
+  return files;
+}
+
+// Answers every message box of the program's own with Esc once it is
+// framed, keeping its text; the screen is shot as `shot` first, when set.
+class EscapingBoxes {
+ public:
+  EscapingBoxes() {
+    poll_.setInterval(50);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || box == answered_.data()) return;
+      answered_ = box;
+      WaitForFrame(*box);
+      texts.push_back(box->text().toStdString());
+      if (!shot.empty()) Shot(std::exchange(shot, {}));
+      QApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    poll_.start();
+  }
+  std::vector<std::string> texts;
+  std::string shot;
+
+ private:
+  QTimer poll_;
+  QPointer<QMessageBox> answered_;
+};
+
+// Edits of the assembler editor before Open and Build all: the program's own
+// question shows on the desktop, and Esc leaves every file as it was.
+TEST(FramedProjectFilesTest, EditsOfTheAssemblerEditorAreAskedAboutBeforeOpenAndBuildAll) {
+  AppFixture f("asm_edits_asked", "", false, true);
+  EscapingBoxes boxes;
+  f.window->Load();
+  WaitForFrame(*f.window);
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
+  f.SaveNewProject("P.MPT", "DIM n AS BYTE\r\nn = .3\r\n");
+  f.PickProcessor("16F877A");
+  qputenv("QT_QPA_PLATFORM", "offscreen");  // Halvoren runs without windows
+  f.window->BuildAll();
+  qputenv("QT_QPA_PLATFORM", platform);
+  ASSERT_TRUE(std::filesystem::exists(f.folder / "P.HEX"));
+  ASSERT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+  editors::CodeEditor& program = *f.editors->OpenAsmEditorWindow()->editor;
+  program.insertAt("; typed\n", 0, 0);
+  f.window->ShowAsmEditor();
+  RunEventsFor(200);
+  const std::map<std::string, std::string> files = FolderBytes(f.folder);
+
+  boxes.shot = "asm_edits_open";
+  f.window->OpenProject();
+  boxes.shot = "asm_edits_build_all";
+  f.window->BuildAll();
+  const std::string question = (f.folder / "P.ASM").string() + " " + LoadTextPlus100(48);
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{question, question}));
+  EXPECT_EQ(FolderBytes(f.folder), files);
+  EXPECT_EQ(program.Text().rfind("; typed\n", 0), 0u);
 }
 
 }  // namespace

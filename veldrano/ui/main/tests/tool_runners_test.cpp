@@ -165,8 +165,9 @@ TEST_F(ToolChainTest, FixtureErrorFileFillsTheAssemblerListAndCountsOneError) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2].rfind("Message[302]", 0), 0u);
   EXPECT_EQ(Cell(1, 5), "1");
-  EXPECT_EQ(Cell(2, 2), "120");
-  EXPECT_EQ(Cell(2, 3), "6");
+  // An assembly with an error made no image: no program size.
+  EXPECT_EQ(Cell(2, 2), "");
+  EXPECT_EQ(Cell(2, 3), "");
   EXPECT_EQ(CellColor(1, 7), QColor(0xC0, 0xC0, 0xFF));
   EXPECT_EQ(CellColor(1, 6), QColor(0x80, 0xFF, 0x80));
   EXPECT_FALSE(tools->Output().Form().isVisible());

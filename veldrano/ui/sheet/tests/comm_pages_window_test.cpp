@@ -78,6 +78,107 @@ TEST_F(CommPagesWindowTest, EachPageOnThreeDevices) {
   }
 }
 
+// A pin row of the LCD and USART pages from the keyboard: a pin typed into
+// its open list (Backspace takes a letter back) heads the list, its item
+// highlighted, and Enter takes it;
+// Enter takes the item the arrow keys reached; a pin the chip lacks is
+// refused with a message, the list stays open, and Esc leaves the row's pin.
+TEST_F(CommPagesWindowTest, APinRowTakesATypedPinAndEnter) {
+  const struct {
+    const char* page;
+    const char* caption;
+    const char* row;
+    std::function<std::string(const ProjectModel&)> stored;
+  } cases[] = {
+      {"lcd", "LCD", "RS", [](const ProjectModel& m) { return m.PinAssignment[0]; }},
+      {"rs232", "RS232", "Tx pin", [](const ProjectModel& m) { return m.Rs232Settings.Cob2; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    PeripheralSheet& sheet = Open("16F84A", c.page, c.caption);
+    QTreeWidget* list = sheet.ChoiceList();
+    const auto openList = [&] {
+      sheet.RowClicked(SheetRowOf(sheet, c.row));
+      sheet.OpenChoiceList();
+      ASSERT_TRUE(list->isVisible());
+    };
+    const auto type = [&](const QString& text) {
+      for (QChar ch : text) PressKey(list, 0, QString(ch));
+    };
+
+    openList();
+    EXPECT_TRUE(list->isHeaderHidden());
+    type("portb,39");
+    PressKey(list, Qt::Key_Backspace);
+    EXPECT_FALSE(list->isHeaderHidden());
+    EXPECT_EQ(list->headerItem()->text(0), "portb,3");
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(0), "PORTB,3");
+    Picture(*sheet.parentWidget(), std::string(c.page) + "_pin_typed_16F84A.png");
+    PressKey(list, Qt::Key_Return, "\r");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(c.stored(model), "PORTB,3");
+    EXPECT_EQ(SheetValueOf(sheet, c.row), "PORTB,3");
+    EXPECT_TRUE(list->isHeaderHidden());
+
+    openList();
+    PressKey(list, Qt::Key_Down);
+    PressKey(list, Qt::Key_Down);
+    ASSERT_NE(list->currentItem(), nullptr);
+    const QString reached = list->currentItem()->text(0);
+    PressKey(list, Qt::Key_Return, "\r");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(c.stored(model), reached.toStdString());
+    EXPECT_EQ(SheetValueOf(sheet, c.row), reached);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    openList();
+    type("PORTC,0");
+    PressKey(list, Qt::Key_Return, "\r");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "PORTC,0 is no pin of the 16F84A: pick one from the list.");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->headerItem()->text(0), "PORTC,0");
+    EXPECT_EQ(c.stored(model), reached.toStdString());
+    Picture(*sheet.parentWidget(), std::string(c.page) + "_pin_refused_16F84A.png");
+    PressKey(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(SheetValueOf(sheet, c.row), reached);
+    EXPECT_EQ(c.stored(model), reached.toStdString());
+    boxes.shown.clear();
+
+    // A resize of the window closes the list as well, typed text and all.
+    openList();
+    type("PORTB,1");
+    sheet.parentWidget()->resize(sheet.parentWidget()->size() + QSize(20, 0));
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(SheetValueOf(sheet, c.row), reached);
+    openList();
+    EXPECT_TRUE(list->isHeaderHidden()) << "typed before";
+  }
+}
+
+// The baud-rate list is no pin list: a typed digit moves its selection and
+// heads nothing, and Enter closes it without storing; a click stores.
+TEST_F(CommPagesWindowTest, TheBaudRateListTakesNoTypedText) {
+  PeripheralSheet& sheet = Open("16F877A", "rs232", "RS232");
+  QTreeWidget* list = sheet.ChoiceList();
+  sheet.RowClicked(SheetRowOf(sheet, "Baud rate"));
+  sheet.OpenChoiceList();
+  ASSERT_TRUE(list->isVisible());
+  PressKey(list, Qt::Key_1, "1");
+  EXPECT_TRUE(list->isHeaderHidden());
+  ASSERT_NE(list->currentItem(), nullptr);
+  EXPECT_EQ(list->currentItem()->text(0).left(1), "1");
+  PressKey(list, Qt::Key_Return, "\r");
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(model.Rs232Settings.Cob3, "9600");
+  EXPECT_TRUE(boxes.shown.empty());
+  Choose(sheet, "Baud rate", "19200");
+  EXPECT_EQ(model.Rs232Settings.Cob3, "19200");
+}
+
 TEST_F(CommPagesWindowTest, TheErrorRowIsReadOnlyAndFollowsTheChosenRate) {
   PeripheralSheet& sheet = Open("16F877A", "rs232", "RS232");
   const int error = SheetRowOf(sheet, "Error %");

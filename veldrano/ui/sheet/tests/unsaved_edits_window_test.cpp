@@ -1,0 +1,365 @@
+// Edits not yet saved, in the BASIC editor, the assembler editor or the
+// sheet, before a command that would drop or replace them: New, Open,
+// ReOpen, Exit and Build all, each with each kind of edit, answered with
+// Esc, Yes and (Build all) No.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/profile_file.h"
+#include "veldrano/project/texts/text_table.h"
+#include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/sheet/tests/sheet_window_test_support.h"
+
+namespace veldrano::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUsartLink = 0;
+// Typed as the editors hold lines, written with CR LF.
+constexpr const char* kSourceEdit = "' typed in the source\n";
+constexpr const char* kSourceSaved = "' typed in the source\r\n";
+constexpr const char* kAsmEdit = "; typed in the program\n";
+constexpr const char* kAsmSaved = "; typed in the program\r\n";
+constexpr const char* kBaudChosen = "19200";
+
+std::string Bytes(const fs::path& file) { return common::ReadFileBytes(file).value_or("<missing>"); }
+
+// Every file of the project folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = Bytes(entry.path());
+  return files;
+}
+
+// The texts of the boxes shown, for a failure's report.
+std::string Texts(const MemoryMessageBox& messages) {
+  std::string texts;
+  for (const auto& box : messages.shown) texts += "[" + box.text + "] ";
+  return texts;
+}
+
+enum class Edit { Source, Program, Sheet };
+enum class Command { New, Open, ReOpen, Exit, BuildAll };
+
+// P.MPT on a 16F877A, built, with other.MPT beside it to open.
+struct Project {
+  explicit Project(const std::string& name) : app(name, true) {
+    EXPECT_TRUE(app.NewSavedProject("16F877A", "P.MPT"));
+    app.model->OscillatorHz = "4000000";
+    app.BuildAllCleanly();
+    fs::copy_file(source, other);
+    fs::copy_file(fs::path(source.string() + ".vdk"), fs::path(other.string() + ".vdk"));
+    app.messages.shown.clear();
+  }
+
+  void Make(Edit edit) {
+    switch (edit) {
+      case Edit::Source:
+        app.editors->OpenBasicEditorWindow()->editor->insertAt(QString::fromLatin1(kSourceEdit), 0, 0);
+        ASSERT_FALSE(app.model->DocumentSaved);
+        break;
+      case Edit::Program:
+        app.editors->OpenAsmEditorWindow()->editor->insertAt(QString::fromLatin1(kAsmEdit), 0, 0);
+        break;
+      case Edit::Sheet: {
+        app.window->LinkClick(kUsartLink);
+        PeripheralSheet* sheet = app.sheets->Sheet();
+        ASSERT_NE(sheet, nullptr);
+        testing::Choose(*sheet, "Baud rate", kBaudChosen);
+        ASSERT_TRUE(app.window->ProjectSettingsChanged());
+        break;
+      }
+    }
+    QApplication::processEvents();
+  }
+
+  void Run(Command command) {
+    switch (command) {
+      case Command::New: app.window->LoadNewDoc(); break;
+      case Command::Open:
+        app.nextFile = other.string();
+        app.window->OpenProject();
+        break;
+      case Command::ReOpen: app.window->ReopenProject(); break;
+      case Command::Exit: app.window->ExitProgram(); break;
+      case Command::BuildAll: app.window->BuildAll(); break;
+    }
+    QApplication::processEvents();
+  }
+
+  // Whether the edit is still where it was made.
+  bool EditHeld(Edit edit) {
+    switch (edit) {
+      case Edit::Source: {
+        editors::BasicEditorWindow* w = app.editors->OpenBasicEditorWindow();
+        return w && w->editor->Text().rfind(kSourceEdit, 0) == 0;
+      }
+      case Edit::Program: {
+        editors::AsmEditorWindow* w = app.editors->OpenAsmEditorWindow();
+        return w && w->editor->Text().rfind(kAsmEdit, 0) == 0;
+      }
+      case Edit::Sheet: return app.model->Rs232Settings.Cob3 == kBaudChosen;
+    }
+    return false;
+  }
+
+  // Whether the edit reached the project's file.
+  bool EditSaved(Edit edit) {
+    switch (edit) {
+      case Edit::Source: return Bytes(source).rfind(kSourceSaved, 0) == 0;
+      case Edit::Program: return Bytes(program).rfind(kAsmSaved, 0) == 0;
+      case Edit::Sheet: return Bytes(fs::path(source.string() + ".vdk")).find(kBaudChosen) != std::string::npos;
+    }
+    return false;
+  }
+
+  testing::SheetMainWindow app;
+  const fs::path source = app.folder / "P.MPT";
+  const fs::path program = app.folder / "P.ASM";
+  const fs::path hex = app.folder / "P.HEX";
+  const fs::path other = app.folder / "other.MPT";
+};
+
+struct Case {
+  Command command;
+  const char* name;
+};
+constexpr Case kCommands[] = {{Command::New, "New"},
+                              {Command::Open, "Open"},
+                              {Command::ReOpen, "ReOpen"},
+                              {Command::Exit, "Exit"},
+                              {Command::BuildAll, "Build all"}};
+constexpr std::pair<Edit, const char*> kEdits[] = {
+    {Edit::Source, "BASIC editor"}, {Edit::Program, "assembler editor"}, {Edit::Sheet, "sheet"}};
+
+// Build all saves the source and the settings as part of the build (nothing
+// of them is lost); only edits of the program, which it writes anew, are asked about.
+bool Asks(Command command, Edit edit) { return command != Command::BuildAll || edit == Edit::Program; }
+
+// The question: the file the edit belongs to (the source, also for the
+// settings beside it, or the program), then Open's own question or the one
+// New, ReOpen, Exit and the editors' close boxes ask.
+std::string QuestionStart(Project& p, Command command, Edit edit) {
+  const fs::path file = edit == Edit::Program ? p.program : p.source;
+  if (command == Command::Open && edit != Edit::Program) return file.string() + " not saved, to save now? ";
+  return file.string() + " " + LoadTextPlus100(48);
+}
+
+// Esc at the question: nothing is written or removed, the edit stays and
+// the project stays open.
+TEST(UnsavedEditsTest, EscAtTheQuestionWritesAndRemovesNothing) {
+  for (const auto& [edit, editName] : kEdits) {
+    for (const Case& c : kCommands) {
+      if (!Asks(c.command, edit)) continue;
+      SCOPED_TRACE(std::string(c.name) + " with the " + editName + " edited");
+      Project p(std::string("esc_") + std::to_string(static_cast<int>(c.command)) + "_" +
+                std::to_string(static_cast<int>(edit)));
+      p.Make(edit);
+      const std::map<std::string, std::string> files = FolderBytes(p.app.folder);
+      p.app.messages.answers = {MessageAnswer::Cancel};
+      p.Run(c.command);
+      ASSERT_EQ(p.app.messages.shown.size(), 1u) << Texts(p.app.messages);
+      EXPECT_EQ(p.app.messages.shown[0].text, QuestionStart(p, c.command, edit));
+      EXPECT_EQ(FolderBytes(p.app.folder), files);
+      EXPECT_TRUE(p.EditHeld(edit));
+      EXPECT_EQ(p.app.model->ProjectPath, p.source.string());
+      EXPECT_NE(p.app.editors->OpenBasicEditorWindow(), nullptr);
+    }
+  }
+}
+
+// Yes at the question saves the edit, then the command goes on; Build all,
+// which writes the program anew, keeps edits of the program under the name
+// chosen in its dialog. Build all saves the source and the settings
+// without a question.
+TEST(UnsavedEditsTest, YesSavesTheEditAndTheCommandGoesOn) {
+  for (const auto& [edit, editName] : kEdits) {
+    for (const Case& c : kCommands) {
+      SCOPED_TRACE(std::string(c.name) + " with the " + editName + " edited");
+      Project p(std::string("yes_") + std::to_string(static_cast<int>(c.command)) + "_" +
+                std::to_string(static_cast<int>(edit)));
+      p.Make(edit);
+      const bool keptApart = c.command == Command::BuildAll && edit == Edit::Program;
+      const fs::path kept = p.app.folder / "kept.ASM";
+      p.app.messages.answers = {MessageAnswer::Yes};
+      if (keptApart) p.app.nextFile = (p.app.folder / "kept").string();  // the extension comes with it
+      fs::remove(p.hex);
+      p.Run(c.command);
+      if (Asks(c.command, edit)) {
+        ASSERT_GE(p.app.messages.shown.size(), 1u);
+        EXPECT_EQ(p.app.messages.shown[0].text, QuestionStart(p, c.command, edit));
+      }
+      EXPECT_EQ(p.app.messages.shown.size(), Asks(c.command, edit) ? 1u : 0u) << Texts(p.app.messages);
+      if (keptApart) {
+        EXPECT_EQ(Bytes(kept).rfind(kAsmSaved, 0), 0u) << Bytes(kept).substr(0, 100);
+        EXPECT_FALSE(p.EditSaved(edit)) << "the build wrote its program";
+      } else {
+        EXPECT_TRUE(p.EditSaved(edit));
+      }
+      const bool built = c.command == Command::BuildAll;
+      EXPECT_EQ(fs::exists(p.hex), built);
+      if (c.command == Command::Open) {
+        EXPECT_EQ(p.app.model->ProjectPath, p.other.string());
+      } else if (c.command == Command::New) {
+        EXPECT_EQ(p.app.model->ProjectPath, "");
+      }
+    }
+  }
+}
+
+// No at Build all's question: the program is built and the edits are gone.
+TEST(UnsavedEditsTest, NoAtBuildAllBuilds) {
+  Project p("no_build_all");
+  const std::string built = Bytes(p.program);
+  p.Make(Edit::Program);
+  fs::remove(p.hex);
+  p.app.messages.answers = {MessageAnswer::No};
+  p.Run(Command::BuildAll);
+  ASSERT_EQ(p.app.messages.shown.size(), 1u);
+  EXPECT_EQ(p.app.messages.shown[0].text, QuestionStart(p, Command::BuildAll, Edit::Program));
+  EXPECT_TRUE(fs::exists(p.hex));
+  EXPECT_FALSE(p.EditHeld(Edit::Program));
+  EXPECT_EQ(Bytes(p.program), built);
+}
+
+// Yes at Build all, and the name chosen for the edits is one the build
+// writes itself: refused, nothing is built, the edits stay. A name beside
+// them that the build leaves alone keeps them.
+TEST(UnsavedEditsTest, BuildAllRefusesToKeepTheEditsInAFileOfTheBuild) {
+  for (const char* name : {"P.ASM", "p.hex", "P16F877A.inc", "P_macro.inc", "P.MPT.vdk"}) {
+    SCOPED_TRACE(name);
+    Project p(std::string("kept_in_build_") + name);
+    p.Make(Edit::Program);
+    const std::map<std::string, std::string> files = FolderBytes(p.app.folder);
+    p.app.messages.answers = {MessageAnswer::Yes};
+    p.app.nextFile = (p.app.folder / name).string();
+    p.Run(Command::BuildAll);
+    ASSERT_EQ(p.app.messages.shown.size(), 2u);
+    EXPECT_EQ(p.app.messages.shown[1].text,
+              (p.app.folder / name).string() + "\r\nBuild all writes this file: the edits need a name of their own.");
+    EXPECT_EQ(FolderBytes(p.app.folder), files);
+    EXPECT_TRUE(p.EditHeld(Edit::Program));
+  }
+  Project p("kept_beside_build");
+  p.Make(Edit::Program);
+  p.app.messages.answers = {MessageAnswer::Yes};
+  p.app.nextFile = (p.app.folder / "P.old.ASM").string();
+  p.Run(Command::BuildAll);
+  EXPECT_EQ(p.app.messages.shown.size(), 1u) << Texts(p.app.messages);
+  EXPECT_EQ(Bytes(p.app.folder / "P.old.ASM").rfind(kAsmSaved, 0), 0u);
+  EXPECT_TRUE(fs::exists(p.hex));
+}
+
+// Open with the source and the program both edited: the source's question
+// comes first, and its Yes saves the program with it; after No the program
+// is asked about on its own, and Esc there keeps both edits and the project.
+TEST(UnsavedEditsTest, OpenWithTheSourceAndTheProgramBothEdited) {
+  const struct {
+    const char* name;
+    std::vector<MessageAnswer> answers;
+    std::size_t questions;
+    bool saved, opened;
+  } cases[] = {
+      {"Yes", {MessageAnswer::Yes}, 1, true, true},
+      {"No No", {MessageAnswer::No, MessageAnswer::No}, 2, false, true},
+      {"No Esc", {MessageAnswer::No, MessageAnswer::Cancel}, 2, false, false},
+      {"Esc", {MessageAnswer::Cancel}, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p(std::string("open_both_") + c.name);
+    p.Make(Edit::Source);
+    p.Make(Edit::Program);
+    const std::map<std::string, std::string> files = FolderBytes(p.app.folder);
+    p.app.messages.answers = {c.answers.begin(), c.answers.end()};
+    p.Run(Command::Open);
+    ASSERT_EQ(p.app.messages.shown.size(), c.questions) << Texts(p.app.messages);
+    EXPECT_EQ(p.app.messages.shown[0].text, QuestionStart(p, Command::Open, Edit::Source));
+    if (c.questions == 2) EXPECT_EQ(p.app.messages.shown[1].text, QuestionStart(p, Command::Open, Edit::Program));
+    EXPECT_EQ(p.EditSaved(Edit::Source), c.saved);
+    EXPECT_EQ(p.EditSaved(Edit::Program), c.saved);
+    if (!c.saved) EXPECT_EQ(FolderBytes(p.app.folder), files);
+    EXPECT_EQ(p.app.model->ProjectPath, (c.opened ? p.other : p.source).string());
+    if (!c.opened) {
+      EXPECT_TRUE(p.EditHeld(Edit::Source));
+      EXPECT_TRUE(p.EditHeld(Edit::Program));
+    }
+  }
+}
+
+// Yes at Build all and the dialog cancelled: nothing is written or built,
+// the edits stay, and the next Build all asks again.
+TEST(UnsavedEditsTest, CancelOfBuildAllsDialogBuildsNothing) {
+  Project p("build_all_dialog_cancelled");
+  p.Make(Edit::Program);
+  fs::remove(p.hex);
+  const std::map<std::string, std::string> files = FolderBytes(p.app.folder);
+  p.app.messages.answers = {MessageAnswer::Yes};
+  p.app.nextFile = "";
+  p.Run(Command::BuildAll);
+  EXPECT_EQ(p.app.messages.shown.size(), 1u) << Texts(p.app.messages);
+  EXPECT_EQ(FolderBytes(p.app.folder), files);
+  EXPECT_TRUE(p.EditHeld(Edit::Program));
+  p.app.messages.answers = {MessageAnswer::Cancel};
+  p.Run(Command::BuildAll);
+  EXPECT_EQ(p.app.messages.shown.size(), 2u) << Texts(p.app.messages);
+}
+
+// The program a failed build leaves in the assembler editor is no edit of
+// the user's: the next Build all asks nothing about it.
+TEST(UnsavedEditsTest, BuildAllAfterAFailedBuildAsksNothing) {
+  Project p("after_failed_build");
+  editors::BasicEditorWindow* basic = p.app.editors->OpenBasicEditorWindow();
+  basic->editor->SetText("DIM level AS BYTE\r\nlevel = nowhere\r\n");
+  p.Run(Command::BuildAll);
+  ASSERT_FALSE(fs::exists(p.hex)) << "the build did not fail";
+  p.app.messages.shown.clear();
+  basic->editor->SetText("DIM level AS BYTE\r\nlevel = .3\r\n");
+  p.Run(Command::BuildAll);
+  EXPECT_TRUE(p.app.messages.shown.empty()) << Texts(p.app.messages);
+  EXPECT_TRUE(fs::exists(p.hex));
+}
+
+// A project in a folder whose name holds blanks and letters outside ASCII:
+// Build all's dialog refuses the build's own names there, whatever their
+// letter case, and keeps the edits under another.
+TEST(UnsavedEditsTest, BuildAllKeepsTheEditsInAFolderWithBlanksAndAccents) {
+  testing::SheetMainWindow app("kept_in_folder_ü é", true);
+  const fs::path folder = app.folder / "Prøjekt mit Leer";
+  fs::create_directories(folder);
+  ASSERT_TRUE(app.NewSavedProject("16F877A", (fs::path("Prøjekt mit Leer") / "Mein Prög.MPT").string()));
+  app.model->OscillatorHz = "4000000";
+  app.BuildAllCleanly();
+  app.messages.shown.clear();
+  app.editors->OpenAsmEditorWindow()->editor->insertAt(QString::fromLatin1(kAsmEdit), 0, 0);
+  for (const char* name : {"mein prög.asm", "Mein Prög.LST", "Mein Prög", "Mein Prög.MPT"}) {
+    SCOPED_TRACE(name);
+    const std::map<std::string, std::string> files = FolderBytes(folder);
+    app.messages.shown.clear();
+    app.messages.answers = {MessageAnswer::Yes};
+    app.nextFile = (folder / name).string();
+    app.window->BuildAll();
+    ASSERT_EQ(app.messages.shown.size(), 2u) << Texts(app.messages);
+    EXPECT_NE(app.messages.shown[1].text.find("Build all writes this file"), std::string::npos);
+    EXPECT_EQ(FolderBytes(folder), files);
+  }
+  app.messages.shown.clear();
+  app.messages.answers = {MessageAnswer::Yes};
+  app.nextFile = (folder / "Mein Prög alt").string();
+  app.window->BuildAll();
+  EXPECT_EQ(app.messages.shown.size(), 1u) << Texts(app.messages);
+  EXPECT_EQ(Bytes(folder / "Mein Prög alt.ASM").rfind(kAsmSaved, 0), 0u);
+  EXPECT_TRUE(fs::exists(folder / "Mein Prög.HEX"));
+}
+
+}  // namespace
+}  // namespace veldrano::ui
