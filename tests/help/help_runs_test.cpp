@@ -1278,16 +1278,20 @@ TEST(HelpRuns, ASleepRunsAsMuchLongerThanItsTimeAsTheSleepPageSays) {
 
 // The COUNT page: on each chip the shortest high pulse each counter counts,
 // in instruction cycles, a pulse beginning at any point of the program's
-// loop: forty such pulses all count, and forty a cycle shorter not all.
+// loop: forty such pulses all count, however far apart, and forty a cycle
+// shorter not all.
 TEST(HelpRuns, EachCounterCountsPulsesDownToTheWidthThePulseCountPageGives) {
   static const std::regex kRow(R"re(<tr data-device="(\w+)"><td>\w+</td>((?:<td>\d+</td>){4})</tr>)re");
   static const std::regex kCell(R"re(<td>(\d+)</td>)re");
   const std::string html = ReadFile(kHelp / "st_pulse_count.html");
   ASSERT_NE(html.find("<table class=\"count-shortest\">"), std::string::npos);
   constexpr uint64_t kPulses = 40;
-  // Pulses counted by counter `k` alone, each `width` cycles high, their
-  // starts a cycle later in the program's loop one after the other.
-  const auto counted = [](const std::string& device, int k, uint64_t width) {
+  // Starts so far apart that each pulse begins at another point of the
+  // program's loop, whatever the handler's length.
+  constexpr uint64_t kSpacings[] = {1'001, 1'002, 1'003, 1'005};
+  // Pulses counted by counter `k` alone, each `width` cycles high, `spacing`
+  // cycles from one start to the next.
+  const auto counted = [](const std::string& device, int k, uint64_t width, uint64_t spacing) {
     const bool gp = device == "12F675";
     qorsim::BasicProgram p = qorsim::BuildBasicProgram(
         {"DIM pulses AS BYTE", "COUNT " + std::to_string(k) + " RESET", "COUNT " + std::to_string(k) + " ON", "held:",
@@ -1303,8 +1307,8 @@ TEST(HelpRuns, EachCounterCountsPulsesDownToTheWidthThePulseCountPageGives) {
     const uint64_t from = p.sim->Cycles() + 2'000;
     qorsim::PinLevels levels = {{0, false}};
     for (uint64_t j = 0; j < kPulses; ++j) {
-      levels.push_back({from + 1'001 * j, true});
-      levels.push_back({from + 1'001 * j + width, false});
+      levels.push_back({from + spacing * j, true});
+      levels.push_back({from + spacing * j + width, false});
     }
     qorsim::PinWaveform line((gp ? "GP" : "RB") + std::to_string(gp ? k : 4 + k), levels);
     p.sim->Attach(line);
@@ -1319,8 +1323,12 @@ TEST(HelpRuns, EachCounterCountsPulsesDownToTheWidthThePulseCountPageGives) {
     for (auto c = std::sregex_iterator(cells.begin(), cells.end(), kCell); c != std::sregex_iterator(); ++c, ++k) {
       SCOPED_TRACE(device + " Count" + std::to_string(k));
       const uint64_t width = std::stoull((*c)[1].str());
-      EXPECT_EQ(counted(device, k, width), static_cast<int>(kPulses));
-      EXPECT_LT(counted(device, k, width - 1), static_cast<int>(kPulses));
+      int shorterCounted = static_cast<int>(kPulses);
+      for (const uint64_t spacing : kSpacings) {
+        EXPECT_EQ(counted(device, k, width, spacing), static_cast<int>(kPulses)) << spacing << " apart";
+        shorterCounted = std::min(shorterCounted, counted(device, k, width - 1, spacing));
+      }
+      EXPECT_LT(shorterCounted, static_cast<int>(kPulses));
     }
   }
   EXPECT_EQ(chips, (std::set<std::string>{"16F84A", "16F628A", "12F675", "16F877A", "18F452"}));
