@@ -1,9 +1,9 @@
 // COUNT counts every chosen edge from the moment it is switched on, the
 // first one too, whichever level the pin rests at: pulses away from the rest
 // level on each device class, for each edge, on an 8-bit and a 16-bit
-// counter, down to pulses of 150 cycles a half; alike whether the port-change
-// flag lasts while the pins differ from the last read or is set once at a
-// change.
+// counter, down to 300 pulses of 100 cycles a half on a 16-bit counter, on
+// the 18F4550 too; alike whether the port-change flag is set at every cycle
+// the pins differ from the last read or at the change.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,11 +34,15 @@ const Case kCases[] = {
     {0, 0, false, true, 5},  {0, 0, true, true, 5},     {0, 0, true, false, 5},
     {0, 0, false, false, 5}, {3, 1, false, true, 300}, {3, 1, true, false, 300},
     {3, 1, true, false, 300, 150, 300}, {0, 0, false, true, 200, 150, 300},
+    {0, 1, true, false, 300, 100, 200}, {3, 1, false, true, 300, 100, 200},
 };
+
+// The device classes and the 18F4550.
+const Chip kCountChips[] = {kChips[0], kChips[1], kChips[2], kChips[3], kChips[4], {"18F4550", "PORTB", "RB", 1}};
 
 TEST(CountFirstEdge, EveryPulseCountsFromEitherRestForEitherEdge) {
   for (const qorsim::ChangeFlag flag : {qorsim::ChangeFlag::WhileMismatch, qorsim::ChangeFlag::AtChange})
-    for (const Chip& d : kChips) {
+    for (const Chip& d : kCountChips) {
       // Counter 0 on GP0, or on RB4.
       const int first = std::string(d.port) == "GPIO" ? 0 : 4;
       for (const Case& k : kCases) {
