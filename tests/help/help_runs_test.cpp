@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "adc_converter.h"
 #include "basic_program.h"
 #include "halvoren_runner.h"
+#include "hex_image.h"
 #include "pin_waveform.h"
 #include "pins.h"
 #include "serial_line.h"
@@ -1278,16 +1280,20 @@ TEST(HelpRuns, ASleepRunsAsMuchLongerThanItsTimeAsTheSleepPageSays) {
 
 // The COUNT page: on each chip the shortest high pulse each counter counts,
 // in instruction cycles, a pulse beginning at any point of the program's
-// loop: forty such pulses all count, and forty a cycle shorter not all.
+// loop: forty such pulses all count, however far apart, and forty a cycle
+// shorter not all.
 TEST(HelpRuns, EachCounterCountsPulsesDownToTheWidthThePulseCountPageGives) {
   static const std::regex kRow(R"re(<tr data-device="(\w+)"><td>\w+</td>((?:<td>\d+</td>){4})</tr>)re");
   static const std::regex kCell(R"re(<td>(\d+)</td>)re");
   const std::string html = ReadFile(kHelp / "st_pulse_count.html");
   ASSERT_NE(html.find("<table class=\"count-shortest\">"), std::string::npos);
   constexpr uint64_t kPulses = 40;
-  // Pulses counted by counter `k` alone, each `width` cycles high, their
-  // starts a cycle later in the program's loop one after the other.
-  const auto counted = [](const std::string& device, int k, uint64_t width) {
+  // Starts so far apart that each pulse begins at another point of the
+  // program's loop, whatever the handler's length.
+  constexpr uint64_t kSpacings[] = {1'001, 1'002, 1'003, 1'005};
+  // Pulses counted by counter `k` alone, each `width` cycles high, `spacing`
+  // cycles from one start to the next.
+  const auto counted = [](const std::string& device, int k, uint64_t width, uint64_t spacing) {
     const bool gp = device == "12F675";
     qorsim::BasicProgram p = qorsim::BuildBasicProgram(
         {"DIM pulses AS BYTE", "COUNT " + std::to_string(k) + " RESET", "COUNT " + std::to_string(k) + " ON", "held:",
@@ -1303,8 +1309,8 @@ TEST(HelpRuns, EachCounterCountsPulsesDownToTheWidthThePulseCountPageGives) {
     const uint64_t from = p.sim->Cycles() + 2'000;
     qorsim::PinLevels levels = {{0, false}};
     for (uint64_t j = 0; j < kPulses; ++j) {
-      levels.push_back({from + 1'001 * j, true});
-      levels.push_back({from + 1'001 * j + width, false});
+      levels.push_back({from + spacing * j, true});
+      levels.push_back({from + spacing * j + width, false});
     }
     qorsim::PinWaveform line((gp ? "GP" : "RB") + std::to_string(gp ? k : 4 + k), levels);
     p.sim->Attach(line);
@@ -1319,11 +1325,111 @@ TEST(HelpRuns, EachCounterCountsPulsesDownToTheWidthThePulseCountPageGives) {
     for (auto c = std::sregex_iterator(cells.begin(), cells.end(), kCell); c != std::sregex_iterator(); ++c, ++k) {
       SCOPED_TRACE(device + " Count" + std::to_string(k));
       const uint64_t width = std::stoull((*c)[1].str());
-      EXPECT_EQ(counted(device, k, width), static_cast<int>(kPulses));
-      EXPECT_LT(counted(device, k, width - 1), static_cast<int>(kPulses));
+      int shorterCounted = static_cast<int>(kPulses);
+      for (const uint64_t spacing : kSpacings) {
+        EXPECT_EQ(counted(device, k, width, spacing), static_cast<int>(kPulses)) << spacing << " apart";
+        shorterCounted = std::min(shorterCounted, counted(device, k, width - 1, spacing));
+      }
+      EXPECT_LT(shorterCounted, static_cast<int>(kPulses));
     }
   }
   EXPECT_EQ(chips, (std::set<std::string>{"16F84A", "16F628A", "12F675", "16F877A", "18F452"}));
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The COUNT page: on each chip, for each counter width, alone and beside
+// timer 0's ticked interrupt (timer 0 counting every cycle), 300 pulses of
+// equal halves at the period the page gives all count, at several starts
+// and whether the port-change flag is set at every cycle of a mismatch or at
+// the change; trains one and five cycles a half slower too; a train a cycle a
+// half faster loses pulses. The example of the prose follows from the table.
+TEST(HelpRuns, ACounterCountsATrainWholeUpToTheRateThePulseCountPageGives) {
+  static const std::regex kRow(R"re(<tr data-device="(\w+)"><td>\w+</td>((?:<td>\d+</td>){6})</tr>)re");
+  static const std::regex kCell(R"re(<td>(\d+)</td>)re");
+  static const std::regex kExample(
+      R"re(<span class="count-train-example" data-device="(\w+)" data-period="(\d+)" data-whole="([^"]*)">)re");
+  const std::string page = ReadFile(kHelp / "st_pulse_count.html");
+  const std::size_t from = page.find("<table class=\"count-train\">");
+  ASSERT_NE(from, std::string::npos);
+  const std::string table = page.substr(from, page.find("</table>", from) - from);
+  static constexpr int kPulses = 300;
+  static constexpr uint64_t kStarts[] = {500, 517, 1'001};
+  // Whether every train of `kPulses` pulses, `half` cycles high and as many
+  // low, counts whole on the built program, at each start and flag model.
+  const auto whole = [](const qorsim::BasicProgram& p, const std::string& device, int bytes, uint64_t half) {
+    const std::string pin = device == "12F675" ? "GP0" : "RB4";
+    const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
+    for (const qorsim::ChangeFlag flag : {qorsim::ChangeFlag::WhileMismatch, qorsim::ChangeFlag::AtChange})
+      for (const uint64_t start : kStarts) {
+        std::unique_ptr<qorsim::Simulator> sim = qorsim::Simulator::Create(qorsim::SimDeviceFor(device));
+        sim->LoadImage(qorsim::LoadHexFile(std::filesystem::path(p.asmFile).replace_extension(".HEX")));
+        qorsim::LoadLabelsFromFile(*sim, std::filesystem::path(p.asmFile).replace_extension(".LST"));
+        qorsim::LoadListingLineLabels(*sim, std::filesystem::path(p.asmFile).replace_extension(".LST"));
+        if (device == "12F675") sim->LoadWords(sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
+        sim->SetChangeFlag(flag);
+        if (sim->RunUntilLabel("LABEL_a", 100'000) != qorsim::StopReason::kReached) return false;
+        const uint64_t t = sim->Cycles() + start;
+        qorsim::PinLevels levels = {{0, false}};
+        for (uint64_t k = 0; k < kPulses; ++k) {
+          levels.push_back({t + 2 * half * k, true});
+          levels.push_back({t + 2 * half * k + half, false});
+        }
+        qorsim::PinWaveform line(pin, levels);
+        sim->Attach(line);
+        sim->RunUntilCycle(t + 2 * half * kPulses + 3'000);
+        const uint32_t mask = bytes == 3 ? 0xFFFFFF : bytes == 2 ? 0xFFFF : 0xFF;
+        if (qorsim::VariableValue(*sim, places, "COUNT0", bytes) != (kPulses & mask)) return false;
+      }
+    return true;
+  };
+  std::map<std::string, std::vector<uint64_t>> periods;
+  int n = 0;
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), kRow); it != std::sregex_iterator(); ++it) {
+    const std::string device = (*it)[1].str(), cells = (*it)[2].str();
+    int column = 0;
+    for (auto c = std::sregex_iterator(cells.begin(), cells.end(), kCell); c != std::sregex_iterator(); ++c, ++column) {
+      const int width = column % 3;  // the Counter page's resolution: 8, 16, 24 bits
+      const bool beside = column >= 3;
+      const uint64_t period = std::stoull((*c)[1].str());
+      periods[device].push_back(period);
+      SCOPED_TRACE(device + " " + std::to_string(8 * (width + 1)) + " bits" + (beside ? " beside timer 0" : "") +
+                   ", a period of " + std::to_string(period));
+      ASSERT_EQ(period % 2, 0u) << "equal halves";
+      std::vector<std::string> lines = {"DIM t AS BYTE", "COUNT 0 RESET", "COUNT 0 ON", "a:", "idle:", "GOTO idle"};
+      if (beside) lines.insert(lines.end(), {"SUB " + std::string(device.rfind("18", 0) == 0 ? "TMR0IF" : "T0IF"), "INC t", "END SUB"});
+      const qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          lines, device, Scratch("train" + std::to_string(++n)), [&](veldrano::ProjectModel& m) {
+            m.CounterSettings[0] = {1, static_cast<int16_t>(width), 1};
+            m.PinDirection[0][0] = 1;
+            m.PinDirection[1][4] = 1;
+            if (beside) {
+              SetupNamed("timer0-ticked")(m);
+              m.TimerSettings[0].Enable = 1;  // 8 bits, no prescaler: an overflow every 256 cycles
+              m.TimerSettings[0].LBit = 1;
+              m.TimerSettings[0].Psa = 1;
+            }
+            veldrano::MemoryMessageBox messages;
+            if (!veldrano::SaveProjectSettings(m, messages).ok()) throw std::runtime_error("settings not saved");
+          });
+      const uint64_t half = period / 2;
+      for (const uint64_t slower : {0, 1, 5}) EXPECT_TRUE(whole(p, device, width + 1, half + slower)) << half + slower;
+      EXPECT_FALSE(whole(p, device, width + 1, half - 1)) << "a faster train counts whole too";
+    }
+    EXPECT_EQ(column, 6);
+  }
+  EXPECT_EQ(periods.size(), 6u);
+  for (const char* device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452", "18F4550"})
+    EXPECT_TRUE(periods.count(device)) << device;
+  // The prose's train: whole where the table's period is no longer than it.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(page, m, kExample));
+  const std::vector<uint64_t>& row = periods[m[1].str()];
+  ASSERT_EQ(row.size(), 6u);
+  std::string counted;
+  static const char* kColumns[] = {"8", "16", "24", "8t", "16t", "24t"};
+  for (std::size_t k = 0; k < row.size(); ++k)
+    if (row[k] <= std::stoull(m[2].str())) counted += (counted.empty() ? "" : " ") + std::string(kColumns[k]);
+  EXPECT_EQ(counted, m[3].str());
   std::filesystem::remove_all(Scratch(""));
 }
 

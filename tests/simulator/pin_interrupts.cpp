@@ -40,6 +40,10 @@ void PinInterrupts::LevelChanged(PinId pin, bool high) {
     if (e.pin == pin) SeeEdge(e, high);
 }
 
+bool PinInterrupts::Flagged(const Change& c) const {
+  return (sim_.Read(c.wiring.flag) & c.wiring.flagMask) != 0;
+}
+
 void PinInterrupts::Check(int port) {
   bool watching = false;
   for (Change& c : changes_) {
@@ -51,15 +55,12 @@ void PinInterrupts::Check(int port) {
       const bool newly = (differ & ~c.differ) != 0;
       c.differ = differ;
       c.mismatch = differ != 0;
-      if (changeFlag_ == ChangeFlag::AtChange) {
-        if (newly) Flag(c.wiring.flag, c.wiring.flagMask);
-        continue;
-      }
+      if (newly) Flag(c.wiring.flag, c.wiring.flagMask);
     }
-    if (c.mismatch && changeFlag_ == ChangeFlag::WhileMismatch) {
-      Flag(c.wiring.flag, c.wiring.flagMask);
-      watching = true;
-    }
+    if (!c.mismatch) continue;
+    // A clear does not hold while the mismatch lasts.
+    if (changeFlag_ == ChangeFlag::WhileMismatch || !Flagged(c)) Flag(c.wiring.flag, c.wiring.flagMask);
+    watching = true;
   }
   sim_.changeMismatch_ = watching;
 }

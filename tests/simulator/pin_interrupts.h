@@ -1,9 +1,10 @@
 #pragma once
 // The interrupts pins raise: an edge of an INT pin sets its flag when the
 // edge-select bit asks for that edge; an input pin of a change port that
-// differs from its level at the port's last read sets the change flag, again
-// and again until the program reads the port (the data sheets' mismatch), or
-// once at the change that makes it differ (ChangeFlag::AtChange).
+// differs from its level at the port's last read sets the change flag, and a
+// clear of the flag does not hold until the program reads the port (the data
+// sheets' mismatch). The flag is set at every cycle of the mismatch, or at
+// the change and at each clear (ChangeFlag::AtChange).
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +14,6 @@
 namespace qorsim {
 
 class PinModel;
-
 
 class PinInterrupts {
  public:
@@ -49,6 +49,7 @@ class PinInterrupts {
     bool mismatch = false;
   };
   void Flag(uint32_t address, uint8_t mask);
+  bool Flagged(const Change& c) const;
   void SeeEdge(Edge& e, bool high);
 
   Simulator& sim_;

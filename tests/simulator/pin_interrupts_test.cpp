@@ -36,11 +36,13 @@ TEST(PinInterruptsTest, MidrangePortChangeEntersTheInterrupt) {
       {"RB4 rises, the handler reads PORTB", "RB4", true, 1, 1},
       {"the mismatch lasts without a read: RBIF comes back", "RB4", false, 10, 1000},
       {"RB3 is no change pin", "RB3", true, 0, 0},
-      {"flagged at the change: once, read or not", "RB4", false, 1, 1, ChangeFlag::AtChange},
+      {"a pulse over before the entry: the flag stays set, one entry", "RB4", true, 1, 1, ChangeFlag::WhileMismatch,
+       {{20, true}, {21, false}}},
+      {"flagged at the change: a clear before a read does not hold", "RB4", false, 10, 1000, ChangeFlag::AtChange},
       {"flagged at the change: each change after a read", "RB4", true, 3, 3, ChangeFlag::AtChange,
        {{20, true}, {120, false}, {220, true}}},
-      {"flagged at the change: a return to the level read is none", "RB4", false, 2, 2, ChangeFlag::AtChange,
-       {{20, true}, {120, false}, {220, true}}},
+      {"flagged at the change: a pulse over before the entry, one entry", "RB4", true, 1, 1, ChangeFlag::AtChange,
+       {{20, true}, {21, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

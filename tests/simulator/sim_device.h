@@ -59,9 +59,11 @@ struct ChangeInterrupt {
   uint8_t flagMask = 0;
 };
 
-// How a change port raises its flag: while its pins differ from the last
-// read (the data sheets' model), or only at the change that makes them
-// differ (as other simulators do).
+// How a change port raises its flag while its pins differ from the last
+// read: again at every cycle of the mismatch, or once at the change that
+// makes them differ and again only when the program clears it before a read
+// ends the mismatch. Both keep the data sheets' rule that a clear does not
+// hold while the mismatch lasts.
 enum class ChangeFlag { WhileMismatch, AtChange };
 
 // A peripheral interrupt flag register with its enable (and, on the

@@ -7,13 +7,16 @@
 // beside handlers of their flags on each class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data_eeprom.h"
 #include "hardware_usart.h"
+#include "pin_waveform.h"
 #include "pins.h"
 #include "veldrano/compiler/compile/handler_tally_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
@@ -597,6 +600,110 @@ TEST(InterruptBreaker, ASubOfAnUntickedFlagIsToldAtItsLine) {
     if (b.diagnostics[i].find("Interrupt not trained") != std::string::npos)
       told.push_back(b.diagnosticLines[i].value_or(-1));
   EXPECT_EQ(told, std::vector<long>{14}) << Dump(b);
+}
+
+// Four counters on RB4 to RB7 (or GP0 to GP3), each width and both edges,
+// their edges all at once or a few cycles apart, while the main program
+// computes LONGs, reads an array and writes PORTB; alone, beside a timer-0
+// or timer-1 handler, and on the 18 series beside a low-priority handler
+// whose LONG work the counters' high routine interrupts. Every counter ends
+// at its pulses (wrapped at its width, from a value near the wrap), and the
+// main program's values and the low handler's are right.
+struct FourCounters {
+  const char* chip;
+  std::vector<std::string> ticks;
+};
+
+TEST(InterruptBreaker, FourCountersBesideHandlersAndTheMainProgram) {
+  const FourCounters runs[] = {
+      {"16F84A", {}},          {"16F628A", {}},         {"12F675", {}},           {"16F877A", {}},
+      {"18F452", {}},          {"16F877A", {"TMR0IF"}}, {"18F452", {"TMR0IF"}},   {"18F452", {"TMR0IF", "-TMR1IF"}},
+      {"16F628A", {"TMR0IF"}}, {"12F675", {"TMR0IF"}},  {"18F452", {"-TMR1IF"}},  {"18F452", {"-TMR0IF"}},
+      {"16F877A", {"TMR1IF"}}, {"18F4550", {}},         {"18F4550", {"-TMR1IF"}},
+  };
+  const int widths[4] = {0, 1, 2, 0};
+  const bool rising[4] = {true, false, true, false};
+  for (const qorsim::ChangeFlag flag : {qorsim::ChangeFlag::WhileMismatch, qorsim::ChangeFlag::AtChange})
+    for (const FourCounters& r : runs) {
+      const bool gpio = std::string(r.chip) == "12F675";
+      std::string name = std::string(r.chip);
+      for (const std::string& t : r.ticks) name += " " + t;
+      SCOPED_TRACE(name + (flag == qorsim::ChangeFlag::AtChange ? ", at change" : ""));
+      Lines src = {"DIM mn AS LONG", "DIM ml AS LONG", "DIM mq AS LONG", "DIM ar(3) AS BYTE",
+                   "DIM i AS BYTE",  "DIM mv AS BYTE", "DIM t0 AS BYTE", "DIM t1 AS BYTE"};
+      for (const std::string& t : r.ticks) {
+        const std::string f = t[0] == '-' ? t.substr(1) : t;
+        if (f == "TMR0IF")
+          src.insert(src.end(), {"SUB " + f, "INC t0", "END SUB"});
+        else if (t[0] != '-')
+          src.insert(src.end(), {"SUB " + f, "INC t1", "END SUB"});
+        // A low handler's long work is interrupted by the counters' high one.
+        else
+          src.insert(src.end(), {"DIM hl AS LONG", "SUB " + f, "INC t1", "hl = hl * .3", "END SUB"});
+      }
+      const bool low = std::find(src.begin(), src.end(), "DIM hl AS LONG") != src.end();
+      if (low) src.push_back("hl = .1");
+      src.insert(src.end(), {"ar(0) = .5", "ar(1) = .6", "ar(2) = .7", "ar(3) = .8", "mn = .0", "i = .0"});
+      for (int n = 0; n < 4; ++n) src.push_back("COUNT " + std::to_string(n) + " RESET");
+      src.insert(src.end(), {"COUNT1 = .65530", "COUNT2 = .16777210"});
+      for (int n = 0; n < 4; ++n) src.push_back("COUNT " + std::to_string(n) + " ON");
+      src.insert(src.end(), {"a:", "top:", "mn = mn + .1", "ml = mn * .7", "mq = ml / .7", "i = i + .1", "i = i AND .3",
+                             "mv = ar(i)", gpio ? "TOGGLE GP4" : "TOGGLE RB0", gpio ? "GPIO = GPIO" : "PORTB = PORTB",
+                             "check:", "GOTO top"});
+      CellBuild b = Build(r.chip, src, r.ticks, "four_counters_" + name, [&](ProjectModel& m) {
+        if (std::string(r.chip).rfind("18", 0) == 0) m.TimerSettings[0].Psa = 1;
+        const std::size_t port = gpio ? 0 : 1;
+        for (int n = 0; n < 4; ++n) {
+          m.CounterSettings[static_cast<std::size_t>(n)] = {1, static_cast<int16_t>(widths[n]),
+                                                            static_cast<int16_t>(rising[n] ? 1 : 0)};
+          m.PinDirection[port][static_cast<std::size_t>(gpio ? n : 4 + n)] = 1;
+        }
+        m.PinDirection[port][gpio ? 4 : 0] = 0;
+      });
+      ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
+      ASSERT_EQ(b.assemblerErrors, "");
+      b.sim->SetChangeFlag(flag);
+      std::vector<std::string> pins;
+      for (int n = 0; n < 4; ++n) pins.push_back(gpio ? "GP" + std::to_string(n) : "RB" + std::to_string(4 + n));
+      for (int n = 0; n < 4; ++n) b.sim->Pins().SetInput(pins[n], !rising[n]);
+      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_a", 200000), qorsim::StopReason::kReached);
+      constexpr int kPulses = 300;
+      constexpr uint64_t kPeriod = 900;
+      const uint64_t t = b.sim->Cycles() + 500;
+      std::vector<std::unique_ptr<qorsim::PinWaveform>> waves;
+      for (int n = 0; n < 4; ++n) {
+        std::vector<std::pair<uint64_t, bool>> steps = {{0, !rising[n]}};
+        for (int p = 0; p < kPulses; ++p) {
+          // Together on even pulses, a few cycles apart on odd ones.
+          const uint64_t lag = p % 2 == 0 ? 0 : static_cast<uint64_t>(n * (1 + p % 13));
+          const uint64_t at = t + kPeriod * static_cast<uint64_t>(p) + lag;
+          steps.emplace_back(at, rising[n]);
+          steps.emplace_back(at + 300 + lag, !rising[n]);
+        }
+        waves.push_back(std::make_unique<qorsim::PinWaveform>(pins[n], steps));
+        b.sim->Attach(*waves.back());
+      }
+      int passes = 0, wrong = 0;
+      while (b.sim->Cycles() < t + kPeriod * kPulses + 3000) {
+        ASSERT_EQ(b.sim->RunUntilLabel("LABEL_check", 400000), qorsim::StopReason::kReached);
+        const uint32_t mn = b.Value("mn", 3);
+        if (b.Value("ml", 3) != (mn * 7) % 0x1000000 || b.Value("mq", 3) != ((mn * 7) % 0x1000000) / 7 ||
+            b.Value("mv") != 5 + b.Value("i"))
+          ++wrong;
+        ++passes;
+        b.sim->Step();
+      }
+      EXPECT_EQ(wrong, 0) << "of " << passes << " passes";
+      if (low) {
+        uint32_t power = 1;
+        for (uint32_t k = 0; k < b.Value("t1"); ++k) power = power * 3 % 0x1000000;
+        EXPECT_EQ(b.Value("hl", 3), power) << "the low handler's product";
+      }
+      EXPECT_EQ(b.Value("COUNT0", 1), static_cast<uint32_t>(kPulses % 256));
+      EXPECT_EQ(b.Value("COUNT1", 2), static_cast<uint32_t>((65530 + kPulses) % 65536));
+      EXPECT_EQ(b.Value("COUNT2", 3), static_cast<uint32_t>((16777210 + kPulses) % 16777216));
+      EXPECT_EQ(b.Value("COUNT3", 1), static_cast<uint32_t>(kPulses % 256));
+    }
 }
 
 }  // namespace

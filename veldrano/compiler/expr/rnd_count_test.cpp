@@ -75,18 +75,16 @@ TEST(CountRoutine, BlocksForEnabledCountersOnTheirPins) {
   const auto has = [&h](const std::string& s) { return std::find(h.begin(), h.end(), s) != h.end(); };
   EXPECT_EQ(h[1], "        clrwdt");
   // One read of the port that each counter judges its pin in, the flag
-  // cleared right after it; a second look at the port raises the flag
-  // again for a change of a counted pin in between.
+  // cleared right after it and nowhere else.
   EXPECT_EQ(std::count_if(h.begin(), h.end(), [](const std::string& l) { return l.find("PORTB") != std::string::npos &&
                                                                             l.find("BANKSEL") == std::string::npos; }),
-            2);
+            1);
   const auto read = std::find(h.begin(), h.end(), "        movf    PORTB,0");
   ASSERT_NE(read, h.end());
   ASSERT_NE(read + 1, h.end());
   EXPECT_EQ(read[1], "        bcf     INTCON,0");
   EXPECT_EQ(std::count(h.begin(), h.end(), "        bcf     INTCON,0"), 1);
-  EXPECT_TRUE(has("        andlw   0x50"));  // RB4 and RB6
-  EXPECT_TRUE(has("        bsf     INTCON,0"));
+  EXPECT_FALSE(has("        bsf     INTCON,0"));
   EXPECT_TRUE(has("        btfss   CnT_Port,4"));  // counter 0, rising edges
   EXPECT_TRUE(has("        btfsc   CnT_Port,6"));  // counter 2, falling edges
   EXPECT_TRUE(has("        INCF    COUNT0,1"));

@@ -125,6 +125,11 @@ class BankSelectPass {
   // an 18-series access operand of 0.
   bool UserLineKeepsBank(const std::string& line, const std::string& name) {
     if (userSelected_ || places_.ReachedFromEveryBank(name)) return true;
+    return WritesAccess(line);
+  }
+
+  // An 18-series line with its access operand written as 0: it needs no bank.
+  bool WritesAccess(const std::string& line) {
     const AsmStatement statement = ParseAsmStatement(line);
     return AccessOperand(Core(), statement.mnemonic, statement.operands) == 0;
   }
@@ -152,7 +157,7 @@ class BankSelectPass {
     const std::optional<RegisterPlaces::Place> place = places_.Find(t1);
     if (!place) return;
     if (!places_.NeedsBankSwitch(passBank_, t1) && !bankForgotten_) return;
-    if (user && UserLineKeepsBank(out.back(), t1)) return;
+    if (user ? UserLineKeepsBank(out.back(), t1) : WritesAccess(out.back())) return;
 
     const long p = static_cast<long>(out.size()) - 1;
     long top = p;

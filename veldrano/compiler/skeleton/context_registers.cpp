@@ -5,6 +5,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/core/device_family.h"
+#include "veldrano/compiler/core/handler_flags.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -33,6 +34,7 @@ int WorkBytes(Compiler& c) {
 }
 
 void AddFsrPairs(std::vector<ContextRegister>& out, const InterruptContext& plan, const std::string& suffix) {
+  if (!SavesWork(plan, suffix)) return;
   for (std::size_t n = 0; n < plan.fsrPairs.size(); ++n) {
     if (!plan.fsrPairs[n]) continue;
     out.push_back({std::string(kFsrPairNames[n][0]) + "_temp" + suffix, false});
@@ -40,7 +42,32 @@ void AddFsrPairs(std::vector<ContextRegister>& out, const InterruptContext& plan
   }
 }
 
+// The high routine calls the counters' handler (slot 0, the port-change
+// flag while a counter is on) and no other.
+bool ServesCountersAlone(Compiler& c) {
+  bool counters = false;
+  for (const CounterConfig& counter : c.model.CounterSettings) counters = counters || counter.ENABLE == 1;
+  if (!counters) return false;
+  const std::vector<std::string>& table = c.records.InterruptTable;
+  for (std::size_t slot = 1; slot < table.size(); ++slot)
+    if (!table[slot].empty() && RoutineServes(c, slot, false)) return false;
+  return true;
+}
+
 }  // namespace
+
+bool RoutineServes(Compiler& c, std::size_t slot, bool low) {
+  const std::string& name = c.records.InterruptTable.at(slot);
+  if (name.empty()) return false;
+  const bool usb = name == "USB_Service" && c.model.UsbSettings.Enabled;
+  const bool taken = low ? HasBit(c, name.c_str()) && FlagIsLowPriority(c, name)
+                         : (HasBit(c, name.c_str()) || usb) && (!FlagIsLowPriority(c, name) || !c.model.AnyLowPriority);
+  return taken && HandlerIsServed(c, slot);
+}
+
+bool SavesWork(const InterruptContext& plan, const std::string& suffix) {
+  return suffix == kLowSuffix || plan.highSavesWork;
+}
 
 InterruptContext PlanInterruptContext(Compiler& c) {
   InterruptContext plan;
@@ -52,9 +79,11 @@ InterruptContext PlanInterruptContext(Compiler& c) {
   plan.low = c.model.AnyLowPriority && HasBit(c, "IPEN") && interrupts;
   plan.fsr = !plan.qor18 && HasRegister(c, "fsr");
   for (std::size_t n = 0; n < plan.fsrPairs.size(); ++n) plan.fsrPairs[n] = HasRegister(c, kFsrPairNames[n][0]);
+  plan.highSavesWork = !ServesCountersAlone(c);
   plan.workBytes = WorkBytes(c);
   plan.shared = SharedRuntimeRegisters(c.records.FeatureUse);
   plan.sharedLow = plan.shared;
+  if (!plan.highSavesWork) plan.shared.clear();
   const HandlerContext& context = c.handlerContext;
   plan.shared.insert(plan.shared.end(), context.saved.begin(), context.saved.end());
   plan.sharedLow.insert(plan.sharedLow.end(), context.savedLow.begin(), context.savedLow.end());

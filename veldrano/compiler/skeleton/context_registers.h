@@ -18,6 +18,10 @@ struct InterruptContext {
   bool low = false;   // "Low_Int" is written (IPEN and AnyLowPriority)
   bool fsr = false;   // the 14-bit core's FSR is saved (device has FSR)
   std::array<bool, 3> fsrPairs{};  // FSR0L/H, FSR1L/H, FSR2L/H (device has the low byte)
+  // The high routine saves WREG1..WREG4, TABREG, the run-time shared
+  // registers and the FSR pairs; not when it serves the counters' handler
+  // alone, which changes none of them.
+  bool highSavesWork = true;
   // Bytes of WREG1..WREG4 and their copies: the declared width of WREG1, or
   // the width the feature flags ask for while WREG1 is not declared.
   int workBytes = 1;
@@ -32,6 +36,14 @@ struct InterruptContext {
   std::vector<std::string> givenBack = {};
   std::vector<std::string> givenBackLow = {};
 };
+
+// Whether the routine of that priority calls the handler in the slot of the
+// interrupt table.
+bool RoutineServes(Compiler& c, std::size_t slot, bool low);
+
+// Whether the priority's routine, by its copies' suffix, saves WREG1..WREG4,
+// TABREG and the FSR pairs.
+bool SavesWork(const InterruptContext& plan, const std::string& suffix);
 
 // The shared registers of one priority, by its copies' suffix.
 const std::vector<std::string>& SharedOf(const InterruptContext& plan, const std::string& suffix);

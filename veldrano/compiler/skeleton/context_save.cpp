@@ -57,6 +57,7 @@ int Qor16WorkBankCosts(Compiler& c, const Priority& p, int byte) {
 }
 
 void SaveFsrPairs(Compiler& c, const InterruptContext& plan, const Priority& p) {
+  if (!SavesWork(plan, p.suffix)) return;
   for (std::size_t n = 0; n < plan.fsrPairs.size(); ++n) {
     if (!plan.fsrPairs[n]) continue;
     for (const char* reg : kFsrPairs[n]) EmitByteMove(c, std::string(reg) + "_temp" + p.suffix, reg);
@@ -65,6 +66,7 @@ void SaveFsrPairs(Compiler& c, const InterruptContext& plan, const Priority& p) 
 }
 
 void RestoreFsrPairs(Compiler& c, const InterruptContext& plan, const Priority& p) {
+  if (!SavesWork(plan, p.suffix)) return;
   for (std::size_t n = 0; n < plan.fsrPairs.size(); ++n) {
     if (!plan.fsrPairs[n]) continue;
     for (const char* reg : kFsrPairs[n]) EmitByteMove(c, reg, std::string(reg) + "_temp" + p.suffix);
@@ -114,6 +116,7 @@ void CountWorkSave(Compiler& c, const InterruptContext& plan, const Priority& p,
 }
 
 void SaveWorkRegisters(Compiler& c, const InterruptContext& plan, const Priority& p) {
+  if (!SavesWork(plan, p.suffix)) return;
   for (int byte = 0; byte < 3; ++byte) {
     if (!SavesByte(plan, byte)) continue;
     MoveWorkBytes(c, plan, p, byte, true);
@@ -122,6 +125,7 @@ void SaveWorkRegisters(Compiler& c, const InterruptContext& plan, const Priority
 }
 
 void RestoreWorkRegisters(Compiler& c, const InterruptContext& plan, const Priority& p) {
+  if (!SavesWork(plan, p.suffix)) return;
   for (int byte = 0; byte < 3; ++byte)
     if (SavesByte(plan, byte)) MoveWorkBytes(c, plan, p, byte, false);
 }
@@ -233,26 +237,14 @@ void Dispatch(Compiler& c, std::size_t slot) {
   if (!skip.empty()) c.out.Line(skip);
 }
 
-bool IsFlagBit(Compiler& c, const std::string& name) {
-  SymbolLookupContext lookup = c.Lookup();
-  return FindBitSymbol(lookup, name, "");
-}
-
 // Every table entry in index order; SUB routines that name no flag bit, and
 // handlers of interrupts that are not enabled, drop out. The USB service
 // routine is called only while the USB firmware is written: a device without
 // USB had it switched off for this compile.
 void DispatchHandlers(Compiler& c, const Priority& p) {
-  const std::vector<std::string> table = c.records.InterruptTable;
-  const bool usb = c.model.UsbSettings.Enabled;
-  for (std::size_t slot = 0; slot < table.size(); ++slot) {
-    const std::string& name = table[slot];
-    if (name.empty()) continue;
-    const bool taken = p.low ? IsFlagBit(c, name) && FlagIsLowPriority(c, name)
-                             : (IsFlagBit(c, name) || (name == "USB_Service" && usb)) &&
-                                   (!FlagIsLowPriority(c, name) || !c.model.AnyLowPriority);
-    if (taken && HandlerIsServed(c, slot)) Dispatch(c, slot);
-  }
+  const std::size_t slots = c.records.InterruptTable.size();
+  for (std::size_t slot = 0; slot < slots; ++slot)
+    if (RoutineServes(c, slot, p.low)) Dispatch(c, slot);
 }
 
 // RETFIE sets GIE (GIEH or GIEL) itself, in the same cycle as it returns: set

@@ -123,7 +123,8 @@ void WidenToFeatureRegisters(FeatureUse& use, std::initializer_list<const Runtim
 
 void DeclareWorkRegisterCopies(const OwnDeclarer& dim, const InterruptContext& plan, const std::string& suffix,
                                const std::string& width) {
-  for (int n = 1; n <= 4; ++n) Dim(dim, "WREG" + std::to_string(n) + "_temp" + suffix, width);
+  if (SavesWork(plan, suffix))
+    for (int n = 1; n <= 4; ++n) Dim(dim, "WREG" + std::to_string(n) + "_temp" + suffix, width);
   for (const std::string& name : SharedOf(plan, suffix)) Dim(dim, name + "_temp" + suffix, "BYTE");
 }
 
@@ -270,7 +271,7 @@ std::vector<std::string> DeclareRuntimeRegisters(Compiler& c, DimDeclarer declar
   }
   first.DeclareAll(dim);
   if (plan.high) {
-    Dim(dim, "TABREG_temp", "BYTE");
+    if (plan.highSavesWork) Dim(dim, "TABREG_temp", "BYTE");
     DeclareBankedCopies(dim, plan, kHighSuffix);
   }
   if (plan.low) DeclareBankedCopies(dim, plan, kLowSuffix);

@@ -100,19 +100,23 @@ TEST(RuntimeRegisters, FeaturesAddTheirRegistersAndSwitchOffWhatTheDeviceLacks) 
     EXPECT_FALSE(f.model->UsbSettings.Enabled);
     for (const Declared& d : DeclaredVariables(f.device())) EXPECT_EQ(d.name.find("REGUSB_"), std::string::npos);
   }
-  {
-    SCOPED_TRACE("counter 2, 24 bits");
+  for (const bool besideTimer : {false, true}) {
+    SCOPED_TRACE(besideTimer ? "counter 2, 24 bits, beside a timer-0 SUB" : "counter 2, 24 bits");
     SkeletonFixture f("16F877A");
     f.model->CounterSettings[2].ENABLE = 1;
     f.model->CounterSettings[2].BIT = 2;
+    f.c().records.InterruptTable[0] = "RBIF";
+    if (besideTimer) f.c().records.InterruptTable[1] = "T0IF";
     DeclareRuntimeRegisters(f.c(), CompileStatementTokens);
     const auto v = DeclaredVariables(f.device());
     EXPECT_EQ(BytesOf(v, "COUNT2"), 3);
     EXPECT_EQ(BytesOf(v, "CnT_2"), 0);
     EXPECT_EQ(BytesOf(v, "CnT_Old2"), 0);
     EXPECT_EQ(BytesOf(v, "WREG1"), 3);
-    EXPECT_EQ(BytesOf(v, "WREG4_temp"), 3);
-    EXPECT_TRUE(Has(v, "w_temp") && Has(v, "status_temp") && Has(v, "TABREG_temp"));
+    EXPECT_TRUE(Has(v, "w_temp") && Has(v, "status_temp"));
+    // The counters' handler alone changes no work register: the routine keeps no copies of them.
+    EXPECT_EQ(BytesOf(v, "WREG4_temp"), besideTimer ? 3 : -1);
+    EXPECT_EQ(Has(v, "TABREG_temp"), besideTimer);
     EXPECT_TRUE(f.model->AnyInterruptEnabled);
   }
   {
