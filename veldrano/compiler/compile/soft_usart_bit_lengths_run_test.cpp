@@ -1,0 +1,165 @@
+// The software USART's bit lengths at every rate of the Usart page's list, at
+// 4 and 20 MHz: each bit a frame sends, and the time between two samples of
+// a receive, is the nearest whole number of instruction cycles to the rate's
+// bit, measured on the simulator. A rate the line cannot keep is the one
+// error that names it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "peripheral.h"
+#include "pin_waveform.h"
+#include "serial_line.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/compile/soft_usart_run_test_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler::testing::matrix;
+using veldrano::compiler::testing::BuildCell;
+using veldrano::compiler::testing::CellBuild;
+using veldrano::compiler::testing::Dump;
+using veldrano::compiler::testing::ExpectOneErrorNamingTheRate;
+using veldrano::compiler::testing::FrameTrain;
+
+// The Usart page's list of rates.
+const char* const kPageRates[] = {"300",  "600",   "1200",  "2400",   "4800",  "9600",
+                                  "19200", "38400", "76800", "153600", "307200"};
+const int kMegahertz[] = {4, 20};
+
+// The chips that time the bits in software: the others have a USART of their own.
+bool SoftwareUsart(const Chip& chip) { return Is(chip, {"16F84A", "12F675"}); }
+
+CellBuild Build(const Chip& chip, const std::string& baud, int megahertz, const Lines& body, const std::string& name) {
+  Lines program = {"DIM r AS BYTE", "DIM k AS BYTE", "k = .0"};
+  program.insert(program.end(), body.begin(), body.end());
+  program.insert(program.end(), {"done:", "GOTO done"});
+  return BuildCell(program, chip.name,
+                   veldrano::compiler::testing::CellFolder(
+                       "soft_usart_bits", std::string(chip.name) + name + baud + "_" + std::to_string(megahertz)),
+                   [&](ProjectModel& m) {
+                     compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                  static_cast<std::size_t>(chip.portIndex));
+                     m.Rs232Settings.Cob3 = baud;
+                     m.OscillatorHz = std::to_string(megahertz * 1000000);
+                   });
+}
+
+// The cycles at which a routine runs one instruction: every pass of the
+// program counter over `address`.
+class AddressWatch : public qorsim::Peripheral {
+ public:
+  explicit AddressWatch(uint32_t address) : address_(address) {}
+  void Step(qorsim::Simulator& sim) override {
+    if (sim.Pc() == address_) cycles.push_back(sim.Cycles());
+  }
+  std::vector<uint64_t> cycles;
+
+ private:
+  uint32_t address_;
+};
+
+// The receive's sample: the first bit test of the port after the bit loop's
+// label (14-bit core: BTFSC is 01 10bb bfff ffff).
+uint32_t SampleAddress(const qorsim::Simulator& sim, const std::string& port) {
+  const uint32_t file = sim.RegisterAddress(port) & 0x7F;
+  for (uint32_t a = sim.LabelAddress("LABEL_R0"); a < sim.Device().programWords; ++a) {
+    const uint16_t word = sim.ProgramWord(a);
+    if ((word & 0x3C00) == 0x1800 && (word & 0x7F) == file) return a;
+  }
+  ADD_FAILURE() << "no sample after LABEL_R0";
+  return 0;
+}
+
+// Three frames of 0x55 (every bit a change: start 0, then 1 0 1 0 1 0 1 0,
+// stop 1): the start bit and each data bit last the nearest whole cycles to
+// the bit, and the stop bit at least that.
+TEST(SoftUsartBitLengths, EachBitSentIsTheNearestWholeCyclesToTheRate) {
+  for (const Chip& chip : kChips) {
+    if (!SoftwareUsart(chip)) continue;
+    for (const int megahertz : kMegahertz) {
+      for (const char* baud : kPageRates) {
+        SCOPED_TRACE(std::string(chip.name) + " " + std::to_string(megahertz) + " MHz " + baud);
+        const double bit = megahertz * 1e6 / 4 / std::stod(baud);
+        CellBuild b = Build(chip, baud, megahertz, {"USART SEND 0x55 & 0x55 & 0x55"}, "send");
+        if (b.errors > 0) {
+          ExpectOneErrorNamingTheRate(b, baud);
+          continue;
+        }
+        ASSERT_EQ(b.assemblerErrors, "");
+        LoadFactoryCalibration(*b.sim);
+        ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(40 * bit) + 20000),
+                  qorsim::StopReason::kReached);
+        // The level changes from the first fall of the idle (high) line on.
+        const qorsim::PinLevels history = b.sim->Pins().History(Pin(chip, 1));
+        std::vector<uint64_t> edges;
+        for (std::size_t i = 1; i < history.size(); ++i)
+          if (history[i].second != history[i - 1].second && (!edges.empty() || !history[i].second))
+            edges.push_back(history[i].first);
+        ASSERT_EQ(edges.size(), 30u);
+        for (int frame = 0; frame < 3; ++frame) {
+          const std::size_t first = static_cast<std::size_t>(frame) * 10;
+          for (std::size_t k = first + 1; k < first + 10; ++k) {
+            EXPECT_NEAR(static_cast<double>(edges[k] - edges[k - 1]), bit, 0.5)
+                << "frame " << frame << " bit " << k - first - 1;
+          }
+          if (frame < 2) EXPECT_GE(static_cast<double>(edges[first + 10] - edges[first + 9]), bit - 0.5) << "stop bit";
+        }
+      }
+    }
+  }
+}
+
+// Frames of 0x5A well apart, each with the page's wait for the start bit in
+// front of the receive: the eight samples of each are one bit apart, the
+// nearest whole cycles, and the first falls in the middle half of bit 0.
+TEST(SoftUsartBitLengths, EachBitReceivedIsTheNearestWholeCyclesToTheRate) {
+  for (const Chip& chip : kChips) {
+    if (!SoftwareUsart(chip)) continue;
+    for (const int megahertz : kMegahertz) {
+      for (const char* baud : kPageRates) {
+        SCOPED_TRACE(std::string(chip.name) + " " + std::to_string(megahertz) + " MHz " + baud);
+        const double bit = megahertz * 1e6 / 4 / std::stod(baud);
+        CellBuild b = Build(chip, baud, megahertz,
+                            {"top:", "wait:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait", "USART RECEIVE r",
+                             "IF r <> 0x5A THEN GOTO done", "INC k", "IF k < .3 THEN GOTO top"},
+                            "receive");
+        if (b.errors > 0) {
+          ExpectOneErrorNamingTheRate(b, baud);
+          continue;
+        }
+        ASSERT_EQ(b.assemblerErrors, "");
+        LoadFactoryCalibration(*b.sim);
+        b.sim->Pins().SetInput(Pin(chip, 2), true);
+        ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 100000), qorsim::StopReason::kReached);
+        const uint64_t gap = static_cast<uint64_t>(12 * bit) + 1500;
+        const uint64_t from = b.sim->Cycles() + 1000;
+        qorsim::PinWaveform line(Pin(chip, 2), FrameTrain(0x5A, 3, from, gap, bit));
+        AddressWatch samples(SampleAddress(*b.sim, chip.port));
+        b.sim->Attach(line);
+        b.sim->Attach(samples);
+        ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 3 * gap + 100000), qorsim::StopReason::kReached);
+        EXPECT_EQ(b.Value("k"), 3u);
+        ASSERT_EQ(samples.cycles.size(), 24u);
+        for (std::size_t frame = 0; frame < 3; ++frame) {
+          const std::size_t first = frame * 8;
+          const double fall = static_cast<double>(from + frame * gap);
+          const double offset = (static_cast<double>(samples.cycles[first]) - fall) / bit;
+          EXPECT_GT(offset, 1.25) << "frame " << frame;
+          EXPECT_LT(offset, 1.75) << "frame " << frame;
+          for (std::size_t k = first + 1; k < first + 8; ++k)
+            EXPECT_NEAR(static_cast<double>(samples.cycles[k] - samples.cycles[k - 1]), bit, 0.5)
+                << "frame " << frame << " sample " << k - first;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
