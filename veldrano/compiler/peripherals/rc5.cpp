@@ -94,6 +94,9 @@ struct Rc5Writer {
   void Carry(StretchSink& s, BitOp op) {
     if (const std::optional<std::string> line = BitOpLine(c, op, "C")) s.Line(*line);
   }
+  void ZeroTest(StretchSink& s, BitOp op) {
+    if (const std::optional<std::string> line = BitOpLine(c, op, "Z")) s.Line(*line);
+  }
   // The loop label: its number is kept in entry 0 of the library flags.
   std::string LoopLabel(StretchSink& s, const std::string& stem) {
     s.LoopLabelTaken();
@@ -124,11 +127,14 @@ struct Rc5Writer {
     s.Part(kLow);
     s.Delay(waits.low);
     if (wide) {
-      Op(s, "incfsz", std::string(kBurstCounter) + ",1");
-      Op(s, "goto", loop);
-      // Once in 256 periods: its selections are no part of a period.
-      s.Part(kTail);
-      Op(s, "incfsz", High(kBurstCounter) + ",1");
+      // Up to 0 in sixteen bits, in the same cycles whether the low byte
+      // carries or not: every period of the burst as long as the others.
+      Op(s, "incf", std::string(kBurstCounter) + ",1");
+      ZeroTest(s, BitOp::SkipIfClear);
+      Op(s, "incf", High(kBurstCounter) + ",1");
+      Op(s, "movf", std::string(kBurstCounter) + ",0");
+      Op(s, "iorwf", High(kBurstCounter) + ",0");
+      ZeroTest(s, BitOp::SkipIfSet);
     } else {
       Op(s, "decfsz", std::string(kBurstCounter) + ",1");
     }
@@ -349,6 +355,8 @@ Rc5Machine Rc5MachineOf(Compiler& c) {
   Rc5Machine m;
   m.costs = DelayCostsOf(c, false);
   m.rotateCycles = InstructionCycles(c, "rlf");
+  const CycleCounter count = CyclesOf(c);
+  m.lastPassSaving = count.Through("goto") - count.SkippedCycles("goto");
   if (const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy)) m.holdCycles = HoldCyclesAtEntry(c, *hold);
   const std::variant<Rc5Timing, Rc5Refusal> settings = PlanRc5Settings(c.model);
   if (const Rc5Timing* timing = std::get_if<Rc5Timing>(&settings)) {

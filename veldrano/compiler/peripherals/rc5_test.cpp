@@ -9,6 +9,7 @@
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/operand_test_support.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
@@ -31,12 +32,18 @@ TEST(Rc5Timing, PeriodsAndPulses) {
     const char* count;
   };
   const Case cases[] = {
+      // 27.78 cycles a period, 6.94 a quarter; a half bit of 889.68 cycles.
       {"defaults", {4e6, 562, 36000}, 28, 7, 31, "0x1F"},
-      // 50 Hz: 357 pulses, counted up from 65177 to 0.
-      {"slow bit rate", {4e6, 50, 36000}, 28, 7, 357, "0xFE99"},
-      // A half bit of 873 us leaves 5 over 31 periods: one more microsecond a period.
-      {"short remainder", {4e6, 1e6 / (2 * 873.0), 36000}, 29, 7, 30, "0x1E"},
-      {"8 MHz", {8e6, 562, 36000}, 28, 7, 31, "0x1F"},
+      // 50 Hz: 357 pulses of 28 cycles in 10,000, counted up from 65179 to 0.
+      {"slow bit rate", {4e6, 50, 36000}, 28, 7, 357, "0xFE9B"},
+      // A half bit of 873 cycles leaves 5 over 31 periods: the carrier stays.
+      {"short remainder", {4e6, 1e6 / (2 * 873.0), 36000}, 28, 7, 31, "0x1F"},
+      // 150 bits a second: 3,333.33 cycles a half bit, 119 periods.
+      {"150 bits a second", {4e6, 150, 36000}, 28, 7, 119, "0x77"},
+      // 55.56 cycles a period, 13.89 a quarter; 1,779.4 a half bit.
+      {"8 MHz", {8e6, 562, 36000}, 56, 14, 31, "0x1F"},
+      // 138.89 cycles a period, 34.72 a quarter.
+      {"20 MHz", {20e6, 562, 36000}, 139, 35, 32, "0x20"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -136,22 +143,24 @@ TEST_F(Rc5Test, DefaultsLoadTheCountsAndTestTheLastAddressBit) {
   EXPECT_EQ(unpack.back(), "        return");
 }
 
-TEST_F(Rc5Test, SlowBitRateCountsTheBurstUpInSixteenBits) {
+// 357 pulses a half bit, counted up from 65536 - 357 in sixteen bits; a
+// pass takes as long whether the low byte carries or not.
+TEST_F(Rc5Test, SlowBitRateCountsTheBurstUpInSixteenBitsAtOneLengthAPass) {
   rc5().Freq = "50";
+  const Lines skipIfClear = x_.Preview([](Compiler& k) { EmitBitOp(k, BitOp::SkipIfClear, "Z"); });
+  const Lines skipIfSet = x_.Preview([](Compiler& k) { EmitBitOp(k, BitOp::SkipIfSet, "Z"); });
+  ASSERT_EQ(skipIfClear.size(), 1u);
+  ASSERT_EQ(skipIfSet.size(), 1u);
   const Lines routines = Mode(2);
-  EXPECT_EQ(CountOf(routines, "        incfsz  WREG4,1"), 2);
-  EXPECT_EQ(CountOf(routines, "        incfsz  WREG4+1,1"), 2);
   EXPECT_EQ(CountOf(routines, "        decfsz  WREG4,1"), 0);
-  EXPECT_TRUE(HasBlock(routines, Move("WREG4", "0xFE99", "0")));
+  EXPECT_TRUE(HasBlock(routines, Move("WREG4", "0xFE9B", "0")));
   for (const char* loop : {"LABEL_RC5_Bit0_", "LABEL_RC5_Bit1_"}) {
     const auto label = std::find_if(routines.begin(), routines.end(),
                                     [&](const std::string& l) { return l.starts_with(loop); });
     ASSERT_NE(label, routines.end());
-    const auto first = std::find(label, routines.end(), "        incfsz  WREG4,1");
-    ASSERT_NE(first, routines.end());
-    EXPECT_EQ(*(first + 1), "        goto    " + *label);
-    EXPECT_EQ(*(first + 2), "        incfsz  WREG4+1,1");
-    EXPECT_EQ(*(first + 3), "        goto    " + *label);
+    EXPECT_TRUE(HasBlock(Lines(label, routines.end()),
+                         {"        incf    WREG4,1", skipIfClear[0], "        incf    WREG4+1,1",
+                          "        movf    WREG4,0", "        iorwf   WREG4+1,0", skipIfSet[0], "        goto    " + *label}));
   }
 }
 

@@ -48,23 +48,17 @@ bool PauseFits(const ProjectModel& m, int64_t microseconds, const DelayCosts& co
   return PlanDelay(static_cast<int32_t>(whole), costs).has_value();
 }
 
-// Cycles of a burst of `period` cycles a pulse: its periods but for the
-// skipped jump of the last. A 16-bit count runs 65536 less its start; each
-// carry into the high byte adds the skip and its incfsz and goto, and the
-// last the two skips.
-int64_t BurstCycles(const Rc5Timing& t, int64_t period) {
-  const int64_t count = Rc5BurstCount(t);
-  if (t.pulses <= 255) return count * period - 1;
-  const int64_t carries = 256 - count / 256;
-  return (65536 - count) * period + 2 * (carries - 1) + 1;
+// Cycles of a burst of `period` cycles a pulse: its periods but for what
+// the last saves by skipping its jump back.
+int64_t BurstCycles(const Rc5Timing& t, int64_t period, int lastPassSaving) {
+  return t.pulses * period - lastPassSaving;
 }
 
 }  // namespace
 
-int64_t Rc5BurstCount(const Rc5Timing& t) {
-  if (t.pulses > 255) return static_cast<int64_t>(std::trunc(65535 - t.halfBit / static_cast<double>(t.carrierPeriod)));
-  return t.pulses;
-}
+int64_t Rc5BurstCount(const Rc5Timing& t) { return t.pulses > 255 ? 65536 - t.pulses : t.pulses; }
+
+int64_t Rc5BurstTailCycles(const Rc5Timing& t) { return t.pulses > 255 ? 8 : 3; }
 
 bool Rc5TimingFits(double fosc, double bitRate, double carrier) {
   if (!(fosc > 0) || !(bitRate > 0) || !(carrier > 0)) return false;
@@ -79,18 +73,13 @@ bool Rc5TimingFits(double fosc, double bitRate, double carrier) {
 std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& k) {
   if (!(k.oscillatorHz > 0) || !(k.bitRate > 0) || !(k.carrier > 0)) return std::nullopt;
   Rc5Timing t;
-  t.cycle = 1e6 / (k.oscillatorHz / 4);
-  int64_t period = static_cast<int64_t>(vb::RoundHalfEven(1e6 / k.carrier));
-  t.quarter = static_cast<int64_t>(vb::RoundHalfEven(1e6 / k.carrier / 4));
+  const double instructionHz = k.oscillatorHz / 4;
+  t.cycle = 1e6 / instructionHz;
+  t.carrierPeriod = static_cast<int64_t>(vb::RoundHalfEven(instructionHz / k.carrier));
+  t.quarter = static_cast<int64_t>(vb::RoundHalfEven(instructionHz / k.carrier / 4));
   t.halfBit = 1e6 / k.bitRate / 2;
-  if (period <= 0) return std::nullopt;
-  const int64_t whole = static_cast<int64_t>(vb::RoundHalfEven(t.halfBit));
-  const int64_t remainder = std::trunc(t.halfBit / static_cast<double>(period)) <= 255
-                                ? whole % period
-                                : 65535 - (period - whole % period);
-  if (static_cast<double>(period) / 2 < static_cast<double>(period - remainder)) period += 1;
-  t.carrierPeriod = period;
-  t.pulses = static_cast<int64_t>(std::trunc(t.halfBit / static_cast<double>(period)));
+  if (t.carrierPeriod <= 0) return std::nullopt;
+  t.pulses = static_cast<int64_t>(std::trunc(instructionHz / k.bitRate / 2 / static_cast<double>(t.carrierPeriod)));
   return t;
 }
 
@@ -129,14 +118,14 @@ std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& m, const Rc5Machin
   p.toggleWait = static_cast<int64_t>(std::trunc(quarterBit * 2 - 3 * t.cycle));
   const DelayCosts& costs = machine.costs;
   if (p.sends) {
-    // A carrier period: bsf, the high wait and bcf; the low wait, decfsz,
-    // goto, clrwdt and bsf. The burst runs its periods but for the skipped
-    // jump of the last. The silent half fills the bit up to two half bits
+    // A carrier period: bsf, the high wait and bcf; the low wait, the
+    // count's tail, clrwdt and bsf. The burst runs its periods but for the
+    // skipped jump of the last. The silent half fills the bit up to two half bits
     // beside the transmitter's loop, the sender's own code and its burst:
     // the count's load and return, and bcf C in bit 0's sender.
-    const int64_t period = Cycles(t, static_cast<double>(t.carrierPeriod));
-    const int64_t high = Cycles(t, static_cast<double>(t.quarter));
-    const int64_t burst = BurstCycles(t, period);
+    const int64_t period = t.carrierPeriod;
+    const int64_t high = t.quarter;
+    const int64_t burst = BurstCycles(t, period, machine.lastPassSaving);
     const int64_t loop = 8 + 2 * machine.rotateCycles + machine.transmitLoopSelections;
     for (const Rc5Sender sender : {Rc5Sender::Bit0, Rc5Sender::Bit1}) {
       const std::size_t k = static_cast<std::size_t>(sender);
@@ -144,7 +133,7 @@ std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& m, const Rc5Machin
       const int64_t routine = machine.countLoad + (sender == Rc5Sender::Bit0 ? 3 : 2);
       Rc5SenderWaits& waits = p.senderWaits[k];
       waits.high = high - 1 - selections.high;
-      waits.low = period - high - 5 - selections.low;
+      waits.low = period - high - 2 - Rc5BurstTailCycles(t) - selections.low;
       waits.silent = Cycles(t, 2 * t.halfBit) - loop - routine - burst - selections.once;
       for (const int64_t cycles : {waits.high, waits.low, waits.silent})
         if (!StretchFits(cycles, costs)) return TimingRefused();

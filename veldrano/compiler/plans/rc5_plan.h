@@ -16,12 +16,14 @@ struct ProjectModel;
 
 namespace veldrano::compiler {
 
-// The compile-time timing, in microseconds unless named otherwise.
+// The compile-time timing. The carrier is the page's, whatever the bit
+// rate: its period the nearest whole number of instruction cycles, and a
+// burst as many whole periods as fit into a half bit.
 struct Rc5Timing {
-  double cycle = 0;          // one instruction cycle
-  int64_t carrierPeriod = 0; // whole, raised by 1 when the burst's remainder is short
-  int64_t quarter = 0;       // a quarter carrier period, whole
-  double halfBit = 0;        // not rounded
+  double cycle = 0;          // one instruction cycle, in microseconds
+  int64_t carrierPeriod = 0; // in instruction cycles
+  int64_t quarter = 0;       // a quarter carrier period, in instruction cycles
+  double halfBit = 0;        // in microseconds, not rounded
   int64_t pulses = 0;        // carrier pulses per burst
 };
 
@@ -61,6 +63,7 @@ struct Rc5Machine {
   int receiveLoopSelections = 0;   // the receiver's bit loop
   int transmitLoopSelections = 0;  // the transmitter's bit loop
   int64_t countLoad = 1;           // the one-cycle instructions that load the burst count
+  int lastPassSaving = 1;          // what a burst's last pass saves by skipping its jump back
 };
 
 // A burst sender's waits, in instruction cycles: in the high part of a
@@ -101,7 +104,10 @@ bool Rc5SettingsFit(const ProjectModel& model);
 std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& model, const Rc5Machine& machine);
 
 // The burst count: the pulses, or past 255 the start of the 16-bit count
-// up to 0.
+// up to 0 (65536 less the pulses).
+// The cycles of a burst's loop after its low wait, each period: decfsz and
+// goto, or the 16-bit count's incf, skip, incf, movf, iorwf, skip and goto.
+int64_t Rc5BurstTailCycles(const Rc5Timing& t);
 int64_t Rc5BurstCount(const Rc5Timing& t);
 
 // False for a pin the RC5 page leaves out ("none", any case).
