@@ -95,6 +95,24 @@ TEST_P(OneWireRun, ResetWriteAndRead) {
   EXPECT_EQ(p.sim->Read(At(p, "wd") + 1), 0x00);  // the byte read, with zeros above
 }
 
+// The data sheet's latest and shortest presence pulse, low only from 60 to
+// 75 us after the release: the reset's sample falls inside it, and the
+// bytes after it reach the sensor.
+TEST_P(OneWireRun, ResetSeesTheShortestSurePresencePulse) {
+  const Lines source = {"DIM seen AS BYTE", "seen = .0", "OWRESET", "IF OW_IOBit = .1 THEN seen = .1",
+                        "OWOUT 0xCC",       "OWOUT 0x44", "done:",  "GOTO done"};
+  qorsim::BasicProgram p = Build(source, GetParam());
+  ASSERT_TRUE(p.sim);
+  qorsim::OneWireSensor sensor(GetParam().pin, Hz(GetParam()));
+  sensor.SetPresenceMicroseconds(60, 75);
+  p.sim->Attach(sensor);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sensor.Faults(), Lines{});
+  EXPECT_EQ(sensor.Resets(), 1);
+  EXPECT_EQ(p.sim->Read(At(p, "seen")), 1);
+  EXPECT_EQ(sensor.Received(), (std::vector<uint8_t>{0xCC, 0x44}));
+}
+
 // No sensor on the line: the presence flag stays clear.
 TEST_P(OneWireRun, ResetWithoutASensorSeesNoPresence) {
   const Lines source = {"DIM seen AS BYTE", "seen = .1", "OWRESET", "IF OW_IOBit = .0 THEN seen = .0", "done:",
