@@ -370,12 +370,13 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 // 12F675 on its GPIO pins) beside an interrupt that is ticked but never
 // raised (data-tick="no": its SUB unticked, the program setting GIE itself),
 // so that GIE is clear only while a statement holds it. The software I2C
-// master's transfers go to a serial EEPROM on RB1 and RB0; data-low holds a
-// pin low, data-high holds it high, data-pulse="pin start length" gives a
-// high pulse on a pin.
+// master's transfers go to a serial EEPROM on RB1 and RB0 (GP1 and GP0), the
+// 1-Wire slots to a sensor on RB3 (GP4); data-low holds a pin low, data-high
+// holds it high, data-pulse="pin start length" gives a high pulse on a pin,
+// and data-before counts only the holds that end by that cycle.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   const auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 15u);
+  ASSERT_EQ(spans.size(), 36u);
   int n = 0;
   for (const auto& span : spans)
   for (const std::string& device : Words(span.count("devices") ? span.at("devices") : "16F84A")) {
@@ -403,24 +404,27 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     ASSERT_TRUE(p.sim);
     // The factory's oscillator calibration in the last word, which start-up calls.
     if (gpio) p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
-    qorsim::OneWireSensor sensor("RB3", 4e6);
+    qorsim::OneWireSensor sensor(gpio ? "GP4" : "RB3", 4e6);
     sensor.SetConversionMicroseconds(20000);
-    if (s["setup"] == "onewire") p.sim->Attach(sensor);
-    qorsim::I2cBus bus("RB1", "RB0");
+    if (s["setup"].starts_with("onewire")) p.sim->Attach(sensor);
+    qorsim::I2cBus bus(gpio ? "GP1" : "RB1", gpio ? "GP0" : "RB0");
     qorsim::I2cEeprom rom({2048, 16, 1, 3, 0}, 5'000);
     bus.AddDevice(rom);
-    if (s["setup"] == "i2c-soft") p.sim->Attach(bus);
+    if (s["setup"].starts_with("i2c-soft")) p.sim->Attach(bus);
     if (s.count("low")) p.sim->Pins().SetInput(s["low"], false);
     if (s.count("high")) p.sim->Pins().SetInput(s["high"], true);
     std::unique_ptr<qorsim::PinWaveform> pulse;
     if (s.count("pulse")) {
-      const std::vector<std::string> w = Words(s["pulse"]);
+      std::vector<std::string> w = Words(s["pulse"]);
+      if (gpio) w.at(0).replace(0, 2, "GP");
       const uint64_t start = std::stoull(w.at(1)), length = std::stoull(w.at(2));
       pulse = std::make_unique<qorsim::PinWaveform>(w.at(0), qorsim::PinLevels{{0, false}, {start, true}, {start + length, false}});
       p.sim->Attach(*pulse);
     }
     const uint32_t done = p.sim->LabelAddress("LABEL_done");
-    // From the start-up's setting of GIE on: the longest stretch with it clear.
+    // From the start-up's setting of GIE on: the longest stretch with it
+    // clear, of those that end by cycle data-before when it is given.
+    const uint64_t before = s.count("before") ? std::stoull(s["before"]) : UINT64_MAX;
     bool started = false, clear = false;
     uint64_t clearedAt = 0, longest = 0;
     while (p.sim->Pc() != done && p.sim->Cycles() < 200'000) {
@@ -428,11 +432,11 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
       const bool gie = p.sim->Bit("INTCON", 7);
       started = started || gie;
       if (started && !gie && !clear) clearedAt = p.sim->Cycles();
-      if (started && gie && clear) longest = std::max(longest, p.sim->Cycles() - clearedAt);
+      if (started && gie && clear && p.sim->Cycles() <= before) longest = std::max(longest, p.sim->Cycles() - clearedAt);
       clear = started && !gie;
     }
     EXPECT_EQ(p.sim->Pc(), done);
-    if (s["setup"] == "i2c-soft") EXPECT_EQ(rom.Unanswered(), 0);
+    if (s["setup"].starts_with("i2c-soft")) EXPECT_EQ(rom.Unanswered(), 0);
     const uint64_t cycles = std::stoull(s["cycles"]);
     EXPECT_LE(longest, cycles);
     EXPECT_GE(longest, s.count("exact") ? cycles : cycles * 9 / 10);
