@@ -55,8 +55,9 @@ void InlineCycles(Compiler& c, int32_t cycles) {
 int32_t CallCycles(Compiler& c) { return InstructionCycles(c, "call") + InstructionCycles(c, "return"); }
 
 // The presence pulse is low for sure from 60 to 75 us after the release:
-// the reset samples at 70.
-constexpr int kPresenceSample = 70;
+// the reset samples at 67, and the selections the passes add around the
+// wait may bring that to 71.
+constexpr int kPresenceSample = 67;
 // A 0 holds the line low for 60 to 120 us: the write slot releases it at 65.
 constexpr int kZeroLow = 65;
 // A 1 releases the line after 3 us.
