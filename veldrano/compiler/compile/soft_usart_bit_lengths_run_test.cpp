@@ -1,5 +1,5 @@
 // The software USART's bit lengths at every rate of the Usart page's list, at
-// 4 and 20 MHz: each bit a frame sends, and the time between two samples of
+// 4 and 20 MHz and on a 32768 Hz crystal: each bit a frame sends, and the time between two samples of
 // a receive, is the nearest whole number of instruction cycles to the rate's
 // bit, measured on the simulator. A rate the line cannot keep is the one
 // error that names it.
@@ -31,23 +31,23 @@ using veldrano::compiler::testing::FrameTrain;
 // The Usart page's list of rates.
 const char* const kPageRates[] = {"300",  "600",   "1200",  "2400",   "4800",  "9600",
                                   "19200", "38400", "76800", "153600", "307200"};
-const int kMegahertz[] = {4, 20};
+const long kOscillators[] = {4000000, 20000000, 32768};
 
 // The chips that time the bits in software: the others have a USART of their own.
 bool SoftwareUsart(const Chip& chip) { return Is(chip, {"16F84A", "12F675"}); }
 
-CellBuild Build(const Chip& chip, const std::string& baud, int megahertz, const Lines& body, const std::string& name) {
+CellBuild Build(const Chip& chip, const std::string& baud, long hz, const Lines& body, const std::string& name) {
   Lines program = {"DIM r AS BYTE", "DIM k AS BYTE", "k = .0"};
   program.insert(program.end(), body.begin(), body.end());
   program.insert(program.end(), {"done:", "GOTO done"});
   return BuildCell(program, chip.name,
                    veldrano::compiler::testing::CellFolder(
-                       "soft_usart_bits", std::string(chip.name) + name + baud + "_" + std::to_string(megahertz)),
+                       "soft_usart_bits", std::string(chip.name) + name + baud + "_" + std::to_string(hz)),
                    [&](ProjectModel& m) {
                      compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
                                                   static_cast<std::size_t>(chip.portIndex));
                      m.Rs232Settings.Cob3 = baud;
-                     m.OscillatorHz = std::to_string(megahertz * 1000000);
+                     m.OscillatorHz = std::to_string(hz);
                    });
 }
 
@@ -83,11 +83,11 @@ uint32_t SampleAddress(const qorsim::Simulator& sim, const std::string& port) {
 TEST(SoftUsartBitLengths, EachBitSentIsTheNearestWholeCyclesToTheRate) {
   for (const Chip& chip : kChips) {
     if (!SoftwareUsart(chip)) continue;
-    for (const int megahertz : kMegahertz) {
+    for (const long hz : kOscillators) {
       for (const char* baud : kPageRates) {
-        SCOPED_TRACE(std::string(chip.name) + " " + std::to_string(megahertz) + " MHz " + baud);
-        const double bit = megahertz * 1e6 / 4 / std::stod(baud);
-        CellBuild b = Build(chip, baud, megahertz, {"USART SEND 0x55 & 0x55 & 0x55"}, "send");
+        SCOPED_TRACE(std::string(chip.name) + " " + std::to_string(hz) + " Hz " + baud);
+        const double bit = static_cast<double>(hz) / 4 / std::stod(baud);
+        CellBuild b = Build(chip, baud, hz, {"USART SEND 0x55 & 0x55 & 0x55"}, "send");
         if (b.errors > 0) {
           ExpectOneErrorNamingTheRate(b, baud);
           continue;
@@ -109,7 +109,9 @@ TEST(SoftUsartBitLengths, EachBitSentIsTheNearestWholeCyclesToTheRate) {
             EXPECT_NEAR(static_cast<double>(edges[k] - edges[k - 1]), bit, 0.5)
                 << "frame " << frame << " bit " << k - first - 1;
           }
-          if (frame < 2) EXPECT_GE(static_cast<double>(edges[first + 10] - edges[first + 9]), bit - 0.5) << "stop bit";
+          if (frame < 2) {
+            EXPECT_GE(static_cast<double>(edges[first + 10] - edges[first + 9]), bit - 0.5) << "stop bit";
+          }
         }
       }
     }
@@ -122,11 +124,11 @@ TEST(SoftUsartBitLengths, EachBitSentIsTheNearestWholeCyclesToTheRate) {
 TEST(SoftUsartBitLengths, EachBitReceivedIsTheNearestWholeCyclesToTheRate) {
   for (const Chip& chip : kChips) {
     if (!SoftwareUsart(chip)) continue;
-    for (const int megahertz : kMegahertz) {
+    for (const long hz : kOscillators) {
       for (const char* baud : kPageRates) {
-        SCOPED_TRACE(std::string(chip.name) + " " + std::to_string(megahertz) + " MHz " + baud);
-        const double bit = megahertz * 1e6 / 4 / std::stod(baud);
-        CellBuild b = Build(chip, baud, megahertz,
+        SCOPED_TRACE(std::string(chip.name) + " " + std::to_string(hz) + " Hz " + baud);
+        const double bit = static_cast<double>(hz) / 4 / std::stod(baud);
+        CellBuild b = Build(chip, baud, hz,
                             {"top:", "wait:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait", "USART RECEIVE r",
                              "IF r <> 0x5A THEN GOTO done", "INC k", "IF k < .3 THEN GOTO top"},
                             "receive");
