@@ -105,10 +105,10 @@ std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& model, const Rc5Ma
 
 // The burst count: the pulses, or past 255 the start of the 16-bit count
 // up to 0 (65536 less the pulses).
+int64_t Rc5BurstCount(const Rc5Timing& t);
 // The cycles of a burst's loop after its low wait, each period: decfsz and
 // goto, or the 16-bit count's incf, skip, incf, movf, iorwf, skip and goto.
 int64_t Rc5BurstTailCycles(const Rc5Timing& t);
-int64_t Rc5BurstCount(const Rc5Timing& t);
 
 // False for a pin the RC5 page leaves out ("none", any case).
 bool Rc5PinGiven(const std::string& pin);
