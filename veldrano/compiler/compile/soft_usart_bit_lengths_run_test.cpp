@@ -165,3 +165,51 @@ TEST(SoftUsartBitLengths, EachBitReceivedIsTheNearestWholeCyclesToTheRate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames of the byte values whose edges differ most (all 0s, all 1s, every
+// bit a change, a lone 1 at either end) and a string, sent back to back at
+// odd clocks: a receiver timing the nominal rate from each start bit's fall
+// reads every byte, and every bit between two edges lasts the nearest whole
+// cycles to the bit.
+TEST(SoftUsartBitLengths, EveryByteValueReadsBackAtOddClocks) {
+  const long oscillators[] = {8000000, 3686400, 10000000, 20000000, 4000000};
+  const std::vector<uint8_t> expected = {0x00, 0xFF, 0x55, 0xAA, 0x80, 0x01, 'O', 'k'};
+  for (const Chip& chip : kChips) {
+    if (!SoftwareUsart(chip)) continue;
+    for (const long hz : oscillators) {
+      for (const char* baud : kPageRates) {
+        SCOPED_TRACE(std::string(chip.name) + " " + std::to_string(hz) + " Hz " + baud);
+        const double bit = static_cast<double>(hz) / 4 / std::stod(baud);
+        CellBuild b = Build(chip, baud, hz, {"r = 0x80", "USART SEND 0x00 & 0xFF & 0x55 & 0xAA & r & .1 & \"Ok\""},
+                            "values");
+        if (b.errors > 0) {
+          ExpectOneErrorNamingTheRate(b, baud);
+          continue;
+        }
+        ASSERT_EQ(b.assemblerErrors, "");
+        LoadFactoryCalibration(*b.sim);
+        ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(120 * bit) + 40000),
+                  qorsim::StopReason::kReached);
+        const qorsim::PinLevels history = b.sim->Pins().History(Pin(chip, 1));
+        const std::vector<qorsim::SerialFrame> frames = qorsim::DecodeSerialFrames(history, bit);
+        ASSERT_EQ(frames.size(), expected.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+          EXPECT_EQ(frames[i].byte, expected[i]) << "frame " << i;
+          EXPECT_TRUE(frames[i].startBit && frames[i].stopBit) << "frame " << i;
+          // Each later edge of the frame, up to the stop bit's rise, sits at
+          // whole bits of the nearest whole cycles from the fall.
+          const double whole = std::round(bit);
+          for (const auto& [cycle, level] : history) {
+            if (cycle <= frames[i].start || cycle > frames[i].start + static_cast<uint64_t>(9.5 * bit)) continue;
+            const double bits = static_cast<double>(cycle - frames[i].start) / whole;
+            EXPECT_NEAR(bits, std::round(bits), 0.5 / whole) << "frame " << i << " edge at " << cycle - frames[i].start;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
