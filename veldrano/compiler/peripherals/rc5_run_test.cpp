@@ -64,6 +64,7 @@ struct Rc5Setup {
   int startBits = 1;
   bool receivePin = true;  // false: the receive pin set to none
   int bitRate = 562;
+  int carrier = 0;  // 0: the sheet's default
 };
 
 // One folder per test and build: the tests may run in parallel processes.
@@ -90,6 +91,7 @@ qorsim::BasicProgram Build(const Lines& source, const Rc5Target& t, const Rc5Set
     m.Rc5.TimeOut = static_cast<uint8_t>(setup.timeOut);
     m.Rc5.StartBit = static_cast<uint8_t>(setup.startBits);
     m.Rc5.Freq = std::to_string(setup.bitRate);
+    if (setup.carrier > 0) m.Rc5.Carrier = std::to_string(setup.carrier);
     m.PinDirection[t.port][1] = 0;
     m.PinDirection[t.port][0] = 1;
     if (t.timer1) {
@@ -363,6 +365,61 @@ TEST_P(Rc5Run, TheCarrierPeriodIsTheNearestToThePagesCarrierAtEveryBitRate) {
           if (k == perHalf) continue;  // across the half-bit boundary
           EXPECT_EQ(rises[first + static_cast<std::size_t>(k)] - rises[first + static_cast<std::size_t>(k) - 1], nearest)
               << "burst at " << b.start << ", pulse " << k;
+        }
+      }
+    }
+  }
+}
+
+// Carriers across the sheet's range at 4, 8 and 20 MHz, with one and two
+// start bits and constant, BYTE and LONG operands: every setting builds, the
+// frame decodes at its bit rate, and every period of a burst but the one
+// across a half-bit boundary is the whole number of cycles nearest to the
+// carrier. 56 kHz at 40 bits a second on the 16F877A at 4 MHz (694 periods
+// of 18 cycles a half bit) built and sent its frame with the 8-bit low count;
+// the 16-bit count's tail and its selections take 19 cycles.
+TEST_P(Rc5Run, EveryCarrierIsTheNearestWholePeriodAndTheFrameDecodes) {
+  struct Operands {
+    const char* name;
+    Lines program;
+  };
+  const Operands operands[] = {
+      {"constants", kSendProgram},
+      {"BYTE", {"DIM a AS BYTE", "DIM k AS BYTE", "a = .5", "k = 0x2A", "RC5OUT a, k", "done:", "GOTO done"}},
+      {"LONG", {"DIM a AS LONG", "DIM k AS LONG", "a = .5", "k = 0x2A", "RC5OUT a, k", "done:", "GOTO done"}},
+  };
+  Rc5Target t = GetParam();
+  for (const int megahertz : {t.megahertz, 8}) {
+    if (megahertz == 8 && t.megahertz == 20) continue;
+    t.megahertz = megahertz;
+    for (const int carrier : {30000, 33000, 36000, 38000, 40000, 56000}) {
+      const uint64_t nearest = static_cast<uint64_t>(std::llround(InstructionsPerMicrosecond(t) * 1e6 / carrier));
+      for (const int rate : {40, 150, 562}) {
+        for (const int startBits : {1, 2}) {
+          const Operands& o = operands[static_cast<std::size_t>(rate + startBits + carrier / 1000) % 3];
+          SCOPED_TRACE(std::to_string(megahertz) + " MHz, carrier " + std::to_string(carrier) + ", " +
+                       std::to_string(rate) + " bits a second, " + std::to_string(startBits) + " start bits, " + o.name);
+          const qorsim::Rc5Format format = FormatOf(t, startBits, rate);
+          const int perHalf = static_cast<int>(format.halfBitCycles / static_cast<double>(nearest));
+          std::vector<uint64_t> rises;
+          const std::vector<qorsim::Rc5Burst> bursts =
+              SentBursts(t, {.startBits = startBits, .bitRate = rate, .carrier = carrier}, &rises, o.program);
+          const auto frames = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), format);
+          EXPECT_EQ(frames.size(), 1u);
+          if (frames.size() != 1) continue;
+          EXPECT_TRUE(frames[0].startBits && frames[0].coded);
+          EXPECT_EQ(frames[0].address, 5);
+          EXPECT_EQ(frames[0].command, 0x2A);
+          std::size_t first = 0;
+          for (const qorsim::Rc5Burst& b : bursts) {
+            while (rises[first] < b.start) ++first;
+            ASSERT_TRUE(b.pulses == perHalf || b.pulses == 2 * perHalf) << b.start << ": " << b.pulses;
+            for (int k = 1; k < b.pulses; ++k)
+              if (k != perHalf)
+                ASSERT_EQ(rises[first + static_cast<std::size_t>(k)] - rises[first + static_cast<std::size_t>(k) - 1],
+                          nearest)
+                    << "burst at " << b.start << ", pulse " << k;
+          }
         }
       }
     }
