@@ -213,3 +213,52 @@ TEST(SoftUsartBitLengths, EveryByteValueReadsBackAtOddClocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The other end answers as soon as a frame's stop bit is over: its start
+// bit falls right at the end of the stop bit the send wrote, or half a bit
+// after its middle. The page's wait for the start bit and the receive that
+// follow the send read the answer.
+TEST(SoftUsartBitLengths, ReceiveRightAfterSendReadsTheAnswer) {
+  const char* const rates[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600"};
+  for (const Chip& chip : kChips) {
+    if (!SoftwareUsart(chip)) continue;
+    for (const long hz : {4000000L, 20000000L, 8000000L}) {
+      for (const char* baud : rates) {
+        const double bit = static_cast<double>(hz) / 4 / std::stod(baud);
+        for (const double after : {0.0, 0.5}) {
+          SCOPED_TRACE(std::string(chip.name) + " " + std::to_string(hz) + " Hz " + baud + ", answer " +
+                       std::to_string(after) + " bit after the stop bit's end");
+          const Lines body = {"USART SEND 0x3C", "wait:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait",
+                              "USART RECEIVE r", "k = .1"};
+          CellBuild b = Build(chip, baud, hz, body, "answer");
+          if (b.errors > 0) continue;
+          ASSERT_EQ(b.assemblerErrors, "");
+          LoadFactoryCalibration(*b.sim);
+          b.sim->Pins().SetInput(Pin(chip, 2), true);
+          ASSERT_EQ(b.sim->RunUntilAddress(b.sim->LabelAddress("LABEL_USART_Send"), 100000),
+                    qorsim::StopReason::kReached);
+          // The send's start bit falls a few cycles after the call.
+          const qorsim::PinLevels before = b.sim->Pins().History(Pin(chip, 1));
+          const uint64_t called = b.sim->Cycles();
+          uint64_t fall = 0;
+          while (fall == 0 && b.sim->Cycles() < called + 1000) {
+            b.sim->Step();
+            const qorsim::PinLevels h = b.sim->Pins().History(Pin(chip, 1));
+            if (h.size() > before.size() && !h.back().second) fall = h.back().first;
+          }
+          ASSERT_NE(fall, 0u);
+          const uint64_t answer = fall + static_cast<uint64_t>((10 + after) * bit);
+          qorsim::PinWaveform line(Pin(chip, 2), FrameTrain(0xA7, 1, answer, 0, bit));
+          b.sim->Attach(line);
+          ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(30 * bit) + 20000),
+                    qorsim::StopReason::kReached);
+          EXPECT_EQ(b.Value("r"), 0xA7u);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
