@@ -377,7 +377,9 @@ TEST_P(Rc5Run, TheCarrierPeriodIsTheNearestToThePagesCarrierAtEveryBitRate) {
 // across a half-bit boundary is the whole number of cycles nearest to the
 // carrier. 56 kHz at 40 bits a second on the 16F877A at 4 MHz (694 periods
 // of 18 cycles a half bit) built and sent its frame with the 8-bit low count;
-// the 16-bit count's tail and its selections take 19 cycles.
+// the 16-bit count's tail and the loop's selections take 19 cycles, and every
+// rate of more than 255 periods a half bit (100 bits a second and slower) at
+// 56 kHz is refused there.
 TEST_P(Rc5Run, EveryCarrierIsTheNearestWholePeriodAndTheFrameDecodes) {
   struct Operands {
     const char* name;
