@@ -375,11 +375,12 @@ TEST_P(Rc5Run, TheCarrierPeriodIsTheNearestToThePagesCarrierAtEveryBitRate) {
 // start bits and constant, BYTE and LONG operands: every setting builds, the
 // frame decodes at its bit rate, and every period of a burst but the one
 // across a half-bit boundary is the whole number of cycles nearest to the
-// carrier. 56 kHz at 40 bits a second on the 16F877A at 4 MHz (694 periods
-// of 18 cycles a half bit) built and sent its frame with the 8-bit low count;
-// the 16-bit count's tail and the loop's selections take 19 cycles, and every
-// rate of more than 255 periods a half bit (100 bits a second and slower) at
-// 56 kHz is refused there.
+// carrier. Past 255 periods a half bit the burst counts in sixteen bits; the
+// pass where the low byte carries takes a shorter wait in its low part. At
+// 56 kHz on the 16F877A at 4 MHz (18 cycles a period) that pass's high byte
+// step and its bank and page selections leave no room for a wait: the pass
+// jumps straight back and is one cycle longer, once in 256 periods, where a
+// refusal would lose a setting that builds on every other chip.
 TEST_P(Rc5Run, EveryCarrierIsTheNearestWholePeriodAndTheFrameDecodes) {
   struct Operands {
     const char* name;
@@ -396,6 +397,7 @@ TEST_P(Rc5Run, EveryCarrierIsTheNearestWholePeriodAndTheFrameDecodes) {
     t.megahertz = megahertz;
     for (const int carrier : {30000, 33000, 36000, 38000, 40000, 56000}) {
       const uint64_t nearest = static_cast<uint64_t>(std::llround(InstructionsPerMicrosecond(t) * 1e6 / carrier));
+      const bool carryIsLonger = std::string(t.device) == "16F877A" && megahertz == 4 && carrier == 56000;
       for (const int rate : {40, 150, 562}) {
         for (const int startBits : {1, 2}) {
           const Operands& o = operands[static_cast<std::size_t>(rate + startBits + carrier / 1000) % 3];
@@ -416,11 +418,15 @@ TEST_P(Rc5Run, EveryCarrierIsTheNearestWholePeriodAndTheFrameDecodes) {
           for (const qorsim::Rc5Burst& b : bursts) {
             while (rises[first] < b.start) ++first;
             ASSERT_TRUE(b.pulses == perHalf || b.pulses == 2 * perHalf) << b.start << ": " << b.pulses;
-            for (int k = 1; k < b.pulses; ++k)
-              if (k != perHalf)
-                ASSERT_EQ(rises[first + static_cast<std::size_t>(k)] - rises[first + static_cast<std::size_t>(k) - 1],
-                          nearest)
-                    << "burst at " << b.start << ", pulse " << k;
+            for (int k = 1; k < b.pulses; ++k) {
+              if (k == perHalf) continue;
+              // Pass k of its sender's call counts from 65536 less the pulses.
+              const int pass = k < perHalf ? k : k - perHalf;
+              const bool carries = perHalf > 255 && (65536 - perHalf + pass) % 256 == 0;
+              ASSERT_EQ(rises[first + static_cast<std::size_t>(k)] - rises[first + static_cast<std::size_t>(k) - 1],
+                        nearest + (carries && carryIsLonger ? 1 : 0))
+                  << "burst at " << b.start << ", pulse " << k;
+            }
           }
         }
       }

@@ -143,24 +143,43 @@ TEST_F(Rc5Test, DefaultsLoadTheCountsAndTestTheLastAddressBit) {
   EXPECT_EQ(unpack.back(), "        return");
 }
 
-// 357 pulses a half bit, counted up from 65536 - 357 in sixteen bits; a
-// pass takes as long whether the low byte carries or not.
+// 357 pulses a half bit, counted up from 65536 - 357 in sixteen bits: the
+// low byte's incfsz jumps back through the low wait, which falls into the
+// loop; where it carries, the high byte's incfsz jumps to the short wait,
+// and where both reach 0 the burst ends.
 TEST_F(Rc5Test, SlowBitRateCountsTheBurstUpInSixteenBitsAtOneLengthAPass) {
   rc5().Freq = "50";
-  const Lines skipIfClear = x_.Preview([](Compiler& k) { EmitBitOp(k, BitOp::SkipIfClear, "Z"); });
-  const Lines skipIfSet = x_.Preview([](Compiler& k) { EmitBitOp(k, BitOp::SkipIfSet, "Z"); });
-  ASSERT_EQ(skipIfClear.size(), 1u);
-  ASSERT_EQ(skipIfSet.size(), 1u);
   const Lines routines = Mode(2);
   EXPECT_EQ(CountOf(routines, "        decfsz  WREG4,1"), 0);
   EXPECT_TRUE(HasBlock(routines, Move("WREG4", "0xFE9B", "0")));
-  for (const char* loop : {"LABEL_RC5_Bit0_", "LABEL_RC5_Bit1_"}) {
-    const auto label = std::find_if(routines.begin(), routines.end(),
-                                    [&](const std::string& l) { return l.starts_with(loop); });
-    ASSERT_NE(label, routines.end());
-    EXPECT_TRUE(HasBlock(Lines(label, routines.end()),
-                         {"        incf    WREG4,1", skipIfClear[0], "        incf    WREG4+1,1",
-                          "        movf    WREG4,0", "        iorwf   WREG4+1,0", skipIfSet[0], "        goto    " + *label}));
+  for (const char* stem : {"LABEL_RC5_Bit0_", "LABEL_RC5_Bit1_"}) {
+    SCOPED_TRACE(stem);
+    // The entry jumps over the short wait and the low wait to the loop.
+    const auto entry = std::find_if(routines.begin(), routines.end(), [&](const std::string& l) {
+      return l.starts_with("        goto    ") && l.substr(16).starts_with(stem);
+    });
+    ASSERT_NE(entry, routines.end());
+    const std::string loop = entry->substr(16);
+    const auto top = std::find(entry, routines.end(), loop);
+    ASSERT_NE(top, routines.end());
+    const auto low = std::find(entry, top, "        incfsz  WREG4,1");
+    EXPECT_EQ(low, top);  // the test comes after the pulse
+    const auto test = std::find(top, routines.end(), "        incfsz  WREG4,1");
+    ASSERT_TRUE(std::distance(test, routines.end()) >= 4);
+    const std::string lowWait = test[1].substr(16);
+    const std::string carryWait = test[3].substr(16);
+    EXPECT_TRUE(test[1].starts_with("        goto    "));
+    EXPECT_EQ(test[2], "        incfsz  WREG4+1,1");
+    EXPECT_TRUE(test[3].starts_with("        goto    "));
+    // Both waits lie between the entry and the loop: the low wait falls into
+    // it, the short one jumps back to it.
+    const auto lowAt = std::find(entry, top, lowWait);
+    const auto carryAt = std::find(entry, top, carryWait);
+    ASSERT_NE(lowAt, top);
+    ASSERT_NE(carryAt, top);
+    EXPECT_LT(carryAt, lowAt);
+    EXPECT_NE(std::find(carryAt, lowAt, "        goto    " + loop), lowAt);
+    EXPECT_EQ(std::find(lowAt, top, "        goto    " + loop), top);
   }
 }
 

@@ -40,11 +40,16 @@ bool Rc5TimingFits(double fosc, double bitRate, double carrier);
 std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& clock);
 
 // The selection cycles that the passes put into a burst sender outside its
-// waits: into the high part of a carrier period, into the rest of a period,
-// and into what runs once a call.
+// waits: into the high part of a carrier period, into the rest of a period
+// (the low wait's own among them), into a 16-bit count's high byte step and
+// into its short wait's jump back (the pass where the low byte carries runs
+// these in the low wait's place), and into what runs once a call.
 struct Rc5SenderSelections {
   int high = 0;
   int low = 0;
+  int lowWait = 0;
+  int carry = 0;
+  int carryWait = 0;
   int once = 0;
 };
 
@@ -63,15 +68,20 @@ struct Rc5Machine {
   int receiveLoopSelections = 0;   // the receiver's bit loop
   int transmitLoopSelections = 0;  // the transmitter's bit loop
   int64_t countLoad = 1;           // the one-cycle instructions that load the burst count
-  int lastPassSaving = 1;          // what a burst's last pass saves by skipping its jump back
+  int jumpCycles = 2;              // a goto taken
+  int skippedJump = 1;             // what a skip adds when it passes over a goto
 };
 
 // A burst sender's waits, in instruction cycles: in the high part of a
-// period, in the rest of it, and the silent half bit.
+// period, in the rest of it, in the rest of the period where a 16-bit
+// count's low byte carries, and the silent half bit. Without room for the
+// carry's wait (carryWaits false) that pass jumps straight back to the loop.
 struct Rc5SenderWaits {
   int64_t high = 0;
   int64_t low = 0;
+  int64_t carry = 0;
   int64_t silent = 0;
+  bool carryWaits = true;
 };
 
 struct Rc5Plan {
@@ -106,9 +116,6 @@ std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& model, const Rc5Ma
 // The burst count: the pulses, or past 255 the start of the 16-bit count
 // up to 0 (65536 less the pulses).
 int64_t Rc5BurstCount(const Rc5Timing& t);
-// The cycles of a burst's loop after its low wait, each period: decfsz and
-// goto, or the 16-bit count's incf, skip, incf, movf, iorwf, skip and goto.
-int64_t Rc5BurstTailCycles(const Rc5Timing& t);
 
 // False for a pin the RC5 page leaves out ("none", any case).
 bool Rc5PinGiven(const std::string& pin);
