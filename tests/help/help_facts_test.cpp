@@ -370,12 +370,13 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 // 12F675 on its GPIO pins) beside an interrupt that is ticked but never
 // raised (data-tick="no": its SUB unticked, the program setting GIE itself),
 // so that GIE is clear only while a statement holds it. The software I2C
-// master's transfers go to a serial EEPROM on RB1 and RB0; data-low holds a
-// pin low, data-high holds it high, data-pulse="pin start length" gives a
-// high pulse on a pin.
+// master's transfers go to a serial EEPROM on RB1 and RB0 (GP1 and GP0), the
+// 1-Wire slots to a sensor on RB3 (GP4); data-low holds a pin low, data-high
+// holds it high, data-pulse="pin start length" gives a high pulse on a pin,
+// and data-before counts only the holds that end by that cycle.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   const auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 15u);
+  ASSERT_EQ(spans.size(), 35u);
   int n = 0;
   for (const auto& span : spans)
   for (const std::string& device : Words(span.count("devices") ? span.at("devices") : "16F84A")) {
@@ -403,24 +404,27 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     ASSERT_TRUE(p.sim);
     // The factory's oscillator calibration in the last word, which start-up calls.
     if (gpio) p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
-    qorsim::OneWireSensor sensor("RB3", 4e6);
+    qorsim::OneWireSensor sensor(gpio ? "GP4" : "RB3", 4e6);
     sensor.SetConversionMicroseconds(20000);
-    if (s["setup"] == "onewire") p.sim->Attach(sensor);
-    qorsim::I2cBus bus("RB1", "RB0");
+    if (s["setup"].starts_with("onewire")) p.sim->Attach(sensor);
+    qorsim::I2cBus bus(gpio ? "GP1" : "RB1", gpio ? "GP0" : "RB0");
     qorsim::I2cEeprom rom({2048, 16, 1, 3, 0}, 5'000);
     bus.AddDevice(rom);
-    if (s["setup"] == "i2c-soft") p.sim->Attach(bus);
+    if (s["setup"].starts_with("i2c-soft")) p.sim->Attach(bus);
     if (s.count("low")) p.sim->Pins().SetInput(s["low"], false);
     if (s.count("high")) p.sim->Pins().SetInput(s["high"], true);
     std::unique_ptr<qorsim::PinWaveform> pulse;
     if (s.count("pulse")) {
-      const std::vector<std::string> w = Words(s["pulse"]);
+      std::vector<std::string> w = Words(s["pulse"]);
+      if (gpio) w.at(0).replace(0, 2, "GP");
       const uint64_t start = std::stoull(w.at(1)), length = std::stoull(w.at(2));
       pulse = std::make_unique<qorsim::PinWaveform>(w.at(0), qorsim::PinLevels{{0, false}, {start, true}, {start + length, false}});
       p.sim->Attach(*pulse);
     }
     const uint32_t done = p.sim->LabelAddress("LABEL_done");
-    // From the start-up's setting of GIE on: the longest stretch with it clear.
+    // From the start-up's setting of GIE on: the longest stretch with it
+    // clear, of those that end by cycle data-before when it is given.
+    const uint64_t before = s.count("before") ? std::stoull(s["before"]) : UINT64_MAX;
     bool started = false, clear = false;
     uint64_t clearedAt = 0, longest = 0;
     while (p.sim->Pc() != done && p.sim->Cycles() < 200'000) {
@@ -428,11 +432,11 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
       const bool gie = p.sim->Bit("INTCON", 7);
       started = started || gie;
       if (started && !gie && !clear) clearedAt = p.sim->Cycles();
-      if (started && gie && clear) longest = std::max(longest, p.sim->Cycles() - clearedAt);
+      if (started && gie && clear && p.sim->Cycles() <= before) longest = std::max(longest, p.sim->Cycles() - clearedAt);
       clear = started && !gie;
     }
     EXPECT_EQ(p.sim->Pc(), done);
-    if (s["setup"] == "i2c-soft") EXPECT_EQ(rom.Unanswered(), 0);
+    if (s["setup"].starts_with("i2c-soft")) EXPECT_EQ(rom.Unanswered(), 0);
     const uint64_t cycles = std::stoull(s["cycles"]);
     EXPECT_LE(longest, cycles);
     EXPECT_GE(longest, s.count("exact") ? cycles : cycles * 9 / 10);
@@ -1760,6 +1764,95 @@ TEST(HelpFacts, RC5InWithATimeOutWaitsForTheOverflow) {
       }
       EXPECT_EQ(p.sim->Pc(), done);
       EXPECT_TRUE(rose) << "RC5IN gave up at cycle " << p.sim->Cycles() << " before its timer overflowed";
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The RC5 page: RC5OUT's carrier period, rise to rise inside a burst, is the
+// page's number of cycles at each clock it names, on each chip of its example.
+TEST(HelpFacts, TheRc5CarrierIsThePeriodTheRc5PageGives) {
+  const auto spans = Spans("st_rc5.html", "rc5-carrier");
+  ASSERT_EQ(spans.size(), 2u);
+  int n = 0;
+  for (const auto& span : spans) {
+    for (const std::string& device : kRc5Chips) {
+      SCOPED_TRACE(device + " at " + span.at("mhz") + " MHz");
+      const int megahertz = std::stoi(span.at("mhz"));
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          {"RC5OUT .5, 0x2A", "done:", "GOTO done"}, device, Scratch("rc5c" + std::to_string(++n)),
+          With("rc5-send", [&](veldrano::ProjectModel& m) { m.OscillatorHz = std::to_string(megahertz * 1'000'000); }));
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+      // Rise to rise inside each burst of one or two half bits, but across
+      // the half-bit boundary in a burst of two.
+      const uint64_t cycles = std::stoull(span.at("cycles"));
+      const auto perHalf = static_cast<std::size_t>(kHalfBit * megahertz / 4 / static_cast<double>(cycles));
+      std::vector<uint64_t> rises;
+      for (const auto& [at, level] : p.sim->Pins().History("RB1"))
+        if (level) rises.push_back(at);
+      int periods = 0;
+      std::size_t pulse = 1;  // of its burst
+      for (std::size_t k = 1; k < rises.size(); ++k, ++pulse) {
+        if (rises[k] - rises[k - 1] > 4 * cycles) pulse = 0;  // a new burst
+        if (pulse == 0 || pulse == perHalf) continue;
+        EXPECT_EQ(rises[k] - rises[k - 1], cycles) << "at " << rises[k];
+        ++periods;
+      }
+      EXPECT_GT(periods, 300);
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The 1-Wire page at 4 MHz, on each chip: OWRESET's sample lies in the
+// page's range after the reset pulse (a sensor whose presence pulse lasts
+// just that range is seen), and OWOUT holds the line low within the page's
+// ranges for a 0 and a 1.
+TEST(HelpFacts, TheOneWireSlotsAreTimedAsTheOneWirePageSays) {
+  const auto spans = Spans("st_one_wire.html", "onewire-timing");
+  ASSERT_EQ(spans.size(), 1u);
+  const std::vector<std::string> presence = Words(spans[0].at("presence"));
+  ASSERT_EQ(presence.size(), 2u);
+  const std::vector<std::string> zero = Words(spans[0].at("zero"));
+  const std::vector<std::string> one = Words(spans[0].at("one"));
+  ASSERT_EQ(zero.size(), 2u);
+  ASSERT_EQ(one.size(), 2u);
+  struct Chip {
+    const char* device;
+    const char* setup;
+    const char* pin;
+  };
+  int n = 0;
+  for (const Chip& chip : {Chip{"16F84A", "onewire", "RB3"}, Chip{"16F628A", "onewire", "RB3"},
+                           Chip{"12F675", "onewire-gpio", "GP4"}, Chip{"16F877A", "onewire", "RB3"},
+                           Chip{"18F452", "onewire", "RB3"}}) {
+    SCOPED_TRACE(chip.device);
+    // 0x0F: four 1s, then four 0s.
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM seen AS BYTE", "seen = .0", "OWRESET", "IF OW_IOBit = .1 THEN seen = .1", "OWOUT 0x0F", "done:",
+         "GOTO done"},
+        chip.device, Scratch("owt" + std::to_string(++n)), With(chip.setup, [](veldrano::ProjectModel&) {}));
+    if (std::string(chip.device) == "12F675") p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});
+    qorsim::OneWireSensor sensor(chip.pin, 4e6);
+    sensor.SetPresenceMicroseconds(std::stod(presence[0]), std::stod(presence[1]));
+    p.sim->Attach(sensor);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+    EXPECT_EQ(sensor.Faults(), std::vector<std::string>{});
+    EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("seen")), 1);
+    EXPECT_EQ(sensor.Received(), std::vector<uint8_t>{0x0F});
+    // The lows the program drives: the reset pulse, then the eight slots.
+    std::vector<double> lows;
+    uint64_t fell = 0;
+    for (const auto& [at, level] : p.sim->Pins().History(chip.pin)) {
+      if (!level) fell = at;
+      if (level && fell > 0) lows.push_back(static_cast<double>(at - fell));
+    }
+    ASSERT_EQ(lows.size(), 9u);
+    EXPECT_GE(lows[0], 480);
+    for (std::size_t k = 1; k < 9; ++k) {
+      const std::vector<std::string>& range = k <= 4 ? one : zero;
+      EXPECT_GE(lows[k], std::stod(range[0])) << "slot " << k;
+      EXPECT_LE(lows[k], std::stod(range[1])) << "slot " << k;
     }
   }
   std::filesystem::remove_all(Scratch(""));

@@ -175,6 +175,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.OWire.Enable = true;
          m.OWire.DQpin = "PORTB,3";
        }},
+      // The same on a chip of GPIO pins: the bus on GP4 (GP3 only reads).
+      {"onewire-gpio",
+       [](veldrano::ProjectModel& m) {
+         m.OWire.Enable = true;
+         m.OWire.DQpin = "GPIO,4";
+       }},
       // 1-Wire page with the bus on RC0, and the LCD of "lcd" to show the reading.
       {"onewire-lcd",
        [](veldrano::ProjectModel& m) {
@@ -268,6 +274,18 @@ const std::map<std::string, SheetSetup>& Setups() {
       {"rc5-send-remote",
        [](veldrano::ProjectModel& m) {
          Setups().at("rc5-send")(m);
+         m.Rc5.StartBit = 2;
+       }},
+      // The two on a chip of GPIO pins: sending on GP1.
+      {"rc5-send-gpio",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5-send")(m);
+         m.Rc5.Tx_port = "GPIO,1";
+         m.PinDirection[0][1] = 0;
+       }},
+      {"rc5-send-remote-gpio",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5-send-gpio")(m);
          m.Rc5.StartBit = 2;
        }},
       // RC5 page with a receive pin and "none" for the send pin.
@@ -447,11 +465,16 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("timer0-ticked")(m);
          m.Rs232Settings.Cob3 = "19200";
        }},
-      // The same at 38400 baud.
+      // The same at 38400 and 57600 baud.
       {"usart-soft-38400-timer0",
        [](veldrano::ProjectModel& m) {
          Setups().at("usart-soft-19200-timer0")(m);
          m.Rs232Settings.Cob3 = "38400";
+       }},
+      {"usart-soft-57600-timer0",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("usart-soft-19200-timer0")(m);
+         m.Rs232Settings.Cob3 = "57600";
        }},
       // The software serial line at 19200 baud, nothing ticked.
       {"usart-soft-19200",
@@ -459,7 +482,7 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("usart-soft")(m);
          m.Rs232Settings.Cob3 = "19200";
        }},
-      // The software serial line at 38400 and 57600 baud, no interrupt.
+      // The software serial line at 38400, 57600 and 76800 baud, no interrupt.
       {"usart-soft-38400",
        [](veldrano::ProjectModel& m) {
          Setups().at("usart-soft")(m);
@@ -469,6 +492,11 @@ const std::map<std::string, SheetSetup>& Setups() {
        [](veldrano::ProjectModel& m) {
          Setups().at("usart-soft")(m);
          m.Rs232Settings.Cob3 = "57600";
+       }},
+      {"usart-soft-76800",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("usart-soft")(m);
+         m.Rs232Settings.Cob3 = "76800";
        }},
       {"usart-soft-14400-timer0",
        [](veldrano::ProjectModel& m) {
@@ -577,6 +605,8 @@ const std::map<std::string, SheetSetup>& Setups() {
        }},
       // Pin Out window: RB4 an input.
       {"rb4-input", [](veldrano::ProjectModel& m) { m.PinDirection[1][4] = 1; }},
+      // The same on a chip of GPIO pins: GP4 an input.
+      {"rb4-input-gpio", [](veldrano::ProjectModel& m) { m.PinDirection[0][4] = 1; }},
       // Comparator page: the voltage reference's Enabled row True.
       {"vref-on", [](veldrano::ProjectModel& m) { m.VrefSettings.ENABLE = 1; }},
       // Keyboard page with its pins only: the key codes a new project has.

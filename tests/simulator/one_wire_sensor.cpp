@@ -83,8 +83,8 @@ void OneWireSensor::MasterReleased(double now) {
     out_.clear();
     outBit_ = inBits_ = writtenSinceReset_ = 0;
     lastSlot_ = now;  // the first slot follows the presence pulse
-    pullFrom_ = now + 30;
-    pullUntil_ = now + 150;
+    pullFrom_ = now + presenceFrom_;
+    pullUntil_ = now + presenceUntil_;
     return;
   }
   if (state_ == State::Idle || state_ == State::Fault) return;

@@ -3,7 +3,7 @@
 // driver (open drain: the pin drives the line low as an output with a low
 // latch, an input leaves it to the pull-up). Timing windows of the sensor's
 // data sheet: a low of 480 us or more is a reset, answered by a presence
-// pulse from 30 to 150 us after the release; a write slot is low for 1 to 15
+// pulse from 30 to 150 us after the release (or as told); a write slot is low for 1 to 15
 // us (a 1) or 60 to 120 us (a 0); in a read slot the sensor holds a 0 for 15
 // us from the falling edge (a sample at 15 us still sees it), so a master that
 // samples later reads 1; slots begin at least 60 us apart. Anything else is a fault, and the sensor stops
@@ -29,6 +29,12 @@ class OneWireSensor : public Peripheral {
   void SetTemperature(uint8_t low, uint8_t high) { temperature_ = {low, high}; }
   void SetConversionMicroseconds(double us) { conversionUs_ = us; }
   void SetParasitePower(bool on) { parasite_ = on; }
+  // The presence pulse's low, in us after the release (30 to 150 unless
+  // told; the data sheet's latest start and shortest length leave 60 to 75).
+  void SetPresenceMicroseconds(double from, double until) {
+    presenceFrom_ = from;
+    presenceUntil_ = until;
+  }
   // Bytes sent in the read slots that follow the `written`-th byte the
   // master writes after a reset, whatever the commands.
   void ReplyAfter(int written, const std::vector<uint8_t>& bytes) {
@@ -61,6 +67,8 @@ class OneWireSensor : public Peripheral {
   std::vector<uint8_t> temperature_{0, 0};
   double conversionUs_ = 750000;
   bool parasite_ = false;
+  double presenceFrom_ = 30;
+  double presenceUntil_ = 150;
   std::deque<uint8_t> out_;
   int outBit_ = 0;
   int replyAfter_ = -1;

@@ -222,9 +222,9 @@ TEST(LibraryChecksBreaker, EdgesBuildAndTheFormPastThemIsOneError) {
       {{"PULSEIN RB1 1 x", "PULSEOUT RB1 1 x", "PULSEIN RB1 0 wd", "PULSEOUT RB1 0 wd"}, -1, 0, kB, nullptr},
       {{"PULSEIN RB1 1 x"}, -1, 0, {"18F452"}, Osc("40000000")},
       {{"PULSEOUT RB1 1 x"}, -1, 0, {"16F877A"}, Osc("32768")},
-      // 300 baud on a 32768 Hz crystal: bits of 27 cycles that the send's
-      // short start bit cannot keep around their middles.
-      {{"USART SEND x", "USART RECEIVE y"}, 0, 18, {"16F84A"}, Osc("32768", SoftUsart("300"))},
+      // 300 baud on a 32768 Hz crystal: bits of 27.3 cycles, kept at 27; at
+      // 1200 a bit of 6.8 cycles is shorter than the send's loop.
+      {{"USART SEND x", "USART RECEIVE y"}, -1, 0, {"16F84A"}, Osc("32768", SoftUsart("300"))},
       {{"USART SEND x"}, 0, 18, {"16F84A"}, Osc("32768", SoftUsart("1200"))},
       {{"USART SEND x", "USART RECEIVE y"}, -1, 0, {"16F84A"}, Osc("20000000", SoftUsart("110"))},
       {{"USART SEND x"}, 0, 18, {"16F84A"}, SoftUsart("0")},

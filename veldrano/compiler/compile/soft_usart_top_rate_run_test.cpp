@@ -187,14 +187,14 @@ TEST(SoftUsartTopRate, EachTopRateBesideAnInterruptReceivesEveryByteOrIsOneError
 }
 
 // Every rate of the Usart page and the common rates between them, on 4 MHz,
-// with and without ON TIMER: a rate that builds sends 30 bytes and receives
+// with and without ON TIMER or timer 0's ticked handler: a rate that builds sends 30 bytes and receives
 // 30 bytes right, every frame read at the middle of its bits; a rate that
 // does not is one error, at the first USART line, that names it.
 TEST(SoftUsartTopRate, EveryRateRunsRightOrIsOneErrorNamingIt) {
   const char* const kRates[] = {"300",   "1200",  "2400",  "4800",  "9600",   "14400",  "19200",
                                 "28800", "38400", "57600", "76800", "115200", "153600", "307200"};
   const Beside kPlain{"plain", {}, false};
-  const Beside besides[] = {kPlain, kBesides[0]};
+  const Beside besides[] = {kPlain, kBesides[0], kBesides[1]};
   const std::vector<uint8_t> bytes = {0x96, 0x00, 0xFF, 'H', 'i', 0x55, 0xAA, 0x01, 0x80, 0x7E};
   for (const Chip& chip : kChips) {
     if (!SoftwareUsart(chip)) continue;
@@ -224,6 +224,12 @@ TEST(SoftUsartTopRate, EveryRateRunsRightOrIsOneErrorNamingIt) {
                                                                  static_cast<std::size_t>(chip.portIndex));
                                     m.Rs232Settings.Cob3 = baud;
                                     m.OscillatorHz = "4000000";
+                                    if (beside.tickTimer) {
+                                      m.InterruptFlagBits[0] = "T0IF";
+                                      m.InterruptEnabled[0] = 1;
+                                      m.AnyInterruptEnabled = true;
+                                      m.TimerSettings[0].Enable = 1;
+                                    }
                                   });
           if (b.errors > 0) {
             ExpectOneErrorNamingTheRate(b, baud);

@@ -11,6 +11,7 @@
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
+#include "veldrano/compiler/expr/timed_code.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/core/register_init_values.h"
@@ -46,6 +47,21 @@ void Drive(Compiler& c, const OneWirePin& p) { EmitPinDirection(c, p.port, p.bit
 // The slots' waits are 400 us at most: every wait up to a millisecond at
 // 64 MHz fits the loops.
 void InlineWait(Compiler& c, int microseconds) { EmitDelay(c, SureDelay(c, OneWireCycles(c, microseconds)), false); }
+// Straight code of `cycles` cycles; none for 0 or less.
+void InlineCycles(Compiler& c, int32_t cycles) {
+  if (cycles > 0) EmitDelay(c, SureDelay(c, cycles), false);
+}
+// A call of a wait routine beside its wait: the call and the return.
+int32_t CallCycles(Compiler& c) { return InstructionCycles(c, "call") + InstructionCycles(c, "return"); }
+
+// The presence pulse is low for sure from 60 to 75 us after the release:
+// the reset samples at 67, and the selections the passes add around the
+// wait may bring that to 71.
+constexpr int kPresenceSample = 67;
+// A 0 holds the line low for 60 to 120 us: the write slot releases it at 65.
+constexpr int kZeroLow = 65;
+// A 1 releases the line after 3 us.
+constexpr int kOneLow = 3;
 
 // Each slot is timed from its falling edge to its sample or its release:
 // interrupts wait from there to the slot's end.
@@ -97,8 +113,7 @@ void EmitOwResetRoutine(Compiler& c) {
   HoldInterrupts(c);
   Release(c, p);
   Op(c, "call", "LABEL_OWwait50");
-  Op(c, "call", "LABEL_OWwait10");
-  Op(c, "call", "LABEL_OWwait10");
+  InlineCycles(c, OneWireCycles(c, kPresenceSample) - OneWireCycles(c, 50) - CallCycles(c));
   Op(c, "BTFSS", p.text);
   EmitBitOp(c, BitOp::Set, kPresence);
   RestoreInterrupts(c);
@@ -137,12 +152,14 @@ void EmitOwOutRoutine(Compiler& c) {
   HoldInterrupts(c);
   Op(c, "bcf", p.text);
   Drive(c, p);
-  InlineWait(c, 3);
+  InlineWait(c, kOneLow);
   Op(c, "RRF", std::string(kByte) + ",1");
   EmitBitOp(c, BitOp::SkipIfClear, "c");
   Release(c, p);
   Op(c, "call", "LABEL_OWwait50");
-  Op(c, "call", "LABEL_OWwait10");
+  // The rest of a 0's low time beside the rotate and its skip pair.
+  const int32_t shift = InstructionCycles(c, "RRF") + 2;
+  InlineCycles(c, OneWireCycles(c, kZeroLow) - OneWireCycles(c, kOneLow) - OneWireCycles(c, 50) - CallCycles(c) - shift);
   Release(c, p);
   RestoreInterrupts(c);
   InlineWait(c, 2);

@@ -95,6 +95,64 @@ TEST_P(OneWireRun, ResetWriteAndRead) {
   EXPECT_EQ(p.sim->Read(At(p, "wd") + 1), 0x00);  // the byte read, with zeros above
 }
 
+// The data sheet's latest and shortest presence pulse, low only from 60 to
+// 75 us after the release: the reset's sample falls inside it, and the
+// bytes after it reach the sensor.
+TEST_P(OneWireRun, ResetSeesTheShortestSurePresencePulse) {
+  const Lines source = {"DIM seen AS BYTE", "seen = .0", "OWRESET", "IF OW_IOBit = .1 THEN seen = .1",
+                        "OWOUT 0xCC",       "OWOUT 0x44", "done:",  "GOTO done"};
+  qorsim::BasicProgram p = Build(source, GetParam());
+  ASSERT_TRUE(p.sim);
+  qorsim::OneWireSensor sensor(GetParam().pin, Hz(GetParam()));
+  sensor.SetPresenceMicroseconds(60, 75);
+  p.sim->Attach(sensor);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sensor.Faults(), Lines{});
+  EXPECT_EQ(sensor.Resets(), 1);
+  EXPECT_EQ(p.sim->Read(At(p, "seen")), 1);
+  EXPECT_EQ(sensor.Received(), (std::vector<uint8_t>{0xCC, 0x44}));
+}
+
+// Presence pulses at the edges of the sensor's window (a wait of 15 to 60 us,
+// a low of 60 to 240 us) at the case's clock and at 8 MHz: the reset sees
+// the sensor, the slots after the longest pulse reach it, and a byte and a
+// temperature read back.
+TEST_P(OneWireRun, PresenceAtTheEdgesOfItsWindowThenBytesAndTemperatureReadBack) {
+  const Lines bytes = {"DIM seen AS BYTE", "DIM got AS BYTE", "seen = .0", "OWRESET", "IF OW_IOBit = .1 THEN seen = .1",
+                       "OWOUT 0xCC",       "OWIN got",        "done:",     "GOTO done"};
+  const Lines temperature = {"DIM t AS BYTE", "DIM neg AS BIT", "DS1820IN t, neg", "done:", "GOTO done"};
+  const std::pair<double, double> windows[] = {{15, 75}, {60, 120}, {15, 255}, {60, 300}};
+  Clocked k = GetParam();
+  for (const char* oscillator : {GetParam().oscillator, "8000000"}) {
+    k.oscillator = oscillator;
+    for (const auto& [from, until] : windows) {
+      SCOPED_TRACE(std::string(oscillator) + " Hz, presence " + std::to_string(from) + " to " + std::to_string(until));
+      for (const bool reading : {false, true}) {
+        qorsim::BasicProgram p = Build(reading ? temperature : bytes, k);
+        ASSERT_TRUE(p.sim);
+        qorsim::OneWireSensor sensor(k.pin, Hz(k));
+        sensor.SetPresenceMicroseconds(from, until);
+        if (!reading) sensor.ReplyAfter(1, {0xA5});
+        sensor.SetTemperature(0xCE, 0xFF);
+        sensor.SetConversionMicroseconds(20000);
+        p.sim->Attach(sensor);
+        ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000000), qorsim::StopReason::kReached);
+        EXPECT_EQ(sensor.Faults(), Lines{});
+        if (reading) {
+          EXPECT_EQ(sensor.Resets(), 3);
+          EXPECT_EQ(p.sim->Read(At(p, "t")), 103);
+          EXPECT_EQ(BitValue(p, "neg"), 1);
+        } else {
+          EXPECT_EQ(sensor.Resets(), 1);
+          EXPECT_EQ(sensor.Received(), std::vector<uint8_t>{0xCC});
+          EXPECT_EQ(p.sim->Read(At(p, "seen")), 1);
+          EXPECT_EQ(p.sim->Read(At(p, "got")), 0xA5);
+        }
+      }
+    }
+  }
+}
+
 // No sensor on the line: the presence flag stays clear.
 TEST_P(OneWireRun, ResetWithoutASensorSeesNoPresence) {
   const Lines source = {"DIM seen AS BYTE", "seen = .1", "OWRESET", "IF OW_IOBit = .0 THEN seen = .0", "done:",

@@ -86,7 +86,7 @@ struct Rc5Writer {
   }
 
   // Parts of a burst sender, for the selections the passes put into them.
-  enum Part : int { kHead, kLoopTop, kHigh, kLow, kTail, kParts };
+  enum Part : int { kHead, kCarryWait, kLowWait, kLoopTop, kHigh, kLow, kCarry, kTail, kParts };
 
   void Op(StretchSink& s, std::string_view mnemonic, const std::string& operands) {
     s.Line(AsmInstruction(mnemonic, operands));
@@ -94,7 +94,7 @@ struct Rc5Writer {
   void Carry(StretchSink& s, BitOp op) {
     if (const std::optional<std::string> line = BitOpLine(c, op, "C")) s.Line(*line);
   }
-  // The loop label: its number is kept in entry 0 of the library flags.
+  // A loop's label: its number is kept in entry 0 of the library flags.
   std::string LoopLabel(StretchSink& s, const std::string& stem) {
     s.LoopLabelTaken();
     const std::string label = stem + std::to_string(s.LabelNumber());
@@ -109,30 +109,53 @@ struct Rc5Writer {
   }
 
   // K carrier pulses on the transmit pin: a quarter period high, the rest low.
+  // Past 255 pulses the count runs up to 0 in sixteen bits: the low byte's
+  // test jumps back through the low wait; the pass where it carries steps
+  // the high byte and takes the shorter wait, so that every period is as
+  // long as the others, or without room for that wait jumps straight back.
   void Burst(StretchSink& s, const std::string& stem, const Rc5SenderWaits& waits) {
     const bool wide = t.pulses > 255;
     s.Lines(CountLoad());
-    s.Part(kLoopTop);
-    const std::string loop = LoopLabel(s, stem);
-    Op(s, "clrwdt", "");
+    const int32_t number = s.LabelNumber();
+    s.LoopLabelTaken();
+    const std::string loop = stem + std::to_string(number);
+    const std::string lowWait = stem + std::to_string(number + 1);
+    const std::string carryWait = stem + std::to_string(number + 2);
     s.NextLabel();
+    if (wide) {
+      s.NextLabel();
+      s.NextLabel();
+      Op(s, "goto", loop);
+      s.Part(kCarryWait);
+      if (waits.carryWaits) {
+        s.Line(carryWait);
+        s.Delay(waits.carry);
+        Op(s, "goto", loop);
+      }
+      s.Part(kLowWait);
+      s.Line(lowWait);
+      s.Delay(waits.low);
+    }
+    s.Part(kLoopTop);
+    s.Line(loop);
+    Op(s, "clrwdt", "");
     Op(s, "bsf", tx);
     s.Part(kHigh);
     // bsf, the wait and bcf: the pin is high from the end of bsf to the end of bcf.
     s.Delay(waits.high);
     Op(s, "bcf", tx);
     s.Part(kLow);
-    s.Delay(waits.low);
     if (wide) {
       Op(s, "incfsz", std::string(kBurstCounter) + ",1");
-      Op(s, "goto", loop);
-      // Once in 256 periods: its selections are no part of a period.
-      s.Part(kTail);
+      Op(s, "goto", lowWait);
+      s.Part(kCarry);
       Op(s, "incfsz", High(kBurstCounter) + ",1");
+      Op(s, "goto", waits.carryWaits ? carryWait : loop);
     } else {
+      s.Delay(waits.low);
       Op(s, "decfsz", std::string(kBurstCounter) + ",1");
+      Op(s, "goto", loop);
     }
-    Op(s, "goto", loop);
     s.Part(kTail);
   }
 
@@ -173,7 +196,11 @@ struct Rc5Writer {
       for (const Rc5Sender sender : {Rc5Sender::Bit0, Rc5Sender::Bit1}) {
         const std::vector<int> found =
             StretchSelections(c, kParts, [&](StretchSink& s) { BurstSender(s, sender, Rc5SenderWaits{}); });
-        m.senders[static_cast<std::size_t>(sender)] = {found[kHigh], found[kLow] + found[kLoopTop],
+        m.senders[static_cast<std::size_t>(sender)] = {found[kHigh],
+                                                        found[kLow] + found[kLoopTop] + found[kLowWait],
+                                                        found[kLowWait],
+                                                        found[kCarry],
+                                                        found[kCarryWait],
                                                         found[kHead] + found[kTail]};
       }
       for (const int above : SelectionCyclesAbove(c, TransmitLoopLines())) m.transmitLoopSelections += above;
@@ -349,6 +376,9 @@ Rc5Machine Rc5MachineOf(Compiler& c) {
   Rc5Machine m;
   m.costs = DelayCostsOf(c, false);
   m.rotateCycles = InstructionCycles(c, "rlf");
+  const CycleCounter count = CyclesOf(c);
+  m.jumpCycles = count.Through("goto");
+  m.skippedJump = count.SkippedCycles("goto");
   if (const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy)) m.holdCycles = HoldCyclesAtEntry(c, *hold);
   const std::variant<Rc5Timing, Rc5Refusal> settings = PlanRc5Settings(c.model);
   if (const Rc5Timing* timing = std::get_if<Rc5Timing>(&settings)) {

@@ -64,6 +64,7 @@ struct Rc5Setup {
   int startBits = 1;
   bool receivePin = true;  // false: the receive pin set to none
   int bitRate = 562;
+  int carrier = 0;  // 0: the sheet's default
 };
 
 // One folder per test and build: the tests may run in parallel processes.
@@ -90,6 +91,7 @@ qorsim::BasicProgram Build(const Lines& source, const Rc5Target& t, const Rc5Set
     m.Rc5.TimeOut = static_cast<uint8_t>(setup.timeOut);
     m.Rc5.StartBit = static_cast<uint8_t>(setup.startBits);
     m.Rc5.Freq = std::to_string(setup.bitRate);
+    if (setup.carrier > 0) m.Rc5.Carrier = std::to_string(setup.carrier);
     m.PinDirection[t.port][1] = 0;
     m.PinDirection[t.port][0] = 1;
     if (t.timer1) {
@@ -160,8 +162,9 @@ void Receive(qorsim::BasicProgram& p, const Rc5Target& t, const qorsim::PinLevel
 
 class Rc5Run : public ::testing::TestWithParam<Rc5Target> {};
 
-// Half bits of 889.7 us from the frame's start: each burst of 31 carrier
-// pulses (62 where a 1 is followed by a 0) at 36 kHz (within 2 %) begins on a
+// Half bits of 889.7 us from the frame's start: each burst of as many
+// carrier periods as fit into a half bit (31 at 4 MHz, 32 at 20 MHz; twice
+// that where a 1 is followed by a 0) at 36 kHz (within 2 %) begins on a
 // half-bit boundary, within 3 % of a half bit over the whole frame, and ends
 // there too but for the rest of a half bit that is shorter than one carrier
 // period.
@@ -178,25 +181,27 @@ TEST_P(Rc5Run, SendPutsTheFrameOnTheTransmitPin) {
   EXPECT_EQ(frames[0].address, 5);
   EXPECT_EQ(frames[0].command, 0x2A);
   const double carrierCycles = InstructionsPerMicrosecond(t) * 1e6 / 36000;
+  const int perHalf = static_cast<int>(format.halfBitCycles / std::round(carrierCycles));
+  EXPECT_EQ(perHalf, t.megahertz == 4 ? 31 : 32);
   auto halves = [&](double cycle) { return (cycle - static_cast<double>(frames[0].start)) / format.halfBitCycles; };
   for (const qorsim::Rc5Burst& b : bursts) {
     // Every period but the one across a half-bit boundary inside a burst of
     // two halves, which is longer by the rest of the half bit.
     const std::vector<double> periods = Periods(b, rises);
     ASSERT_EQ(periods.size(), static_cast<std::size_t>(b.pulses - 1)) << b.start;
-    for (std::size_t k = 0; k < periods.size() - (b.pulses > 31 ? 1 : 0); ++k)
+    for (std::size_t k = 0; k < periods.size() - (b.pulses > perHalf ? 1 : 0); ++k)
       EXPECT_NEAR(periods[k], carrierCycles, 0.02 * carrierCycles) << b.start;
     const double period = periods[periods.size() / 2];
     const double begins = halves(static_cast<double>(b.start));
     const double ends = halves(static_cast<double>(b.end) + 0.75 * period);  // the last low phase
     EXPECT_NEAR(begins, std::round(begins), 0.03) << b.start;
     EXPECT_NEAR(ends, std::round(ends), 0.03 + carrierCycles / format.halfBitCycles) << b.start;
-    EXPECT_EQ(b.pulses, 31 * static_cast<int>(std::round(ends - begins))) << b.start;
+    EXPECT_EQ(b.pulses, perHalf * static_cast<int>(std::round(ends - begins))) << b.start;
   }
   // The frame: 1 start bit, toggle 0, address 00101, command 101010: the
   // last burst is the second half of the last 1 and the first of the last 0.
   EXPECT_NEAR(halves(static_cast<double>(bursts.back().start)), 23, 0.03);
-  EXPECT_EQ(bursts.back().pulses, 62);
+  EXPECT_EQ(bursts.back().pulses, 2 * perHalf);
 }
 
 // The address and the command in every literal form reach the frame by their values.
@@ -327,6 +332,105 @@ TEST_P(Rc5Run, SixteenBitBurstCountBesideALongKeepsTheHalfBits) {
   for (const qorsim::Rc5Burst& b : bursts) {
     const double begins = static_cast<double>(b.start - bursts.front().start) / format.halfBitCycles;
     EXPECT_NEAR(begins, std::round(begins), 0.03) << b.start;
+  }
+}
+
+// The carrier is the page's 36 kHz at every bit rate, with BYTE and LONG
+// operands (a LONG widens the work registers that count the pulses): in
+// every burst each period is the whole number of cycles nearest to it (28 at
+// 4 MHz, 139 at 20 MHz) but the one across a half-bit boundary, and each
+// half bit is as many whole periods as fit into it. The frame decodes.
+TEST_P(Rc5Run, TheCarrierPeriodIsTheNearestToThePagesCarrierAtEveryBitRate) {
+  const Rc5Target& t = GetParam();
+  const double carrier = InstructionsPerMicrosecond(t) * 1e6 / 36000;
+  const uint64_t nearest = static_cast<uint64_t>(std::llround(carrier));
+  for (const int rate : {40, 100, 150, 200, 250, 300, 562}) {
+    const qorsim::Rc5Format format = FormatOf(t, 1, rate);
+    const int perHalf = static_cast<int>(format.halfBitCycles / static_cast<double>(nearest));
+    for (const char* type : {"BYTE", "LONG"}) {
+      SCOPED_TRACE(std::to_string(rate) + " bits a second, " + type);
+      const Lines program = {std::string("DIM a AS ") + type, std::string("DIM k AS ") + type, "a = .5", "k = 0x2A",
+                             "RC5OUT a, k", "done:", "GOTO done"};
+      std::vector<uint64_t> rises;
+      const std::vector<qorsim::Rc5Burst> bursts = SentBursts(t, {.bitRate = rate}, &rises, program);
+      const auto frames = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), format);
+      ASSERT_EQ(frames.size(), 1u);
+      EXPECT_EQ(frames[0].address, 5);
+      EXPECT_EQ(frames[0].command, 0x2A);
+      std::size_t first = 0;
+      for (const qorsim::Rc5Burst& b : bursts) {
+        while (rises[first] < b.start) ++first;
+        ASSERT_TRUE(b.pulses == perHalf || b.pulses == 2 * perHalf) << b.start << ": " << b.pulses;
+        for (int k = 1; k < b.pulses; ++k) {
+          if (k == perHalf) continue;  // across the half-bit boundary
+          EXPECT_EQ(rises[first + static_cast<std::size_t>(k)] - rises[first + static_cast<std::size_t>(k) - 1], nearest)
+              << "burst at " << b.start << ", pulse " << k;
+        }
+      }
+    }
+  }
+}
+
+// Carriers across the sheet's range at 4, 8 and 20 MHz, with one and two
+// start bits and constant, BYTE and LONG operands: every setting builds, the
+// frame decodes at its bit rate, and every period of a burst but the one
+// across a half-bit boundary is the whole number of cycles nearest to the
+// carrier. Past 255 periods a half bit the burst counts in sixteen bits; the
+// pass where the low byte carries takes a shorter wait in its low part. At
+// 56 kHz on the 16F877A at 4 MHz (18 cycles a period) that pass's high byte
+// step and its bank and page selections leave no room for a wait: the pass
+// jumps straight back and is one cycle longer, once in 256 periods, where a
+// refusal would lose a setting that builds on every other chip.
+TEST_P(Rc5Run, EveryCarrierIsTheNearestWholePeriodAndTheFrameDecodes) {
+  struct Operands {
+    const char* name;
+    Lines program;
+  };
+  const Operands operands[] = {
+      {"constants", kSendProgram},
+      {"BYTE", {"DIM a AS BYTE", "DIM k AS BYTE", "a = .5", "k = 0x2A", "RC5OUT a, k", "done:", "GOTO done"}},
+      {"LONG", {"DIM a AS LONG", "DIM k AS LONG", "a = .5", "k = 0x2A", "RC5OUT a, k", "done:", "GOTO done"}},
+  };
+  Rc5Target t = GetParam();
+  for (const int megahertz : {t.megahertz, 8}) {
+    if (megahertz == 8 && t.megahertz == 20) continue;
+    t.megahertz = megahertz;
+    for (const int carrier : {30000, 33000, 36000, 38000, 40000, 56000}) {
+      const uint64_t nearest = static_cast<uint64_t>(std::llround(InstructionsPerMicrosecond(t) * 1e6 / carrier));
+      const bool carryIsLonger = std::string(t.device) == "16F877A" && megahertz == 4 && carrier == 56000;
+      for (const int rate : {40, 150, 562}) {
+        for (const int startBits : {1, 2}) {
+          const Operands& o = operands[static_cast<std::size_t>(rate + startBits + carrier / 1000) % 3];
+          SCOPED_TRACE(std::to_string(megahertz) + " MHz, carrier " + std::to_string(carrier) + ", " +
+                       std::to_string(rate) + " bits a second, " + std::to_string(startBits) + " start bits, " + o.name);
+          const qorsim::Rc5Format format = FormatOf(t, startBits, rate);
+          const int perHalf = static_cast<int>(format.halfBitCycles / static_cast<double>(nearest));
+          std::vector<uint64_t> rises;
+          const std::vector<qorsim::Rc5Burst> bursts =
+              SentBursts(t, {.startBits = startBits, .bitRate = rate, .carrier = carrier}, &rises, o.program);
+          const auto frames = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), format);
+          EXPECT_EQ(frames.size(), 1u);
+          if (frames.size() != 1) continue;
+          EXPECT_TRUE(frames[0].startBits && frames[0].coded);
+          EXPECT_EQ(frames[0].address, 5);
+          EXPECT_EQ(frames[0].command, 0x2A);
+          std::size_t first = 0;
+          for (const qorsim::Rc5Burst& b : bursts) {
+            while (rises[first] < b.start) ++first;
+            ASSERT_TRUE(b.pulses == perHalf || b.pulses == 2 * perHalf) << b.start << ": " << b.pulses;
+            for (int k = 1; k < b.pulses; ++k) {
+              if (k == perHalf) continue;
+              // Pass k of its sender's call counts from 65536 less the pulses.
+              const int pass = k < perHalf ? k : k - perHalf;
+              const bool carries = perHalf > 255 && (65536 - perHalf + pass) % 256 == 0;
+              ASSERT_EQ(rises[first + static_cast<std::size_t>(k)] - rises[first + static_cast<std::size_t>(k) - 1],
+                        nearest + (carries && carryIsLonger ? 1 : 0))
+                  << "burst at " << b.start << ", pulse " << k;
+            }
+          }
+        }
+      }
+    }
   }
 }
 

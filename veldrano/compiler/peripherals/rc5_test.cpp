@@ -9,6 +9,7 @@
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/operand_test_support.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
@@ -31,12 +32,18 @@ TEST(Rc5Timing, PeriodsAndPulses) {
     const char* count;
   };
   const Case cases[] = {
+      // 27.78 cycles a period, 6.94 a quarter; a half bit of 889.68 cycles.
       {"defaults", {4e6, 562, 36000}, 28, 7, 31, "0x1F"},
-      // 50 Hz: 357 pulses, counted up from 65177 to 0.
-      {"slow bit rate", {4e6, 50, 36000}, 28, 7, 357, "0xFE99"},
-      // A half bit of 873 us leaves 5 over 31 periods: one more microsecond a period.
-      {"short remainder", {4e6, 1e6 / (2 * 873.0), 36000}, 29, 7, 30, "0x1E"},
-      {"8 MHz", {8e6, 562, 36000}, 28, 7, 31, "0x1F"},
+      // 50 Hz: 357 pulses of 28 cycles in 10,000, counted up from 65179 to 0.
+      {"slow bit rate", {4e6, 50, 36000}, 28, 7, 357, "0xFE9B"},
+      // A half bit of 873 cycles leaves 5 over 31 periods: the carrier stays.
+      {"short remainder", {4e6, 1e6 / (2 * 873.0), 36000}, 28, 7, 31, "0x1F"},
+      // 150 bits a second: 3,333.33 cycles a half bit, 119 periods.
+      {"150 bits a second", {4e6, 150, 36000}, 28, 7, 119, "0x77"},
+      // 55.56 cycles a period, 13.89 a quarter; 1,779.4 a half bit.
+      {"8 MHz", {8e6, 562, 36000}, 56, 14, 31, "0x1F"},
+      // 138.89 cycles a period, 34.72 a quarter.
+      {"20 MHz", {20e6, 562, 36000}, 139, 35, 32, "0x20"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -136,22 +143,43 @@ TEST_F(Rc5Test, DefaultsLoadTheCountsAndTestTheLastAddressBit) {
   EXPECT_EQ(unpack.back(), "        return");
 }
 
-TEST_F(Rc5Test, SlowBitRateCountsTheBurstUpInSixteenBits) {
+// 357 pulses a half bit, counted up from 65536 - 357 in sixteen bits: the
+// low byte's incfsz jumps back through the low wait, which falls into the
+// loop; where it carries, the high byte's incfsz jumps to the short wait,
+// and where both reach 0 the burst ends.
+TEST_F(Rc5Test, SlowBitRateCountsTheBurstUpInSixteenBitsAtOneLengthAPass) {
   rc5().Freq = "50";
   const Lines routines = Mode(2);
-  EXPECT_EQ(CountOf(routines, "        incfsz  WREG4,1"), 2);
-  EXPECT_EQ(CountOf(routines, "        incfsz  WREG4+1,1"), 2);
   EXPECT_EQ(CountOf(routines, "        decfsz  WREG4,1"), 0);
-  EXPECT_TRUE(HasBlock(routines, Move("WREG4", "0xFE99", "0")));
-  for (const char* loop : {"LABEL_RC5_Bit0_", "LABEL_RC5_Bit1_"}) {
-    const auto label = std::find_if(routines.begin(), routines.end(),
-                                    [&](const std::string& l) { return l.starts_with(loop); });
-    ASSERT_NE(label, routines.end());
-    const auto first = std::find(label, routines.end(), "        incfsz  WREG4,1");
-    ASSERT_NE(first, routines.end());
-    EXPECT_EQ(*(first + 1), "        goto    " + *label);
-    EXPECT_EQ(*(first + 2), "        incfsz  WREG4+1,1");
-    EXPECT_EQ(*(first + 3), "        goto    " + *label);
+  EXPECT_TRUE(HasBlock(routines, Move("WREG4", "0xFE9B", "0")));
+  for (const char* stem : {"LABEL_RC5_Bit0_", "LABEL_RC5_Bit1_"}) {
+    SCOPED_TRACE(stem);
+    // The entry jumps over the short wait and the low wait to the loop.
+    const auto entry = std::find_if(routines.begin(), routines.end(), [&](const std::string& l) {
+      return l.starts_with("        goto    ") && l.substr(16).starts_with(stem);
+    });
+    ASSERT_NE(entry, routines.end());
+    const std::string loop = entry->substr(16);
+    const auto top = std::find(entry, routines.end(), loop);
+    ASSERT_NE(top, routines.end());
+    const auto low = std::find(entry, top, "        incfsz  WREG4,1");
+    EXPECT_EQ(low, top);  // the test comes after the pulse
+    const auto test = std::find(top, routines.end(), "        incfsz  WREG4,1");
+    ASSERT_TRUE(std::distance(test, routines.end()) >= 4);
+    const std::string lowWait = test[1].substr(16);
+    const std::string carryWait = test[3].substr(16);
+    EXPECT_TRUE(test[1].starts_with("        goto    "));
+    EXPECT_EQ(test[2], "        incfsz  WREG4+1,1");
+    EXPECT_TRUE(test[3].starts_with("        goto    "));
+    // Both waits lie between the entry and the loop: the low wait falls into
+    // it, the short one jumps back to it.
+    const auto lowAt = std::find(entry, top, lowWait);
+    const auto carryAt = std::find(entry, top, carryWait);
+    ASSERT_NE(lowAt, top);
+    ASSERT_NE(carryAt, top);
+    EXPECT_LT(carryAt, lowAt);
+    EXPECT_NE(std::find(carryAt, lowAt, "        goto    " + loop), lowAt);
+    EXPECT_EQ(std::find(lowAt, top, "        goto    " + loop), top);
   }
 }
 

@@ -48,23 +48,27 @@ bool PauseFits(const ProjectModel& m, int64_t microseconds, const DelayCosts& co
   return PlanDelay(static_cast<int32_t>(whole), costs).has_value();
 }
 
-// Cycles of a burst of `period` cycles a pulse: its periods but for the
-// skipped jump of the last. A 16-bit count runs 65536 less its start; each
-// carry into the high byte adds the skip and its incfsz and goto, and the
-// last the two skips.
-int64_t BurstCycles(const Rc5Timing& t, int64_t period) {
-  const int64_t count = Rc5BurstCount(t);
-  if (t.pulses <= 255) return count * period - 1;
-  const int64_t carries = 256 - count / 256;
-  return (65536 - count) * period + 2 * (carries - 1) + 1;
+// The passes of a 16-bit count where the low byte carries but the high
+// byte does not reach 0: one for each step of the high byte short of 0.
+int64_t Carries(const Rc5Timing& t) { return 255 - Rc5BurstCount(t) / 256; }
+
+// Cycles of a burst of `period` cycles a pulse, from its loop's entry to
+// its end: its periods, but the last pass skips out of the loop. The 8-bit
+// count's last pass skips its jump back. The 16-bit count's is entered by a
+// jump over the waits, its last pass skips both jumps and leaves out the low
+// wait and its selections, and a carry that jumps straight back to the loop
+// takes `carryExtra` cycles more than a period.
+int64_t BurstCycles(const Rc5Timing& t, int64_t period, const Rc5Machine& m, const Rc5SenderSelections& s,
+                    int64_t lowWait, int64_t carryExtra) {
+  const int64_t skip = 1 + m.skippedJump;
+  if (t.pulses <= 255) return t.pulses * period - (1 + m.jumpCycles) + skip;
+  return m.jumpCycles + t.pulses * period - (1 + m.jumpCycles + lowWait + s.lowWait) + skip + s.carry + skip +
+         Carries(t) * carryExtra;
 }
 
 }  // namespace
 
-int64_t Rc5BurstCount(const Rc5Timing& t) {
-  if (t.pulses > 255) return static_cast<int64_t>(std::trunc(65535 - t.halfBit / static_cast<double>(t.carrierPeriod)));
-  return t.pulses;
-}
+int64_t Rc5BurstCount(const Rc5Timing& t) { return t.pulses > 255 ? 65536 - t.pulses : t.pulses; }
 
 bool Rc5TimingFits(double fosc, double bitRate, double carrier) {
   if (!(fosc > 0) || !(bitRate > 0) || !(carrier > 0)) return false;
@@ -79,18 +83,13 @@ bool Rc5TimingFits(double fosc, double bitRate, double carrier) {
 std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& k) {
   if (!(k.oscillatorHz > 0) || !(k.bitRate > 0) || !(k.carrier > 0)) return std::nullopt;
   Rc5Timing t;
-  t.cycle = 1e6 / (k.oscillatorHz / 4);
-  int64_t period = static_cast<int64_t>(vb::RoundHalfEven(1e6 / k.carrier));
-  t.quarter = static_cast<int64_t>(vb::RoundHalfEven(1e6 / k.carrier / 4));
+  const double instructionHz = k.oscillatorHz / 4;
+  t.cycle = 1e6 / instructionHz;
+  t.carrierPeriod = static_cast<int64_t>(vb::RoundHalfEven(instructionHz / k.carrier));
+  t.quarter = static_cast<int64_t>(vb::RoundHalfEven(instructionHz / k.carrier / 4));
   t.halfBit = 1e6 / k.bitRate / 2;
-  if (period <= 0) return std::nullopt;
-  const int64_t whole = static_cast<int64_t>(vb::RoundHalfEven(t.halfBit));
-  const int64_t remainder = std::trunc(t.halfBit / static_cast<double>(period)) <= 255
-                                ? whole % period
-                                : 65535 - (period - whole % period);
-  if (static_cast<double>(period) / 2 < static_cast<double>(period - remainder)) period += 1;
-  t.carrierPeriod = period;
-  t.pulses = static_cast<int64_t>(std::trunc(t.halfBit / static_cast<double>(period)));
+  if (t.carrierPeriod <= 0) return std::nullopt;
+  t.pulses = static_cast<int64_t>(std::trunc(instructionHz / k.bitRate / 2 / static_cast<double>(t.carrierPeriod)));
   return t;
 }
 
@@ -129,14 +128,19 @@ std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& m, const Rc5Machin
   p.toggleWait = static_cast<int64_t>(std::trunc(quarterBit * 2 - 3 * t.cycle));
   const DelayCosts& costs = machine.costs;
   if (p.sends) {
-    // A carrier period: bsf, the high wait and bcf; the low wait, decfsz,
-    // goto, clrwdt and bsf. The burst runs its periods but for the skipped
-    // jump of the last. The silent half fills the bit up to two half bits
-    // beside the transmitter's loop, the sender's own code and its burst:
-    // the count's load and return, and bcf C in bit 0's sender.
-    const int64_t period = Cycles(t, static_cast<double>(t.carrierPeriod));
-    const int64_t high = Cycles(t, static_cast<double>(t.quarter));
-    const int64_t burst = BurstCycles(t, period);
+    // A carrier period: bsf, the high wait and bcf; the count's test and
+    // its jump, the low wait, clrwdt and bsf. Where a 16-bit count's low
+    // byte carries, the skip, the high byte's incfsz and goto, the short
+    // wait and the goto back take the low wait's place. Where they take
+    // longer than it even without the short wait, that pass jumps straight
+    // back to the loop and is that much longer than the others (one in 256
+    // periods) rather than the setting being refused. The silent half
+    // fills the bit up to two half bits beside the transmitter's loop, the
+    // sender's own code and its burst: the count's load and return, and
+    // bcf C in bit 0's sender.
+    const int64_t period = t.carrierPeriod;
+    const int64_t high = t.quarter;
+    const int64_t tail = 1 + machine.jumpCycles;
     const int64_t loop = 8 + 2 * machine.rotateCycles + machine.transmitLoopSelections;
     for (const Rc5Sender sender : {Rc5Sender::Bit0, Rc5Sender::Bit1}) {
       const std::size_t k = static_cast<std::size_t>(sender);
@@ -144,7 +148,12 @@ std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& m, const Rc5Machin
       const int64_t routine = machine.countLoad + (sender == Rc5Sender::Bit0 ? 3 : 2);
       Rc5SenderWaits& waits = p.senderWaits[k];
       waits.high = high - 1 - selections.high;
-      waits.low = period - high - 5 - selections.low;
+      waits.low = period - high - 2 - tail - selections.low;
+      const int64_t carryStep = (1 + machine.skippedJump) + selections.carry + 1 + machine.jumpCycles;
+      waits.carry = waits.low + selections.lowWait + tail - carryStep - selections.carryWait - machine.jumpCycles;
+      waits.carryWaits = !(t.pulses > 255) || StretchFits(waits.carry, costs);
+      const int64_t carryExtra = waits.carryWaits ? 0 : carryStep - (tail + selections.lowWait + waits.low);
+      const int64_t burst = BurstCycles(t, period, machine, selections, waits.low, carryExtra);
       waits.silent = Cycles(t, 2 * t.halfBit) - loop - routine - burst - selections.once;
       for (const int64_t cycles : {waits.high, waits.low, waits.silent})
         if (!StretchFits(cycles, costs)) return TimingRefused();

@@ -16,12 +16,14 @@ struct ProjectModel;
 
 namespace veldrano::compiler {
 
-// The compile-time timing, in microseconds unless named otherwise.
+// The compile-time timing. The carrier is the page's, whatever the bit
+// rate: its period the nearest whole number of instruction cycles, and a
+// burst as many whole periods as fit into a half bit.
 struct Rc5Timing {
-  double cycle = 0;          // one instruction cycle
-  int64_t carrierPeriod = 0; // whole, raised by 1 when the burst's remainder is short
-  int64_t quarter = 0;       // a quarter carrier period, whole
-  double halfBit = 0;        // not rounded
+  double cycle = 0;          // one instruction cycle, in microseconds
+  int64_t carrierPeriod = 0; // in instruction cycles
+  int64_t quarter = 0;       // a quarter carrier period, in instruction cycles
+  double halfBit = 0;        // in microseconds, not rounded
   int64_t pulses = 0;        // carrier pulses per burst
 };
 
@@ -38,11 +40,16 @@ bool Rc5TimingFits(double fosc, double bitRate, double carrier);
 std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& clock);
 
 // The selection cycles that the passes put into a burst sender outside its
-// waits: into the high part of a carrier period, into the rest of a period,
-// and into what runs once a call.
+// waits: into the high part of a carrier period, into the rest of a period
+// (the low wait's own among them), into a 16-bit count's high byte step and
+// into its short wait's jump back (the pass where the low byte carries runs
+// these in the low wait's place), and into what runs once a call.
 struct Rc5SenderSelections {
   int high = 0;
   int low = 0;
+  int lowWait = 0;
+  int carry = 0;
+  int carryWait = 0;
   int once = 0;
 };
 
@@ -61,14 +68,20 @@ struct Rc5Machine {
   int receiveLoopSelections = 0;   // the receiver's bit loop
   int transmitLoopSelections = 0;  // the transmitter's bit loop
   int64_t countLoad = 1;           // the one-cycle instructions that load the burst count
+  int jumpCycles = 2;              // a goto taken
+  int skippedJump = 1;             // what a skip adds when it passes over a goto
 };
 
 // A burst sender's waits, in instruction cycles: in the high part of a
-// period, in the rest of it, and the silent half bit.
+// period, in the rest of it, in the rest of the period where a 16-bit
+// count's low byte carries, and the silent half bit. Without room for the
+// carry's wait (carryWaits false) that pass jumps straight back to the loop.
 struct Rc5SenderWaits {
   int64_t high = 0;
   int64_t low = 0;
+  int64_t carry = 0;
   int64_t silent = 0;
+  bool carryWaits = true;
 };
 
 struct Rc5Plan {
@@ -101,7 +114,7 @@ bool Rc5SettingsFit(const ProjectModel& model);
 std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& model, const Rc5Machine& machine);
 
 // The burst count: the pulses, or past 255 the start of the 16-bit count
-// up to 0.
+// up to 0 (65536 less the pulses).
 int64_t Rc5BurstCount(const Rc5Timing& t);
 
 // False for a pin the RC5 page leaves out ("none", any case).

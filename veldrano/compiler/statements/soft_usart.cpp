@@ -1,9 +1,10 @@
 // The software USART: frames of a start bit (low), eight data bits least
 // significant first and a stop bit (high), driven on the transmit pin and
-// sampled on the receive pin. The send and receive routines share two delay
-// routines, a quarter bit (LABEL_USART) and a bit (LABEL_USART_1), written by
-// whichever routine comes first. Beside interrupts both hold them off for a
-// frame, and the receive finds its bits' phase from the line itself.
+// sampled on the receive pin. Each bit lasts the whole number of instruction
+// cycles nearest to the rate's bit. The send and receive routines share two
+// delay routines, a quarter bit (LABEL_USART) and a bit (LABEL_USART_1),
+// written by whichever routine comes first. Beside interrupts both hold them
+// off for a frame, and the receive finds its bits' phase from the line itself.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -40,7 +41,7 @@ constexpr std::size_t kReceiveWritten = 3;
 // Cycles of the routines around the delays: the send bit loop around the bit
 // delay (without the selections and the delay's return, which are counted
 // from the code), the receive start around the quarter-bit delay.
-constexpr int64_t kBitLoopCycles = 10;
+constexpr int64_t kBitLoopCycles = 12;
 constexpr int64_t kQuarterBitCycles = 4;
 // Longest delay asked for; far beyond what the delay loops can build.
 constexpr int64_t kLongestDelay = 1000000000;
@@ -70,25 +71,42 @@ constexpr const char* kHoldCopy = "WREG3";
 constexpr std::string_view kDrive = "<drive>";
 constexpr std::string_view kRelease = "<release>";
 
-// Shifts REG232 out through the carry, least significant bit first; both skip
-// pairs take two cycles either way, so every data bit takes the same time.
+// The send loop writes a 1 and a 0 at the same cycle of its pass: a 1
+// skips the jump to the 0's write; nops before the 1's write and after the
+// 0's make both ways write, and reach the bit delay, at the same cycle.
+constexpr std::string_view kOneLag = "<onelag>";
+constexpr std::string_view kZeroTail = "<zerotail>";
+// Nops that put the stop bit's rise a bit after the last data bit's edge.
+constexpr std::string_view kStopLag = "<stoplag>";
+constexpr std::string_view kSendZero = "LABEL_USART_Zero";
+constexpr std::string_view kSendNext = "LABEL_USART_Next";
+
+// Shifts REG232 out through the carry, least significant bit first. The
+// start bit is a 0 shifted in below bit 0 and goes out through the loop
+// like the data bits, so every bit of the frame lasts one pass.
 constexpr RoutineLine kSendRoutine[] = {
     {"", "LABEL_USART_Send"},
     {kDrive, ""},
     {kHold, ""},
-    {"movlw", ".8"},
+    {"bcf", "STATUS,0"},
+    {"rlf", "REG232,1"},
+    {"movlw", ".9"},
     {"movwf", "WREG4"},
-    {"bcf", kTransmitPin},  // start bit
-    {"call", "LABEL_USART_1"},
     {"", "LABEL_T0"},
     {"rrf", "REG232,1"},
-    {"btfsc", "STATUS,0"},
-    {"bsf", kTransmitPin},
     {"btfss", "STATUS,0"},
+    {"goto", kSendZero},
+    {kOneLag, ""},
+    {"bsf", kTransmitPin},
+    {"goto", kSendNext},
+    {"", kSendZero},
     {"bcf", kTransmitPin},
+    {kZeroTail, ""},
+    {"", kSendNext},
     {"call", "LABEL_USART_1"},
     {"decfsz", "WREG4,1"},
     {"goto", "LABEL_T0"},
+    {kStopLag, ""},
     {"bsf", kTransmitPin},  // stop bit
     {kRestore, ""},
     {"call", "LABEL_USART_1"},
@@ -213,6 +231,15 @@ std::span<const RoutineLine> LoopOf(std::span<const RoutineLine> routine, std::s
   return routine.subspan(first, std::min(last + 1, routine.size()) - first);
 }
 
+// Where a line is in a routine's lines.
+std::size_t Find(const ProgramLines& lines, const std::string& line, std::size_t from = 0) {
+  std::size_t at = from;
+  while (at < lines.size() && lines[at] != line) ++at;
+  return at;
+}
+
+bool IsInstruction(const std::string& line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t'); }
+
 // The cycles of lines [from, to) of a stretch entered at its first line:
 // each instruction as if it did not skip, and the selections above them.
 int32_t StretchCycles(Compiler& c, const ProgramLines& stretch, std::size_t from, std::size_t to) {
@@ -220,29 +247,37 @@ int32_t StretchCycles(Compiler& c, const ProgramLines& stretch, std::size_t from
   int32_t cycles = 0;
   for (std::size_t k = from; k < to && k < stretch.size(); ++k) {
     cycles += above[k];
-    const std::string& line = stretch[k];
-    if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) cycles += InstructionCycles(c, FirstAsmToken(line));
+    if (IsInstruction(stretch[k])) cycles += InstructionCycles(c, FirstAsmToken(stretch[k]));
   }
   return cycles;
 }
 
-// The cycles of one pass of a bit loop: its instructions (a skip and the
-// instruction it guards take two cycles either way), the return of the bit
-// delay it calls, and the selections that the passes put into it.
-int32_t LoopCycles(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop) {
-  ProgramLines lines;
-  for (const RoutineLine& line : LoopOf(routine, loop)) lines.push_back(LineText(c, line));
-  return InstructionCycles(c, "return") + StretchCycles(c, lines, 0, lines.size());
+// The cycles of a stretch entered at its first line up to line `to`: each
+// skip as if it did not skip, each jump to a label further on taken, and
+// the selections above the lines run.
+int32_t PathCycles(Compiler& c, const ProgramLines& stretch, std::size_t to) {
+  const std::vector<int> above = SelectionCyclesAbove(c, stretch);
+  int32_t cycles = 0;
+  for (std::size_t k = 0; k < to && k < stretch.size(); ++k) {
+    cycles += above[k];
+    if (!IsInstruction(stretch[k])) continue;
+    cycles += InstructionCycles(c, FirstAsmToken(stretch[k]));
+    for (std::size_t j = k + 1; j < stretch.size(); ++j) {
+      if (IsInstruction(stretch[j]) || stretch[k] != AsmInstruction("goto", stretch[j])) continue;
+      k = j - 1;
+      break;
+    }
+  }
+  return cycles;
 }
 
-// Both bit loops call the same bit delay: the shorter loop gets nops after
-// its label to last as long as the other.
-int32_t SharedLoopCycles(Compiler& c) {
-  return std::max(LoopCycles(c, kSendRoutine, kSendLoop), LoopCycles(c, kReceiveRoutine, kReceiveLoop));
-}
-
-// The numbers of the held receive's placeholders.
-struct HeldFill {
+// The nops of a routine's placeholders: after the bit loop's label, in the
+// send loop's two ways and before its stop bit, in the held receive's windows.
+struct RoutineFill {
+  int32_t padding = 0;
+  int32_t oneLag = 0;
+  int32_t zeroTail = 0;
+  int32_t stopLag = 0;
   int32_t align = 0;
   int32_t polls = 1;
   int32_t pollNops = 0;
@@ -250,10 +285,9 @@ struct HeldFill {
 };
 
 // The lines of a routine with its placeholders filled: the hold and its
-// restore, the nops after the bit loop's label, the held receive's windows.
-ProgramLines RoutineLines(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop,
-                          const HeldFill& fill = {}) {
-  const int32_t padding = SharedLoopCycles(c) - LoopCycles(c, routine, loop);
+// restore, the shared pin's drive and release, the nops and poll counts.
+ProgramLines ExpandRoutine(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop,
+                           const RoutineFill& fill) {
   const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
   ProgramLines lines;
   const auto nops = [&](int32_t n) {
@@ -272,6 +306,12 @@ ProgramLines RoutineLines(Compiler& c, std::span<const RoutineLine> routine, std
       if (drive) lines.push_back(LineText(c, {"bsf", kTransmitPin}));
       const PortDirection direction = drive ? PortDirection::Output : PortDirection::Input;
       for (const std::string& text : PinDirectionLines(c, pin->port, pin->bit, direction)) lines.push_back(text);
+    } else if (line.mnemonic == kOneLag) {
+      nops(fill.oneLag);
+    } else if (line.mnemonic == kZeroTail) {
+      nops(fill.zeroTail);
+    } else if (line.mnemonic == kStopLag) {
+      nops(fill.stopLag);
     } else if (line.mnemonic == kAlign) {
       nops(fill.align);
     } else if (line.mnemonic == kPollNops) {
@@ -282,22 +322,93 @@ ProgramLines RoutineLines(Compiler& c, std::span<const RoutineLine> routine, std
       lines.push_back(AsmInstruction(line.mnemonic, AsmNumber(fill.polls, AsmForm::Decimal)));
     } else {
       lines.push_back(LineText(c, line));
-      if (line.mnemonic.empty() && line.operands == loop) nops(padding);
+      if (line.mnemonic.empty() && line.operands == loop) nops(fill.padding);
     }
   }
   return lines;
 }
 
+// The send loop's two ways: a taken jump never takes less than a skip over
+// it, so the 1's way waits for the 0's.
+RoutineFill SendWaysFill(Compiler& c) {
+  const ProgramLines lines = ExpandRoutine(c, LoopOf(kSendRoutine, kSendLoop), kSendLoop, {});
+  const std::vector<int> above = SelectionCyclesAbove(c, lines);
+  const std::size_t toZero = Find(lines, AsmInstruction("goto", kSendZero));
+  const std::size_t one = Find(lines, LineText(c, {"bsf", kTransmitPin}), toZero);
+  const std::size_t toNext = Find(lines, AsmInstruction("goto", kSendNext), one);
+  const std::size_t zero = Find(lines, std::string(kSendZero), toNext);
+  const std::size_t write = Find(lines, LineText(c, {"bcf", kTransmitPin}), zero);
+  const auto sum = [&](std::size_t from, std::size_t to) {
+    int32_t cycles = 0;
+    for (std::size_t k = from; k < to && k < lines.size(); ++k) cycles += above[k];
+    return cycles;
+  };
+  const CycleCounter count = CyclesOf(c);
+  const int32_t jump = count.Through("goto");
+  const int32_t zeroWay = above[toZero] + jump + sum(zero, write + 1);
+  const int32_t oneWay = count.SkippedCycles("goto") + sum(toZero + 1, one + 1);
+  RoutineFill fill;
+  fill.oneLag = std::max(0, zeroWay - oneWay);
+  fill.zeroTail = InstructionCycles(c, "bsf") + sum(one + 1, toNext + 1) + jump - InstructionCycles(c, "bcf");
+  return fill;
+}
+
+// The cycles of one pass of a bit loop, by either way through it: its
+// instructions, the return of the bit delay it calls, and the selections
+// that the passes put into it.
+int32_t LoopCycles(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop) {
+  const ProgramLines lines = ExpandRoutine(c, LoopOf(routine, loop), loop, SendWaysFill(c));
+  return InstructionCycles(c, "return") + PathCycles(c, lines, lines.size());
+}
+
+// Both bit loops call the same bit delay: the shorter loop gets nops after
+// its label to last as long as the other.
+int32_t SharedLoopCycles(Compiler& c) {
+  return std::max(LoopCycles(c, kSendRoutine, kSendLoop), LoopCycles(c, kReceiveRoutine, kReceiveLoop));
+}
+
+// The cycles from the send loop's label to the start of its write of a bit.
+int32_t SendWriteOffset(Compiler& c, const ProgramLines& lines) {
+  const std::size_t loop = Find(lines, std::string(kSendLoop));
+  const std::size_t zero = Find(lines, std::string(kSendZero), loop);
+  const std::size_t write = Find(lines, LineText(c, {"bcf", kTransmitPin}), zero);
+  const ProgramLines stretch(lines.begin() + static_cast<std::ptrdiff_t>(loop), lines.end());
+  return PathCycles(c, stretch, write - loop) + SelectionCyclesAbove(c, stretch)[write - loop];
+}
+
+// The numbers of the held receive's placeholders.
+struct HeldFill {
+  int32_t align = 0;
+  int32_t polls = 1;
+  int32_t pollNops = 0;
+  int32_t pad = 0;
+};
+
+// The lines of a routine with its placeholders filled. The stop bit rises a
+// pass after the last data bit's write: the last pass skips its jump back.
+ProgramLines RoutineLines(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop,
+                          const HeldFill& held = {}) {
+  RoutineFill fill = SendWaysFill(c);
+  fill.padding = SharedLoopCycles(c) - LoopCycles(c, routine, loop);
+  fill.align = held.align;
+  fill.polls = held.polls;
+  fill.pollNops = held.pollNops;
+  fill.pad = held.pad;
+  if (loop != kSendLoop) return ExpandRoutine(c, routine, loop, fill);
+  const ProgramLines lines = ExpandRoutine(c, routine, loop, fill);
+  const std::size_t back = Find(lines, AsmInstruction("goto", kSendLoop));
+  const std::size_t stop = Find(lines, LineText(c, {"bsf", kTransmitPin}), back);
+  const std::size_t from = Find(lines, std::string(kSendLoop));
+  const ProgramLines stretch(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
+  const CycleCounter count = CyclesOf(c);
+  fill.stopLag = count.Through("goto") - count.SkippedCycles("goto") + SendWriteOffset(c, lines) -
+                 SelectionCyclesAbove(c, stretch)[stop - from];
+  return ExpandRoutine(c, routine, loop, fill);
+}
+
 void WriteRoutine(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop,
                   const HeldFill& fill = {}) {
   for (const std::string& line : RoutineLines(c, routine, loop, fill)) c.out.Line(line);
-}
-
-// Where a line is in a routine's lines.
-std::size_t Find(const ProgramLines& lines, const std::string& line, std::size_t from = 0) {
-  std::size_t at = from;
-  while (at < lines.size() && lines[at] != line) ++at;
-  return at;
 }
 
 ProgramLines Slice(const ProgramLines& lines, std::size_t from, std::size_t to) {
@@ -375,36 +486,29 @@ int32_t RiseToSampleCycles(Compiler& c) {
 // A receiver samples each bit at its middle, give or take a sixteenth of a
 // bit: every edge of a frame must stay that far from the samples beside it.
 constexpr double kSampleShare = 16;
-// A 0 is written two cycles after a 1: the skip over the set and the test
-// before the clear.
-constexpr int32_t kZeroLag = 2;
 
 // Whether the frames the send routine writes at this timing keep every bit
-// around its sample, for a bit of `bit` cycles: the edges from the start
-// bit's fall, each bit from the loop, the stop bit until the next frame can
-// begin at the earliest.
+// around its sample, for a bit of `bit` cycles: the start bit, the data bits
+// and the stop bit last a pass each, and the next frame's start bit falls no
+// sooner than the routine can be called again.
 bool SentBitsFit(Compiler& c, const SoftUsartTiming& t, double bit) {
   const ProgramLines lines = RoutineLines(c, kSendRoutine, kSendLoop);
   const int32_t back = InstructionCycles(c, "return");
-  const std::size_t start = Find(lines, LineText(c, {"bcf", kTransmitPin}));
-  const std::size_t set = Find(lines, LineText(c, {"bsf", kTransmitPin}), start);
-  const std::size_t stop = Find(lines, LineText(c, {"bsf", kTransmitPin}), set + 1);
+  const std::size_t loop = Find(lines, std::string(kSendLoop));
+  const std::size_t stop = Find(lines, LineText(c, {"bsf", kTransmitPin}), Find(lines, AsmInstruction("goto", kSendLoop)));
   const std::size_t end = Find(lines, AsmInstruction("return", ""), stop);
-  const int64_t first = StretchCycles(c, lines, start, set) + t.bitBody + back;
   const int64_t period = SharedLoopCycles(c) + t.bitBody;
-  // The last pass's decfsz skips its jump: one cycle less.
-  const int64_t last = StretchCycles(c, lines, set, stop) + t.bitBody + back - 1;
   const int64_t stopLength = StretchCycles(c, lines, stop, end + 1) + t.bitBody + 2 * back +
-                             InstructionCycles(c, "call") + StretchCycles(c, lines, 0, start);
-  // Each edge's earliest and latest cycle from the fall; ten bits, eleven edges.
-  std::array<std::pair<int64_t, int64_t>, 11> edges{};
-  for (int k = 1; k <= 8; ++k) edges[k] = {first + (k - 1) * period, first + (k - 1) * period + kZeroLag};
-  edges[9] = {first + 7 * period + last, first + 7 * period + last};
-  edges[10] = {edges[9].first + stopLength, edges[9].second + stopLength};
+                             InstructionCycles(c, "call") + StretchCycles(c, lines, 0, loop) +
+                             SendWriteOffset(c, lines);
+  // Each edge's cycle from the start bit's fall; ten bits, eleven edges.
+  std::array<int64_t, 11> edges{};
+  for (int k = 1; k <= 9; ++k) edges[k] = k * period;
+  edges[10] = edges[9] + stopLength;
   const double margin = bit / kSampleShare;
   for (int k = 0; k < 10; ++k) {
     const double sample = (k + 0.5) * bit;
-    if (edges[k].second > sample - margin || edges[k + 1].first < sample + margin) return false;
+    if (edges[k] > sample - margin || edges[k + 1] < sample + margin) return false;
   }
   return true;
 }
@@ -493,23 +597,21 @@ std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double b
                                                    int interruptEntryCycles, int selectCycles) {
   const std::optional<int64_t> hz = WholeHertz(oscillatorHz);
   if (!hz || !(baud > 0)) return std::nullopt;
-  // The bit and the quarter bit in whole microseconds, then in cycles.
-  const std::optional<CycleCount> quarter =
-      MicrosecondsToCycles(vb::CStr(std::floor(1 / baud / 4 * 1e6)), *hz);
-  const std::optional<CycleCount> bit = MicrosecondsToCycles(vb::CStr(std::floor(1 / baud * 1e6)), *hz);
-  if (!quarter || !bit) return std::nullopt;
-  const int64_t quarterBody = quarter->Nearest() - kQuarterBitCycles;
-  const int64_t bitBody = bit->Nearest() - kBitLoopCycles - selectCycles;
-  if (quarterBody < 0 || bitBody < 0 || bitBody > kLongestDelay) return std::nullopt;
+  // The bit and the quarter bit in cycles, each the nearest whole count.
+  const double bit = static_cast<double>(*hz) / 4 / baud;
+  const double quarter = bit / 4;
+  if (!(bit < static_cast<double>(kLongestDelay))) return std::nullopt;
+  const int64_t quarterBody = static_cast<int64_t>(vb::RoundHalfEven(quarter)) - kQuarterBitCycles;
+  const int64_t bitBody = static_cast<int64_t>(vb::RoundHalfEven(bit)) - kBitLoopCycles - selectCycles;
+  if (quarterBody < 0 || bitBody < 0) return std::nullopt;
   SoftUsartTiming t;
   t.quarterBitBody = static_cast<int32_t>(quarterBody);
   t.bitBody = static_cast<int32_t>(bitBody);
   // Half a bit less four cycles is all an interrupt may take: 2q - 4 <= entry.
   // The receive side rounds the quarter bit before the check, the send side after it.
-  const int64_t limit = interruptEntryCycles + 4;
-  t.shortBesideInterrupts = side == UsartSide::Receive
-                                ? 2 * quarter->Nearest() <= limit
-                                : 2 * quarter->numerator <= limit * quarter->denominator;
+  const double limit = interruptEntryCycles + 4;
+  t.shortBesideInterrupts = side == UsartSide::Receive ? 2 * vb::RoundHalfEven(quarter) <= limit
+                                                        : 2 * quarter <= limit;
   return t;
 }
 

@@ -91,8 +91,8 @@ class UsartTest : public ::testing::Test {
         [&](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src), MoveByteIndex(byteIndex)); });
   }
   // The quarter-bit and bit routines: by default the bodies of 9600 baud at 4 MHz.
-  // A bit of 104 cycles less the send loop's 12 (with the delay's return).
-  Lines DelayRoutines(int32_t bitBody = 92) {
+  // A bit of 104 cycles less the send loop's 14 (with the delay's return).
+  Lines DelayRoutines(int32_t bitBody = 90) {
     return Expected([bitBody](Compiler& k) {
       k.out.Line("LABEL_USART");
       EmitDelay(k, SureDelay(k, 22), true);
@@ -105,20 +105,45 @@ class UsartTest : public ::testing::Test {
   ExprDevice x_;
 };
 
+// The start bit goes out through the loop; a 1 and a 0 are written at the
+// same cycle of a pass, and the stop bit a pass after the last data bit.
 const Lines kSendRoutine = {
-    "LABEL_USART_Send",          "        movlw   .8",       "        movwf   WREG4",
-    "        bcf     PORTB,1",   "        call    LABEL_USART_1",
-    "LABEL_T0",                  "        rrf     REG232,1", "        btfsc   STATUS,0",
-    "        bsf     PORTB,1",   "        btfss   STATUS,0", "        bcf     PORTB,1",
-    "        call    LABEL_USART_1", "        decfsz  WREG4,1", "        goto    LABEL_T0",
-    "        bsf     PORTB,1",   "        call    LABEL_USART_1", "        return",
+    "LABEL_USART_Send",
+    "        bcf     STATUS,0",
+    "        rlf     REG232,1",
+    "        movlw   .9",
+    "        movwf   WREG4",
+    "LABEL_T0",
+    "        rrf     REG232,1",
+    "        btfss   STATUS,0",
+    "        goto    LABEL_USART_Zero",
+    "        nop",
+    "        bsf     PORTB,1",
+    "        goto    LABEL_USART_Next",
+    "LABEL_USART_Zero",
+    "        bcf     PORTB,1",
+    "        nop",
+    "        nop",
+    "LABEL_USART_Next",
+    "        call    LABEL_USART_1",
+    "        decfsz  WREG4,1",
+    "        goto    LABEL_T0",
+    "        nop",
+    "        nop",
+    "        nop",
+    "        nop",
+    "        nop",
+    "        bsf     PORTB,1",
+    "        call    LABEL_USART_1",
+    "        return",
     "LABEL_USART_2",
 };
 
 const Lines kReceiveRoutine = {
     "LABEL_USART_Receive",       "        call    LABEL_USART_1", "        movlw   .8",
     "        movwf   WREG4",     "        clrf    REG232",        "        call    LABEL_USART",
-    "LABEL_R0",                  "        nop",  // as long as the send loop
+    "LABEL_R0",                  "        nop",                   "        nop",
+    "        nop",  // as long as the send loop
     "        bcf     STATUS,0",      "        rrf     REG232,1",
     "        btfsc   PORTB,0",   "        bsf     REG232,7",      "        call    LABEL_USART_1",
     "        decfsz  WREG4,1",   "        goto    LABEL_R0",      "        call    LABEL_USART_1",
@@ -172,10 +197,12 @@ TEST_F(SingleBankUsartTest, ReceiveFirstWritesTheDelaysAndALaterSendNoSecondCopy
 }
 
 // 16F877A: two instructions per bank and per page selection, REG232 in the
-// pin's bank: REG232 and WREG4 selected and two pages per bit.
+// pin's bank: REG232, WREG4 and the pin after the 0's label selected, and
+// three pages a pass (the jump to the 0's write, the call and the jump
+// back), with the page of a 1's jump onward waited out on a 0's way.
 TEST_F(UsartTest, TheBitDelayLeavesTheCyclesOfTheSelectionsThePassesAdd) {
   Lines want = {"        goto    LABEL_USART_2"};
-  Append(want, DelayRoutines(92 - 8));
+  Append(want, DelayRoutines(90 - 14));
   const Lines lines = Send({"USART", "SEND", ".65"});
   ASSERT_GT(lines.size(), want.size());
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<long>(want.size())), want);
@@ -302,13 +329,13 @@ TEST_F(UsartTest, SettingsWithoutAWorkableBitTimeWriteNoLibrary) {
 // The refusal is the check's: the routines are written in full without a
 // diagnostic of their own.
 TEST_F(UsartTest, AQuarterBitTooShortBesideTheInterruptEntryIsTheChecksRefusal) {
-  c().records.InterruptEntryCycles = 47;
+  c().records.InterruptEntryCycles = 48;
   EXPECT_EQ(SoftUsartRefusal(c(), UsartSide::Send), std::nullopt);
   Send({"USART", "SEND", "b"});
   EXPECT_TRUE(x_.Diagnostics().empty());
 
   c().records.LibraryEmittedFlags = {};
-  c().records.InterruptEntryCycles = 48;
+  c().records.InterruptEntryCycles = 49;
   EXPECT_EQ(SoftUsartRefusal(c(), UsartSide::Send), SoftUsartRefused::RateBesideInterrupts);
   const Lines lines = Send({"USART", "SEND", "b"});
   EXPECT_NE(std::find(lines.begin(), lines.end(), "LABEL_USART_Send"), lines.end());  // written in full
@@ -323,11 +350,12 @@ TEST(UsartTimingTest, DelayBodiesAndTheInterruptCheckPerSide) {
     int receiveLimit, sendLimit;  // the shortest entry path that gets message 94
   };
   const Case cases[] = {
-      {4e6, 9600, 22, 94, 48, 48},
-      {20e6, 9600, 126, 510, 256, 256},
-      // 3.579545 MHz: a quarter bit of 23.27 cycles, rounded before the receive side's check.
-      {3579545, 9600, 19, 83, 42, 43},
-      {4e6, 40000, 2, 15, 8, 8},
+      // A bit of 104.17 cycles, a quarter of 26.04.
+      {4e6, 9600, 22, 92, 48, 49},
+      {20e6, 9600, 126, 509, 256, 257},
+      // 3.579545 MHz: a quarter bit of 23.30 cycles, rounded before the receive side's check.
+      {3579545, 9600, 19, 81, 42, 43},
+      {4e6, 40000, 2, 13, 8, 9},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.osc);
