@@ -202,7 +202,7 @@ void KeepBlockOfOneLineStatement(Compiler& c, LineKey key) {
   if (!kind || (vb::UCase(tokens[0]) == "IF" && (word == "IF" || word == "FOR"))) return;
   if (ClosesBlock(word, next)) {
     BlockStacks& b = c.records.BlockStacks;
-    if (const OpenBlock* open = InnermostOpenHere(b, *kind)) SayLeftOpen(b, *open);
+    if (const OpenBlock* open = InnermostOpenHere(b, *kind)) SayLeftOpen(b, *open, *kind);
     return;
   }
   c.SetLineTokens(std::vector<std::string>(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens.end()));
@@ -215,6 +215,8 @@ void KeepBlockOfOneLineStatement(Compiler& c, LineKey key) {
 // A refused block line still opens or closes its block, so that its
 // partner is not refused for it.
 void KeepBlockOfRefused(StatementCheck& k, LineKey key) {
+  // An owed closing line stands for the line in excess above it: it closes nothing.
+  if (k.compiler().checked.owedCloser) return;
   ReadAsMeantBlockWords(k.compiler(), key);
   KeepBlockOfOneLineStatement(k.compiler(), key);
   const StatementRow* row = FindStatementRow(k.Lower(0));
