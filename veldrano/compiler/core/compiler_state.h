@@ -130,6 +130,9 @@ struct Compiler {
   std::map<std::string, int64_t> loopPasses;
   // The InterruptTable slot of ON TIMER's handler; -1 without ON TIMER.
   long onTimerSlot = -1;
+  // Whether a SUB of each flag (upper case) runs, as SubOfFlagRuns found it
+  // over the whole source: the source and the settings stand still for a compile.
+  std::map<std::string, bool> subOfFlagRuns;
   // What the handlers' code shares with the main program's, as the program
   // written once showed it: the compile that writes it again takes it.
   HandlerContext handlerContext;

@@ -187,8 +187,10 @@ bool FlagIsLowPriority(Compiler& c, const std::string& flag) {
   return false;
 }
 
-bool SubOfFlagRuns(Compiler& c, const std::string& flag) {
-  if (FlagIsTicked(c, flag)) return true;
+namespace {
+
+// Whether a line of the source may set the enable bit of the flag.
+bool FlagEnabledBySource(Compiler& c, const std::string& flag) {
   EnableBit e{FlagEnableBit(vb::UCase(flag)), {}};
   if (e.name.empty()) return false;
   SymbolLookupContext lookup = c.Lookup();
@@ -227,6 +229,15 @@ bool SubOfFlagRuns(Compiler& c, const std::string& flag) {
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool SubOfFlagRuns(Compiler& c, const std::string& flag) {
+  if (FlagIsTicked(c, flag)) return true;
+  const auto [known, added] = c.subOfFlagRuns.try_emplace(vb::UCase(flag), false);
+  if (added) known->second = FlagEnabledBySource(c, flag);
+  return known->second;
 }
 
 std::string FlagEnableBit(const std::string& flag) {
