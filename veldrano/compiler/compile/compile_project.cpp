@@ -121,11 +121,17 @@ bool EndsSubAfterThen(const LineTokenList& tokens) {
   return at > 0 && at + 1 < tokens.size() && vb::UCase(tokens[at]) == "END" && vb::UCase(tokens[at + 1]) == "SUB";
 }
 
-// A one-line IF or an ON TIMER whose statement is a SUB heading: refused, it
-// opens no SUB.
-bool HeadsSubInOneLine(const LineTokenList& tokens) {
-  const std::size_t at = OneLineStatementAt(tokens);
-  return at > 0 && vb::UCase(tokens[at]) == "SUB";
+// A one-line IF or an ON TIMER whose statement, or the statement of a
+// one-line IF there, is a SUB heading: refused, it opens no SUB.
+bool HeadsSubInOneLine(const LineTokenList& line) {
+  std::size_t at = OneLineStatementAt(line);
+  if (at == 0) return false;
+  LineTokenList tokens = line;
+  for (; at > 0; at = OneLineStatementAt(tokens)) {
+    if (vb::UCase(tokens[at]) == "SUB") return true;
+    tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  return false;
 }
 
 // The line CurrentLine in one pass: its echo as a comment, its tokens and
