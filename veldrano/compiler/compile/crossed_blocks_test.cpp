@@ -426,6 +426,20 @@ TEST(CrossedBlocks, EachCauseIsOneErrorAtItsLineWhateverTheLinesAfterIt) {
           {"SELECT, IF, END SELECT, END IF, CASE, END SELECT",
            {"SELECT CASE x", "CASE IS = .1", "IF x = .1 THEN", "END SELECT", "END IF", "CASE IS = .2", "END SELECT"},
            {{3, LoadText(15)}}},
+          // A stray crossing line inside a block of the kind it leaves open: the
+          // closing lines of both blocks below it add nothing.
+          {"DO, IF, DO, stray END IF, LOOP, END IF, LOOP",
+           {"DO", "IF x = .1 THEN", "DO", "END IF", "LOOP", "END IF", "LOOP"}, {{3, LoadText(13)}}},
+          {"IF, DO, IF, stray LOOP, END IF, LOOP, END IF",
+           {"IF x = .1 THEN", "DO", "IF x = .2 THEN", "LOOP", "END IF", "LOOP", "END IF"}, {{3, LoadText(15)}}},
+          {"FOR, SELECT, FOR, stray END SELECT, NEXT, CASE, END SELECT, NEXT",
+           {"FOR x = .1 TO .2", "SELECT CASE k", "CASE IS = .1", "FOR y = .1 TO .2", "END SELECT", "NEXT",
+            "CASE IS = .2", "END SELECT", "NEXT"},
+           {{4, LoadText(11)}}},
+          {"FOR, DO, FOR, stray LOOP, NEXT y, LOOP, NEXT x, in a SUB",
+           {"SUB RBIF", "For x = .1 TO .2", "\tDO", "\t\tFOR y = .1 TO .2", "\t\tloop ' early", "\t\tNEXT y", "\tLOOP",
+            "NEXT x", "END SUB"},
+           {{4, LoadText(11)}}},
           // Causes of their own stay told: what a line left open is of its kind alone.
           {"THEN NEXT, its NEXT, and a FOR never closed",
            {"FOR y = .1 TO .2", "IF x = .1 THEN NEXT", "NEXT", "FOR k = .1 TO .2"},

@@ -106,19 +106,22 @@ void MarkSaid(BlockStacks& b, const OpenBlock& block) { BlockEntry(SaidTable(b, 
 
 // A block left open by a refused closing line was closed after all, by a
 // line below it: that line is the one the refused line stood for, so the
-// refused line said the next block of the kind around it, left open. With
-// none, a crossing line of another kind was the line in excess: a closing
-// line of its kind that finds no block is owed. `at`: where the closed block stood.
+// refused line said the next block of the kind around it, left open. A
+// crossing line of another kind may instead have been the line in excess:
+// a closing line of its kind that finds no block is owed, and when it comes
+// the block around takes its mark back. `at`: where the closed block stood.
 void PassOnLeftOpen(BlockStacks& b, const OpenBlock& closed, std::size_t at) {
+  const bool crossing = *closed.leftOpenBy != closed.kind;
+  if (crossing && !closed.owing) ++b.Nesting.owedClosers[{closed.sub, *closed.leftOpenBy}];
   std::vector<OpenBlock>& open = b.Nesting.open;
   for (std::size_t i = std::min(at, open.size()); i-- > 0;) {
     OpenBlock& outer = open[i];
     if (outer.sub != closed.sub || outer.kind != closed.kind || SaidLeftOpen(b, outer)) continue;
     MarkSaid(b, outer);
     outer.leftOpenBy = closed.leftOpenBy;
+    outer.owing = crossing;
     return;
   }
-  if (*closed.leftOpenBy != closed.kind) ++b.Nesting.owedClosers[{closed.sub, *closed.leftOpenBy}];
 }
 
 }  // namespace
@@ -187,7 +190,17 @@ void SayLeftOpen(BlockStacks& b, const OpenBlock& block, BlockKind by) {
 bool TakeOwedCloser(BlockStacks& b, BlockKind kind, bool closes) {
   const auto it = b.Nesting.owedClosers.find({b.Nesting.sub, kind});
   if (it == b.Nesting.owedClosers.end()) return false;
-  if (closes && --it->second == 0) b.Nesting.owedClosers.erase(it);
+  if (!closes) return true;
+  if (--it->second == 0) b.Nesting.owedClosers.erase(it);
+  // The crossing line was the one in excess: the block said in its place is open as written.
+  std::vector<OpenBlock>& open = b.Nesting.open;
+  for (auto block = open.rbegin(); block != open.rend(); ++block) {
+    if (block->sub != b.Nesting.sub || !block->owing || block->leftOpenBy != kind) continue;
+    BlockEntry(SaidTable(b, block->kind), block->number) = false;
+    block->leftOpenBy.reset();
+    block->owing = false;
+    break;
+  }
   return true;
 }
 

@@ -45,6 +45,10 @@ struct OpenBlock {
   // that line: one of its own kind (after THEN, naming no counter of an open
   // FOR) or of a block around it that it crossed.
   std::optional<BlockKind> leftOpenBy;
+  // Said left open in place of a block closed after all that a crossing line
+  // of another kind left open: a closing line of that kind is owed for it
+  // too, and the one that pays it takes this block's mark back.
+  bool owing = false;
 };
 struct BlockNesting {
   std::vector<OpenBlock> open;
