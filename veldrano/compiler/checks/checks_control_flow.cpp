@@ -79,6 +79,9 @@ bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int without
       k.compiler().checked.owedCloser = true;
     } else {
       k.TextOnly(withoutText);
+      // A CASE without its SELECT CASE stands for the missing heading: the
+      // block's other CASE lines and its END SELECT add nothing.
+      if (reach == BlockReach::GoesOn) OweCloser(b, kind);
     }
     return false;
   }

@@ -426,6 +426,16 @@ TEST(CrossedBlocks, EachCauseIsOneErrorAtItsLineWhateverTheLinesAfterIt) {
           {"SELECT, IF, END SELECT, END IF, CASE, END SELECT",
            {"SELECT CASE x", "CASE IS = .1", "IF x = .1 THEN", "END SELECT", "END IF", "CASE IS = .2", "END SELECT"},
            {{3, LoadText(15)}}},
+          // A SELECT CASE line missing, or closed early: its first CASE is the one error.
+          {"CASE, CASE ELSE, END SELECT without their SELECT CASE",
+           {"FOR x = .1 TO .2", "CASE IS = .1", "INC y", "CASE ELSE", "INC y", "END SELECT", "NEXT"},
+           {{1, LoadText(70)}}},
+          {"SELECT, SELECT, END SELECT twice, CASE ELSE, END SELECT",
+           {"SELECT CASE x", "CASE IS = .1", "SELECT CASE k", "CASE IS = .1", "END SELECT", "END SELECT", "CASE ELSE",
+            "END SELECT"},
+           {{6, LoadText(70)}}},
+          {"a CASE without SELECT, and a SELECT CASE below that builds",
+           {"CASE IS = .1", "INC y", "SELECT CASE x", "CASE IS = .1", "INC y", "END SELECT"}, {{0, LoadText(70)}}},
           // A stray crossing line inside a block of the kind it leaves open: the
           // closing lines of both blocks below it add nothing.
           {"DO, IF, DO, stray END IF, LOOP, END IF, LOOP",

@@ -204,6 +204,8 @@ bool TakeOwedCloser(BlockStacks& b, BlockKind kind, bool closes) {
   return true;
 }
 
+void OweCloser(BlockStacks& b, BlockKind kind) { ++b.Nesting.owedClosers[{b.Nesting.sub, kind}]; }
+
 const OpenBlock* CrossedBlock(const BlockStacks& b, const OpenBlock& own) {
   const std::vector<OpenBlock>& open = b.Nesting.open;
   for (auto it = open.rbegin(); it != open.rend() && &*it != &own; ++it)

@@ -107,6 +107,8 @@ void SayLeftOpen(BlockStacks& b, const OpenBlock& block, BlockKind by);
 // Whether a closing line of `kind` that finds no block of its kind open is
 // owed here (see BlockNesting::owedClosers); one that `closes` pays it.
 bool TakeOwedCloser(BlockStacks& b, BlockKind kind, bool closes);
+// A closing line of `kind` owed here by a line that said its block missing.
+void OweCloser(BlockStacks& b, BlockKind kind);
 
 // A closing line that meets blocks opened inside its own block `own`, still
 // open: each is said left open at that line, so that one never closed adds
