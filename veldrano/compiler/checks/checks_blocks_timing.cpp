@@ -153,7 +153,7 @@ void CheckSelectCase(StatementCheck& k) {
       k.compiler().StatementErrorFlag = true;
       return;
     }
-    if (!InItsBlock(k, BlockKind::Select, BlockReach::Innermost, 70)) return;
+    if (!InItsBlock(k, BlockKind::Select, BlockReach::GoesOn, 70)) return;
     // CASE ELSE ends the cases of a SELECT that was compiled.
     const bool afterElse = BlockEntry(b.SelectElseSeen, b.SelectCurrent) && !BlockEntry(b.SelectRefused, b.SelectCurrent);
     if (afterElse) k.TextOnly(70);
@@ -170,7 +170,7 @@ void CheckSelectCase(StatementCheck& k) {
     }
   } else if (word == "END") {
     StepDepth(k, -1);
-    InItsBlock(k, BlockKind::Select, BlockReach::Innermost, 71);
+    InItsBlock(k, BlockKind::Select, BlockReach::Closes, 71);
   }
 }
 

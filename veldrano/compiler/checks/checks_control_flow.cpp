@@ -71,13 +71,21 @@ void CheckFor(StatementCheck& k) {
 }
 
 bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int withoutText) {
-  const BlockStacks& b = k.records().BlockStacks;
+  BlockStacks& b = k.records().BlockStacks;
   const OpenBlock* own = InnermostOpenHere(b, kind);
   if (!own) {
-    k.TextOnly(withoutText);
+    if (reach != BlockReach::Inside && TakeOwedCloser(b, kind, reach == BlockReach::Closes)) {
+      k.compiler().StatementErrorFlag = true;
+      k.compiler().checked.owedCloser = true;
+    } else {
+      k.TextOnly(withoutText);
+      // A CASE without its SELECT CASE stands for the missing heading: the
+      // block's other CASE lines and its END SELECT add nothing.
+      if (reach == BlockReach::GoesOn) OweCloser(b, kind);
+    }
     return false;
   }
-  const OpenBlock* crossed = reach == BlockReach::Innermost ? CrossedBlock(b, *own) : nullptr;
+  const OpenBlock* crossed = reach != BlockReach::Inside ? CrossedBlock(b, *own) : nullptr;
   if (crossed) k.TextOnly(LeftOpenText(crossed->kind));
   return !crossed;
 }
@@ -97,9 +105,16 @@ bool LeavesHandler(StatementCheck& k, int at) {
 }
 
 void CheckNext(StatementCheck& k) {
-  if (!InItsBlock(k, BlockKind::For, BlockReach::Innermost, 49)) return;
-  // NEXT naming the counter of a FOR around the innermost one crosses it.
-  if (NamedOuterFor(k)) k.TextOnly(LeftOpenText(BlockKind::For));
+  if (!InItsBlock(k, BlockKind::For, BlockReach::Closes, 49)) return;
+  // NEXT naming the counter of a FOR around the innermost one crosses the
+  // blocks inside that FOR; when each was said left open at a line of its
+  // own, it closes its FOR and adds nothing, the program being refused already.
+  const OpenBlock* named = NamedOuterFor(k);
+  if (!named) return;
+  if (const OpenBlock* crossed = CrossedBlock(k.records().BlockStacks, *named))
+    k.TextOnly(LeftOpenText(crossed->kind));
+  else
+    k.compiler().StatementErrorFlag = true;
 }
 
 const OpenBlock* NamedOuterFor(StatementCheck& k) {
@@ -109,7 +124,7 @@ const OpenBlock* NamedOuterFor(StatementCheck& k) {
   return named && named != InnermostOpenHere(b, BlockKind::For) ? named : nullptr;
 }
 
-void CheckEndIf(StatementCheck& k) { InItsBlock(k, BlockKind::If, BlockReach::Innermost, 63); }
+void CheckEndIf(StatementCheck& k) { InItsBlock(k, BlockKind::If, BlockReach::Closes, 63); }
 
 void CheckDo(StatementCheck& k) {
   for (int i = 1; i <= 30; ++i)
@@ -192,7 +207,7 @@ void CheckLoop(StatementCheck& k) {
   const bool condition = word == "UNTIL" || word == "WHILE";
   LoopLine& loop = k.compiler().checked.loop;
   loop = {condition ? word : std::string(), {ValueOperandAt(k, 2), k.Tok(3), ValueOperandAt(k, 4)}, k.Tok(5)};
-  if (!InItsBlock(k, BlockKind::Do, BlockReach::Innermost, 14)) return;
+  if (!InItsBlock(k, BlockKind::Do, BlockReach::Closes, 14)) return;
   if (!condition) {
     if (!word.empty()) k.TokenFirst(k.Tok(1), 50);
     return;

@@ -188,12 +188,14 @@ void BuildInterruptTable(Compiler& c, LineOwner declare) {
     if (owner && taken && runsStatement) TakeRunStatements(c, declare, owners, statement, owner->name);
     if (owners.Refused(c.CurrentLine) && w0 != "SUB" && !runsStatement) c.causesPosted.insert(RefusedOwnerCause(c.CurrentLine));
     // A line with the word END (END SUB, END IF) heads no handler; END
-    // inside a word (spend, legend) is no such word.
+    // inside a word (spend, legend) is no such word. The statement ON TIMER
+    // runs is its check's to refuse: the line still heads timer 0's handler.
     std::string upper;
     bool endWord = false;
-    for (const std::string& word : t) {
-      upper += vb::UCase(word) + " ";
-      endWord = endWord || vb::UCase(word) == "END";
+    const std::size_t heading = runsStatement ? 3 : t.size();
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      upper += vb::UCase(t[i]) + " ";
+      endWord = endWord || (i < heading && vb::UCase(t[i]) == "END");
     }
     if ((upper.find("SUB") == std::string::npos && upper.find("TIMER") == std::string::npos) || endWord) continue;
     const std::string t0 = vb::UCase(t[0]);

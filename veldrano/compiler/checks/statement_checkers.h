@@ -31,13 +31,16 @@ void CheckNext(StatementCheck& k);
 void CheckDo(StatementCheck& k);
 void CheckLoop(StatementCheck& k);
 void CheckExit(StatementCheck& k);
-// Where a line stands to the block of `kind` that it closes, or goes on in
-// (CASE), as the innermost block; or only inside it (EXIT FOR, EXIT DO).
-enum class BlockReach : uint8_t { Innermost, Inside };
+// Where a line stands to the block of `kind`: it closes it, as the innermost
+// block; it goes on in it (CASE), as the innermost; or it stands anywhere
+// inside it (EXIT FOR, EXIT DO).
+enum class BlockReach : uint8_t { Closes, GoesOn, Inside };
 // Whether that block is open in the SUB, or the main program, that holds the
 // line, and reached as `reach` says; else one error at the line: the
 // `withoutText` of a line without its block, or the text of the inner block
-// it would leave open.
+// it would leave open. A closing line, or a CASE, without its block where an
+// earlier line owes one (see BlockNesting::owedClosers) is refused without
+// an error of its own.
 bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int withoutText);
 // Whether the statement at token `at` leaves the interrupt handler it runs
 // in: GOTO, EXIT, RETURN, END, a block word, or a one-line IF whose

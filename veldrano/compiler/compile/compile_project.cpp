@@ -113,13 +113,26 @@ void CloseOutsideFunction(Compiler& c, const LineTokenList& tokens, SourceBlocks
   const OpenBlock* open = closed ? InnermostOpenHere(b, *closed) : nullptr;
   if (!open) return;
   AddError(c, c.CurrentLine, LoadText(WithoutBlockText(*closed)));
-  SayLeftOpen(b, *open);
+  SayLeftOpen(b, *open, *closed);
 }
 
 // A one-line IF whose statement is END SUB: refused, it closes no SUB.
 bool EndsSubAfterThen(const LineTokenList& tokens) {
   const std::size_t at = OneLineStatementAt(tokens);
   return at > 0 && at + 1 < tokens.size() && vb::UCase(tokens[at]) == "END" && vb::UCase(tokens[at + 1]) == "SUB";
+}
+
+// A one-line IF or an ON TIMER whose statement, or the statement of a
+// one-line IF there, is a SUB heading: refused, it opens no SUB.
+bool HeadsSubInOneLine(const LineTokenList& line) {
+  std::size_t at = OneLineStatementAt(line);
+  if (at == 0) return false;
+  LineTokenList tokens = line;
+  for (; at > 0; at = OneLineStatementAt(tokens)) {
+    if (vb::UCase(tokens[at]) == "SUB") return true;
+    tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  return false;
 }
 
 // The line CurrentLine in one pass: its echo as a comment, its tokens and
@@ -156,11 +169,14 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
   if (meant && !meant->second.empty()) blocks.Enter(c.CurrentLine, meant->first, meant->second);
   else blocks.Enter(c.CurrentLine, vb::UCase(tokens[0]), vb::UCase(tokens[1]));
   c.InFunctionBlock = blocks.InFunction();
+  if (!blocks.InFunction() && HeadsSubInOneLine(tokens)) blocks.OweEndSub();
   // A line closes the blocks of its own SUB, or of the main program.
   c.records.BlockStacks.Nesting.sub = blocks.InSub() ? blocks.SubLine() : -1;
   if (blocks.InSub() == passFlag) {
     if (const std::optional<BlockError> error = blocks.LineError()) {
       AddError(c, error->line, LoadText(error->text));
+    } else if (blocks.EndsOwedSub()) {
+      // The refused heading said it: its END SUB is neither checked nor built.
     } else {
       if (blocks.InFunction()) CloseOutsideFunction(c, tokens, blocks);
       else if (EndsSubAfterThen(tokens)) blocks.SayEndOfSub();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
@@ -295,6 +296,168 @@ TEST(CrossedBlocks, ABlockWordAfterThenOrABadSubHeadingIsOneErrorAtItsLine) {
           {"a SUB without its flag", {"SUB", "bv = .2", "END SUB"}, 0, LoadText(79)},
       },
       true);
+}
+
+
+// A program and its causes: each cause is one error, at its line among the
+// program's (-1: the end of the compile, without a line), holding its text;
+// nothing else is reported.
+struct Causes {
+  std::string what;
+  Lines lines;
+  std::vector<std::pair<int, std::string>> causes;  // line, text
+};
+
+bool Holds(const std::string& error, const std::string& text) {
+  return vb::UCase(error).find(vb::UCase(text)) != std::string::npos;
+}
+
+void ExpectCauses(const std::vector<Causes>& cases, const Lines& head, const std::vector<std::string>& devices) {
+  for (const Causes& k : cases) {
+    Lines program = head;
+    program.insert(program.end(), k.lines.begin(), k.lines.end());
+    for (const std::string& device : devices) {
+      SCOPED_TRACE(k.what + ", " + device);
+      const Errors c = CompileErrors(program, device, nullptr);
+      EXPECT_EQ(c.count, static_cast<long>(k.causes.size())) << Listed(c);
+      std::size_t atLines = 0;
+      for (const auto& [at, text] : k.causes) {
+        if (at < 0) {
+          EXPECT_TRUE(c.elsewhere.size() == 1 && Holds(c.elsewhere.front(), text)) << Listed(c);
+          continue;
+        }
+        ++atLines;
+        const long line = static_cast<long>(head.size()) + at;
+        ASSERT_TRUE(c.at.contains(line)) << "no error at " << program[static_cast<std::size_t>(line)] << Listed(c);
+        EXPECT_EQ(c.at.at(line).size(), 1u) << Listed(c);
+        EXPECT_TRUE(Holds(c.at.at(line).front(), text)) << Listed(c);
+      }
+      EXPECT_EQ(c.at.size(), atLines) << Listed(c);
+    }
+  }
+}
+
+// A closing line that cannot close its block (after THEN, as ON TIMER's
+// statement, naming no counter of an open FOR, crossing another block)
+// leaves it open, said: the line that closes it after all passes on what
+// was left open to the block around it, or to the closing line in excess,
+// and no later line adds an error. An ON TIMER whose statement ends a block
+// still heads timer 0's handler, so a SUB of its flag is one second handler.
+TEST(CrossedBlocks, EachCauseIsOneErrorAtItsLineWhateverTheLinesAfterIt) {
+  const Lines head = {"DIM x AS BYTE", "DIM y AS BYTE", "DIM k AS BYTE", "DIM i1 AS BYTE", "DIM i2 AS BYTE"};
+  const Lines handler = {"SUB T0IF", "INC x", "END SUB"};
+  const auto beside = [&handler](const std::string& onTimer, const std::string& sub = "SUB T0IF") {
+    return Lines{onTimer, sub, handler[1], handler[2]};
+  };
+  const std::pair<int, std::string> leaves = {0, LoadText(87)};
+  const std::pair<int, std::string> secondHandler = {1, LoadText(77)};
+  ExpectCauses(
+      {
+          // Two causes: the statement ON TIMER runs, and the SUB of its flag.
+          {"ON TIMER END IF beside SUB T0IF", beside("ON TIMER 10 END IF"), {leaves, secondHandler}},
+          {"ON TIMER END SELECT beside SUB T0IF", beside("ON TIMER 10 END SELECT"), {leaves, secondHandler}},
+          {"ON TIMER END SUB beside SUB T0IF", beside("ON TIMER 10 END SUB"), {leaves, secondHandler}},
+          {"ON TIMER END FUNCTION beside SUB T0IF", beside("ON TIMER 10 END FUNCTION"), {leaves, secondHandler}},
+          {"ON TIMER END beside SUB T0IF", beside("ON TIMER 10 END"), {leaves, secondHandler}},
+          {"ON TIMER THEN END IF beside SUB T0IF", beside("ON TIMER 10 IF x = .1 THEN END IF"), {leaves, secondHandler}},
+          {"ON TIMER END IF beside SUB TMR0IF", beside("ON TIMER 10 END IF", "SUB TMR0IF"), {leaves, secondHandler}},
+          {"on timer end if in lower case beside sub t0if", beside("on timer 10 end if"), {leaves, secondHandler}},
+          {"ON TIMER GOTO beside SUB T0IF", {"top:", "ON TIMER 10 GOTO top", "SUB T0IF", "INC x", "END SUB"},
+           {{1, LoadText(87)}, {2, LoadText(77)}}},
+          // A block word after THEN inside a block of its own kind, its closing line below.
+          {"THEN NEXT inside two FORs", {"FOR x = .1 TO .2", "FOR y = .1 TO .2", "IF x = .1 THEN NEXT", "NEXT"},
+           {{2, "NEXT" + LoadText(29)}}},
+          {"THEN LOOP inside two DOs", {"DO", "DO", "IF x = .1 THEN LOOP", "LOOP"}, {{2, "LOOP" + LoadText(29)}}},
+          {"THEN END IF inside two IFs", {"IF x = .1 THEN", "IF x = .2 THEN", "IF x = .1 THEN END IF", "END IF"},
+           {{2, "END IF" + LoadText(29)}}},
+          {"THEN END SELECT inside two SELECTs",
+           {"SELECT CASE x", "CASE IS = .1", "SELECT CASE x", "CASE IS = .1", "IF x = .1 THEN END SELECT", "END SELECT"},
+           {{4, "END SELECT" + LoadText(29)}}},
+          {"ON TIMER NEXT inside two FORs", {"FOR x = .1 TO .2", "FOR y = .1 TO .2", "ON TIMER 10 NEXT", "NEXT"},
+           {{2, LoadText(87)}}},
+          {"THEN NEXT inside two FORs inside a DO",
+           {"DO", "FOR x = .1 TO .2", "FOR y = .1 TO .2", "IF x = .1 THEN NEXT", "NEXT", "LOOP"},
+           {{3, "NEXT" + LoadText(29)}}},
+          {"THEN NEXT inside two FORs in a case",
+           {"SELECT CASE x", "CASE IS = .1", "FOR x = .1 TO .2", "FOR y = .1 TO .2", "IF x = .1 THEN NEXT", "NEXT",
+            "CASE IS = .2", "END SELECT"},
+           {{4, "NEXT" + LoadText(29)}}},
+          {"THEN END SELECT inside two SELECTs inside a FOR",
+           {"FOR x = .1 TO .2", "SELECT CASE x", "CASE IS = .1", "SELECT CASE x", "CASE IS = .1",
+            "IF x = .1 THEN END SELECT", "END SELECT", "NEXT"},
+           {{5, "END SELECT" + LoadText(29)}}},
+          {"THEN LOOP inside three DOs and an IF",
+           {"DO", "IF x = .1 THEN", "DO", "DO", "IF x = .1 THEN LOOP", "LOOP", "END IF", "LOOP"},
+           {{4, "LOOP" + LoadText(29)}}},
+          {"THEN IF THEN NEXT inside a FOR, no NEXT below", {"FOR x = .1 TO .2", "IF x = .1 THEN IF y = .2 THEN NEXT"},
+           {{1, "IF" + LoadText(29)}}},
+          {"THEN IF THEN DO, its LOOP below", {"IF x = .1 THEN IF y = .2 THEN DO", "INC x", "LOOP"},
+           {{0, "IF" + LoadText(29)}}},
+          {"then next in lower case, with tabs",
+           {"for x = .1 to .2", "\tfor y = .1 to .2", "\t\tif x = .1 then next ' early", "\tnext"},
+           {{2, "next" + LoadText(29)}}},
+          // A NEXT naming an outer counter, past a FOR said left open.
+          {"NEXT y past FOR k, then NEXT x",
+           {"FOR x = .1 TO .2", "FOR y = .1 TO .2", "FOR k = .1 TO .2", "INC x", "NEXT y", "NEXT x"},
+           {{4, LoadText(11)}}},
+          {"END IF past FOR k, then NEXT x",
+           {"FOR x = .1 TO .2", "IF x = .1 THEN", "FOR k = .1 TO .2", "END IF", "NEXT x"}, {{3, LoadText(11)}}},
+          {"END IF past FOR k, then NEXT", {"FOR x = .1 TO .2", "IF x = .1 THEN", "FOR k = .1 TO .2", "END IF", "NEXT"},
+           {{3, LoadText(11)}}},
+          // A SUB heading after THEN, or as ON TIMER's statement, and its END SUB.
+          {"THEN SUB T0IF and its END SUB", {"IF x = .1 THEN SUB T0IF", "INC x", "END SUB"}, {{0, "SUB" + LoadText(29)}}},
+          {"then sub t0if in lower case and its end sub", {"if x = .1 then sub t0if", "inc x", "end sub"},
+           {{0, "sub" + LoadText(29)}}},
+          {"THEN SUB after AND, and its END SUB", {"IF x = .1 AND y = .2 THEN SUB T0IF", "INC x", "END SUB"},
+           {{0, "SUB" + LoadText(29)}}},
+          {"THEN SUB after a tab, before a comment, and its END SUB",
+           {"\tIF x = .1 THEN SUB T0IF ' the handler", "INC x", "END SUB"}, {{0, "SUB" + LoadText(29)}}},
+          {"THEN SUB inside a SUB, and its END SUB", {"SUB RBIF", "IF x = .1 THEN SUB T0IF", "END SUB", "END SUB"},
+           {{1, "SUB" + LoadText(29)}}},
+          {"ON TIMER SUB T0IF and its END SUB", {"ON TIMER 10 SUB T0IF", "INC x", "END SUB"}, {{0, LoadText(87)}}},
+          // A NEXT naming a counter that no open FOR has.
+          {"NEXT i2 inside FOR i1, then NEXT", {"FOR i1 = .1 TO .2", "NEXT i2", "NEXT"}, {{1, "i2" + LoadText(8)}}},
+          {"NEXT i2 inside FOR i1, no other NEXT", {"FOR i1 = .1 TO .2", "NEXT i2"}, {{1, "i2" + LoadText(8)}}},
+          {"NEXT i2 with no FOR open", {"NEXT i2"}, {{0, LoadText(49)}}},
+          // A missing opener between two blocks of one kind.
+          {"IF, DO, END IF, LOOP UNTIL, END IF",
+           {"IF x = .1 THEN", "DO", "INC x", "END IF", "LOOP UNTIL x = .5", "END IF"}, {{3, LoadText(13)}}},
+          {"DO, IF, DO, END IF, LOOP", {"DO", "IF x = .1 THEN", "DO", "INC x", "END IF", "LOOP"}, {{4, LoadText(13)}}},
+          {"SELECT, IF, END SELECT, END IF, CASE, END SELECT",
+           {"SELECT CASE x", "CASE IS = .1", "IF x = .1 THEN", "END SELECT", "END IF", "CASE IS = .2", "END SELECT"},
+           {{3, LoadText(15)}}},
+          // A SELECT CASE line missing, or closed early: its first CASE is the one error.
+          {"CASE, CASE ELSE, END SELECT without their SELECT CASE",
+           {"FOR x = .1 TO .2", "CASE IS = .1", "INC y", "CASE ELSE", "INC y", "END SELECT", "NEXT"},
+           {{1, LoadText(70)}}},
+          {"SELECT, SELECT, END SELECT twice, CASE ELSE, END SELECT",
+           {"SELECT CASE x", "CASE IS = .1", "SELECT CASE k", "CASE IS = .1", "END SELECT", "END SELECT", "CASE ELSE",
+            "END SELECT"},
+           {{6, LoadText(70)}}},
+          {"a CASE without SELECT, and a SELECT CASE below that builds",
+           {"CASE IS = .1", "INC y", "SELECT CASE x", "CASE IS = .1", "INC y", "END SELECT"}, {{0, LoadText(70)}}},
+          // A stray crossing line inside a block of the kind it leaves open: the
+          // closing lines of both blocks below it add nothing.
+          {"DO, IF, DO, stray END IF, LOOP, END IF, LOOP",
+           {"DO", "IF x = .1 THEN", "DO", "END IF", "LOOP", "END IF", "LOOP"}, {{3, LoadText(13)}}},
+          {"IF, DO, IF, stray LOOP, END IF, LOOP, END IF",
+           {"IF x = .1 THEN", "DO", "IF x = .2 THEN", "LOOP", "END IF", "LOOP", "END IF"}, {{3, LoadText(15)}}},
+          {"FOR, SELECT, FOR, stray END SELECT, NEXT, CASE, END SELECT, NEXT",
+           {"FOR x = .1 TO .2", "SELECT CASE k", "CASE IS = .1", "FOR y = .1 TO .2", "END SELECT", "NEXT",
+            "CASE IS = .2", "END SELECT", "NEXT"},
+           {{4, LoadText(11)}}},
+          {"FOR, DO, FOR, stray LOOP, NEXT y, LOOP, NEXT x, in a SUB",
+           {"SUB RBIF", "For x = .1 TO .2", "\tDO", "\t\tFOR y = .1 TO .2", "\t\tloop ' early", "\t\tNEXT y", "\tLOOP",
+            "NEXT x", "END SUB"},
+           {{4, LoadText(11)}}},
+          // Causes of their own stay told: what a line left open is of its kind alone.
+          {"THEN NEXT, its NEXT, and a FOR never closed",
+           {"FOR y = .1 TO .2", "IF x = .1 THEN NEXT", "NEXT", "FOR k = .1 TO .2"},
+           {{1, "NEXT" + LoadText(29)}, {-1, LoadText(11)}}},
+          {"IF, DO, END IF, LOOP, then a NEXT without FOR",
+           {"IF x = .1 THEN", "DO", "INC x", "END IF", "LOOP", "NEXT"}, {{3, LoadText(13)}, {5, LoadText(49)}}},
+      },
+      head, {"16F877A", "16F628A", "18F452"});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ void SourceBlocks::Enter(long line, const std::string& word0, const std::string&
   lineError_.reset();
   closesSub_ = false;
   closesFunction_ = false;
+  endsOwedSub_ = false;
   const bool endSub = word0 == "END" && word1 == "SUB";
   if (function_) {
     // A FUNCTION refused inside a SUB ends at that SUB's END SUB, which
@@ -43,6 +44,10 @@ void SourceBlocks::Enter(long line, const std::string& word0, const std::string&
     ++subDepth_;
   }
   closesSub_ = endSub && InSub();
+  if (endSub && !InSub() && owedEndSubs_ > 0) {
+    --owedEndSubs_;
+    endsOwedSub_ = true;
+  }
 }
 
 void SourceBlocks::SayEndOfSub() {

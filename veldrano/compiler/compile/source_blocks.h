@@ -34,6 +34,12 @@ class SourceBlocks {
   // A line of the open SUB that was refused for its END SUB, where END SUB
   // cannot close it (after THEN): the SUB left open adds no error.
   void SayEndOfSub();
+  // A SUB heading refused where no SUB can open (after THEN, as ON TIMER's
+  // statement) still owes its END SUB: the next END SUB outside every SUB
+  // closes it, and has no error of its own.
+  void OweEndSub() { ++owedEndSubs_; }
+  // Whether the line entered last is the END SUB of such a heading.
+  bool EndsOwedSub() const { return endsOwedSub_; }
   // A block line inside a FUNCTION, entered: the kind of the block outside
   // the FUNCTION that it closes, when the FUNCTION opened none of its kind
   // still open; nullopt otherwise.
@@ -56,6 +62,8 @@ class SourceBlocks {
   std::optional<BlockError> lineError_;
   bool closesSub_ = false;
   bool closesFunction_ = false;
+  int owedEndSubs_ = 0;
+  bool endsOwedSub_ = false;
 };
 
 }  // namespace veldrano::compiler

@@ -207,18 +207,26 @@ void KeepBlockOfRefused(StatementCheck& k, LineKey key);
 // as ON TIMER's statement): a word that opens keeps its block as on a line
 // of its own, so that the block's other lines add no error; one that closes
 // leaves its block to the block's own closing line, and said. The IF row
-// keeps the FOR and IF after THEN.
+// keeps the FOR and IF after THEN, after one-line IFs after THEN too.
 void KeepBlockOfOneLineStatement(Compiler& c, LineKey key) {
   std::vector<std::string> tokens = c.LineTokens(key);
-  const std::size_t at = OneLineStatementAt(tokens);
+  std::size_t at = OneLineStatementAt(tokens);
   if (at == 0) return;
+  // The statement after the THEN of one-line IFs after THEN, each in the other.
+  const bool ifRow = vb::UCase(tokens[0]) == "IF";
+  while (ifRow && vb::UCase(tokens[at]) == "IF") {
+    const std::size_t inner =
+        OneLineStatementAt(std::vector<std::string>(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens.end()));
+    if (inner == 0) break;
+    at += inner;
+  }
   const std::string word = vb::UCase(tokens[at]);
   const std::string next = at + 1 < tokens.size() ? vb::UCase(tokens[at + 1]) : std::string();
   const std::optional<BlockKind> kind = BlockOfWords(word, next);
-  if (!kind || (vb::UCase(tokens[0]) == "IF" && (word == "IF" || word == "FOR"))) return;
+  if (!kind || (ifRow && (word == "IF" || word == "FOR"))) return;
   if (ClosesBlock(word, next)) {
     BlockStacks& b = c.records.BlockStacks;
-    if (const OpenBlock* open = InnermostOpenHere(b, *kind)) SayLeftOpen(b, *open);
+    if (const OpenBlock* open = InnermostOpenHere(b, *kind)) SayLeftOpen(b, *open, *kind);
     return;
   }
   c.SetLineTokens(std::vector<std::string>(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens.end()));
@@ -231,6 +239,8 @@ void KeepBlockOfOneLineStatement(Compiler& c, LineKey key) {
 // A refused block line still opens or closes its block, so that its
 // partner is not refused for it.
 void KeepBlockOfRefused(StatementCheck& k, LineKey key) {
+  // An owed closing line stands for the line in excess above it: it closes nothing.
+  if (k.compiler().checked.owedCloser) return;
   ReadAsMeantBlockWords(k.compiler(), key);
   KeepBlockOfOneLineStatement(k.compiler(), key);
   const StatementRow* row = FindStatementRow(k.Lower(0));

@@ -279,11 +279,15 @@ void RefusedEndIf(StatementCheck& k) {
   KeepBlockOfRefusedEndIf(k.compiler());
 }
 void RefusedFor(StatementCheck& k) { KeepBlockOfRefusedFor(k.compiler(), k.Tok(1)); }
-// A NEXT that names the counter of a FOR around the innermost one closes that FOR.
+// A NEXT that names the counter of a FOR around the innermost one closes that
+// FOR; one that names no counter of an open FOR closes none, and leaves the
+// innermost open for the NEXT below it.
 void RefusedNext(StatementCheck& k) {
   if (const OpenBlock* named = SayCrossedInside(k, NamedOuterFor(k)))
     return KeepBlockOfRefusedNext(k.compiler(), named->number);
-  SayCrossedInside(k, BlockKind::For);
+  BlockStacks& b = k.records().BlockStacks;
+  const OpenBlock* own = SayCrossedInside(k, BlockKind::For);
+  if (own && !k.Empty(1) && !OpenForCounting(b, k.Tok(1))) return SayLeftOpen(b, *own, BlockKind::For);
   KeepBlockOfRefusedNext(k.compiler());
 }
 void RefusedDo(StatementCheck& k) { KeepBlockOfRefusedDo(k.compiler()); }

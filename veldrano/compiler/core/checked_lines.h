@@ -114,6 +114,9 @@ struct CheckedLine {
   // The row's check did not run: a misspelled block word, read as the words
   // it meant, or a line refused for a name whose DIM was refused.
   bool rowCheckSkipped = false;
+  // A closing line that found no block of its kind, owed by a crossing line
+  // that said it: refused without an error of its own, it closes nothing.
+  bool owedCloser = false;
 };
 
 }  // namespace veldrano::compiler

@@ -79,11 +79,61 @@ const BlockLine* FindBlockLine(std::string_view upper0, std::string_view upper1)
   return nullptr;
 }
 
+// The table that marks the blocks of a kind opened by a refused line or
+// left open by one.
+template <class Stacks>
+auto& SaidTable(Stacks& b, BlockKind kind) {
+  switch (kind) {
+    case BlockKind::If:
+      return b.IfRefused;
+    case BlockKind::For:
+      return b.ForRefused;
+    case BlockKind::Do:
+      return b.DoRefused;
+    case BlockKind::Select:
+      break;
+  }
+  return b.SelectRefused;
+}
+
+bool SaidLeftOpen(const BlockStacks& b, const OpenBlock& block) {
+  const std::vector<bool>& table = SaidTable(b, block.kind);
+  return block.number >= 0 && static_cast<std::size_t>(block.number) < table.size() &&
+         table[static_cast<std::size_t>(block.number)];
+}
+
+void MarkSaid(BlockStacks& b, const OpenBlock& block) { BlockEntry(SaidTable(b, block.kind), block.number) = true; }
+
+// A block left open by a refused closing line was closed after all, by a
+// line below it: that line is the one the refused line stood for, so the
+// refused line said the next block of the kind around it, left open. A
+// crossing line of another kind may instead have been the line in excess:
+// a closing line of its kind that finds no block is owed, and when it comes
+// the block around takes its mark back. `at`: where the closed block stood.
+void PassOnLeftOpen(BlockStacks& b, const OpenBlock& closed, std::size_t at) {
+  const bool crossing = *closed.leftOpenBy != closed.kind;
+  if (crossing && !closed.owing) ++b.Nesting.owedClosers[{closed.sub, *closed.leftOpenBy}];
+  std::vector<OpenBlock>& open = b.Nesting.open;
+  for (std::size_t i = std::min(at, open.size()); i-- > 0;) {
+    OpenBlock& outer = open[i];
+    if (outer.sub != closed.sub || outer.kind != closed.kind || SaidLeftOpen(b, outer)) continue;
+    MarkSaid(b, outer);
+    outer.leftOpenBy = closed.leftOpenBy;
+    outer.owing = crossing;
+    return;
+  }
+}
+
 }  // namespace
 
 void FollowOpenBlocks(BlockStacks& b) {
   BlockNesting& n = b.Nesting;
-  std::erase_if(n.open, [&b](const OpenBlock& block) { return ClosedBlock(b, block); });
+  for (std::size_t i = n.open.size(); i-- > 0;) {
+    if (!ClosedBlock(b, n.open[i])) continue;
+    const OpenBlock closed = n.open[i];
+    n.open.erase(n.open.begin() + static_cast<std::ptrdiff_t>(i));
+    if (closed.leftOpenBy && SaidLeftOpen(b, closed)) PassOnLeftOpen(b, closed, i);
+  }
   const auto enter = [&n](BlockKind kind, int32_t number) { n.open.push_back({kind, number, n.sub}); };
   for (; n.fors < b.ForSerial; ++n.fors)
     if (!Closed(b.ForClosed, n.fors)) enter(BlockKind::For, n.fors);
@@ -131,44 +181,30 @@ int LeftOpenText(BlockKind kind) { return TextsOf(kind).leftOpen; }
 
 int WithoutBlockText(BlockKind kind) { return TextsOf(kind).without; }
 
-void SayLeftOpen(BlockStacks& b, const OpenBlock& block) {
-  switch (block.kind) {
-    case BlockKind::If:
-      BlockEntry(b.IfRefused, block.number) = true;
-      break;
-    case BlockKind::For:
-      BlockEntry(b.ForRefused, block.number) = true;
-      break;
-    case BlockKind::Do:
-      BlockEntry(b.DoRefused, block.number) = true;
-      break;
-    case BlockKind::Select:
-      BlockEntry(b.SelectRefused, block.number) = true;
-      break;
-  }
+void SayLeftOpen(BlockStacks& b, const OpenBlock& block, BlockKind by) {
+  MarkSaid(b, block);
+  for (OpenBlock& open : b.Nesting.open)
+    if (open.kind == block.kind && open.number == block.number && !open.leftOpenBy) open.leftOpenBy = by;
 }
 
-namespace {
-
-bool SaidLeftOpen(const BlockStacks& b, const OpenBlock& block) {
-  const auto said = [&block](const std::vector<bool>& table) {
-    return block.number >= 0 && static_cast<std::size_t>(block.number) < table.size() &&
-           table[static_cast<std::size_t>(block.number)];
-  };
-  switch (block.kind) {
-    case BlockKind::If:
-      return said(b.IfRefused);
-    case BlockKind::For:
-      return said(b.ForRefused);
-    case BlockKind::Do:
-      return said(b.DoRefused);
-    case BlockKind::Select:
-      return said(b.SelectRefused);
+bool TakeOwedCloser(BlockStacks& b, BlockKind kind, bool closes) {
+  const auto it = b.Nesting.owedClosers.find({b.Nesting.sub, kind});
+  if (it == b.Nesting.owedClosers.end()) return false;
+  if (!closes) return true;
+  if (--it->second == 0) b.Nesting.owedClosers.erase(it);
+  // The crossing line was the one in excess: the block said in its place is open as written.
+  std::vector<OpenBlock>& open = b.Nesting.open;
+  for (auto block = open.rbegin(); block != open.rend(); ++block) {
+    if (block->sub != b.Nesting.sub || !block->owing || block->leftOpenBy != kind) continue;
+    BlockEntry(SaidTable(b, block->kind), block->number) = false;
+    block->leftOpenBy.reset();
+    block->owing = false;
+    break;
   }
-  return false;
+  return true;
 }
 
-}  // namespace
+void OweCloser(BlockStacks& b, BlockKind kind) { ++b.Nesting.owedClosers[{b.Nesting.sub, kind}]; }
 
 const OpenBlock* CrossedBlock(const BlockStacks& b, const OpenBlock& own) {
   const std::vector<OpenBlock>& open = b.Nesting.open;
@@ -178,9 +214,12 @@ const OpenBlock* CrossedBlock(const BlockStacks& b, const OpenBlock& own) {
 }
 
 void SayBlocksInside(BlockStacks& b, const OpenBlock& own) {
-  const std::vector<OpenBlock>& open = b.Nesting.open;
-  for (auto it = open.rbegin(); it != open.rend() && &*it != &own; ++it)
-    if (it->sub == b.Nesting.sub) SayLeftOpen(b, *it);
+  std::vector<OpenBlock>& open = b.Nesting.open;
+  for (auto it = open.rbegin(); it != open.rend() && &*it != &own; ++it) {
+    if (it->sub != b.Nesting.sub || SaidLeftOpen(b, *it)) continue;
+    MarkSaid(b, *it);
+    it->leftOpenBy = own.kind;
+  }
 }
 
 const OpenBlock* OpenForCounting(const BlockStacks& b, const std::string& counter) {

@@ -101,8 +101,14 @@ int WithoutBlockText(BlockKind kind);
 // A block whose closing line was refused where it cannot close it (after
 // THEN, as ON TIMER's statement, crossing another block): the block stays
 // open for its own closing line, and left open it adds no error, the refused
-// line said it.
-void SayLeftOpen(BlockStacks& b, const OpenBlock& block);
+// line said it. `by`: the kind of the refused line.
+void SayLeftOpen(BlockStacks& b, const OpenBlock& block, BlockKind by);
+
+// Whether a closing line of `kind` that finds no block of its kind open is
+// owed here (see BlockNesting::owedClosers); one that `closes` pays it.
+bool TakeOwedCloser(BlockStacks& b, BlockKind kind, bool closes);
+// A closing line of `kind` owed here by a line that said its block missing.
+void OweCloser(BlockStacks& b, BlockKind kind);
 
 // A closing line that meets blocks opened inside its own block `own`, still
 // open: each is said left open at that line, so that one never closed adds

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -39,12 +41,25 @@ struct OpenBlock {
   BlockKind kind = BlockKind::If;
   int32_t number = 0;
   long sub = -1;
+  // The kind of the refused closing line that left the block open, said at
+  // that line: one of its own kind (after THEN, naming no counter of an open
+  // FOR) or of a block around it that it crossed.
+  std::optional<BlockKind> leftOpenBy;
+  // Said left open in place of a block closed after all that a crossing line
+  // of another kind left open: a closing line of that kind is owed for it
+  // too, and the one that pays it takes this block's mark back.
+  bool owing = false;
 };
 struct BlockNesting {
   std::vector<OpenBlock> open;
   long sub = -1;  // the SUB that holds the line being compiled
   // The FOR, DO and SELECT numbers followed so far.
   int32_t fors = 0, dos = 0, selects = 0;
+  // Closing lines owed, by SUB line (-1: the main program) and kind: a
+  // crossing line closed its block, and the block it crossed was closed
+  // after all, so that line was the one in excess: a closing line of its
+  // kind that finds no block open is said by it.
+  std::map<std::pair<long, BlockKind>, int> owedClosers;
 };
 
 // IF, FOR, DO and SELECT nesting state. The tables are indexed by FOR, DO
