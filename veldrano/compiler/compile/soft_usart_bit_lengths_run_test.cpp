@@ -77,6 +77,19 @@ uint32_t SampleAddress(const qorsim::Simulator& sim, const std::string& port) {
   return 0;
 }
 
+// A rate the line cannot make is one error naming it; a program that builds
+// is assembled and calibrated, ready to run.
+bool ReadyToRun(CellBuild& b, const char* baud) {
+  if (b.errors > 0) {
+    ExpectOneErrorNamingTheRate(b, baud);
+    return false;
+  }
+  EXPECT_EQ(b.assemblerErrors, "");
+  if (!b.assemblerErrors.empty()) return false;
+  LoadFactoryCalibration(*b.sim);
+  return true;
+}
+
 // Three frames of 0x55 (every bit a change: start 0, then 1 0 1 0 1 0 1 0,
 // stop 1): the start bit and each data bit last the nearest whole cycles to
 // the bit, and the stop bit at least that.
@@ -88,12 +101,7 @@ TEST(SoftUsartBitLengths, EachBitSentIsTheNearestWholeCyclesToTheRate) {
         SCOPED_TRACE(std::string(chip.name) + " " + std::to_string(hz) + " Hz " + baud);
         const double bit = static_cast<double>(hz) / 4 / std::stod(baud);
         CellBuild b = Build(chip, baud, hz, {"USART SEND 0x55 & 0x55 & 0x55"}, "send");
-        if (b.errors > 0) {
-          ExpectOneErrorNamingTheRate(b, baud);
-          continue;
-        }
-        ASSERT_EQ(b.assemblerErrors, "");
-        LoadFactoryCalibration(*b.sim);
+        if (!ReadyToRun(b, baud)) continue;
         ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(40 * bit) + 20000),
                   qorsim::StopReason::kReached);
         // The level changes from the first fall of the idle (high) line on.
@@ -132,12 +140,7 @@ TEST(SoftUsartBitLengths, EachBitReceivedIsTheNearestWholeCyclesToTheRate) {
                             {"top:", "wait:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait", "USART RECEIVE r",
                              "IF r <> 0x5A THEN GOTO done", "INC k", "IF k < .3 THEN GOTO top"},
                             "receive");
-        if (b.errors > 0) {
-          ExpectOneErrorNamingTheRate(b, baud);
-          continue;
-        }
-        ASSERT_EQ(b.assemblerErrors, "");
-        LoadFactoryCalibration(*b.sim);
+        if (!ReadyToRun(b, baud)) continue;
         b.sim->Pins().SetInput(Pin(chip, 2), true);
         ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 100000), qorsim::StopReason::kReached);
         const uint64_t gap = static_cast<uint64_t>(12 * bit) + 1500;
@@ -184,12 +187,7 @@ TEST(SoftUsartBitLengths, EveryByteValueReadsBackAtOddClocks) {
         const double bit = static_cast<double>(hz) / 4 / std::stod(baud);
         CellBuild b = Build(chip, baud, hz, {"r = 0x80", "USART SEND 0x00 & 0xFF & 0x55 & 0xAA & r & .1 & \"Ok\""},
                             "values");
-        if (b.errors > 0) {
-          ExpectOneErrorNamingTheRate(b, baud);
-          continue;
-        }
-        ASSERT_EQ(b.assemblerErrors, "");
-        LoadFactoryCalibration(*b.sim);
+        if (!ReadyToRun(b, baud)) continue;
         ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(120 * bit) + 40000),
                   qorsim::StopReason::kReached);
         const qorsim::PinLevels history = b.sim->Pins().History(Pin(chip, 1));
