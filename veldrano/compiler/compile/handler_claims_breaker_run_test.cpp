@@ -588,6 +588,62 @@ TEST(PrioritiesBreaker, IntZeroMarkedLowInASettingsFileIsServed) {
   }
 }
 
+// INT0 marked low in a settings file beside the COUNT counters, whose
+// port-change handler the compiler adds: every INT0 edge and every counted
+// edge is served, with priorities on or not.
+TEST(PrioritiesBreaker, IntZeroMarkedLowBesideCount) {
+  const Chip& chip = kChips[4];  // 18F452
+  struct Case {
+    const char* name;
+    std::vector<Tick> ticks;
+    Lines subs;
+  };
+  const Case cases[] = {
+      {"alone", {{"INT0IF", true}}, {}},
+      {"beside_a_low_timer", {{"INT0IF", true}, {"TMR1IF", true}}, {"SUB TMR1IF", "	INC lows", "END SUB"}},
+      {"beside_a_high_timer", {{"INT0IF", true}, {"TMR1IF"}}, {"SUB TMR1IF", "	INC lows", "END SUB"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Lines program = {"DIM edges AS BYTE", "DIM lows AS BYTE", "DIM passes AS WORD", "edges = .0", "lows = .0",
+                     "passes = .0", "COUNT 1 RESET", "COUNT 1 ON", "top:", "	INC passes", "check:", "GOTO top",
+                     "SUB INT0IF", "	INC edges", "END SUB"};
+    program.insert(program.end(), k.subs.begin(), k.subs.end());
+    CellBuild b = BuildCell(program, chip.name,
+                            CellFolder("handler_claims_priorities", std::string("int0_count_") + k.name),
+                            Ticks(k.ticks, [](ProjectModel& m) {
+                              m.PinDirection[1][0] = 1;
+                              m.PinDirection[1][5] = 1;
+                              m.CounterSettings[1] = {1, 0, 1};
+                            }));
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    b.sim->Pins().SetInput("RB0", false);
+    b.sim->Pins().SetInput("RB5", false);
+    Cell c{chip, b};
+    ASSERT_TRUE(c.RunTo("check"));
+    const uint64_t t = b.sim->Cycles() + 500;
+    std::vector<std::pair<uint64_t, bool>> steps = {{0, false}};
+    for (int p = 0; p < 20; ++p) steps.insert(steps.end(), {{t + 5000 * p, true}, {t + 5000 * p + 2500, false}});
+    qorsim::PinWaveform wave("RB0", steps);
+    b.sim->Attach(wave);
+    // Counted edges at another period, now and then at the same cycle.
+    std::vector<std::pair<uint64_t, bool>> counted = {{0, false}};
+    for (int p = 0; p < 25; ++p) counted.insert(counted.end(), {{t + 4000 * p, true}, {t + 4000 * p + 2000, false}});
+    qorsim::PinWaveform pulses("RB5", counted);
+    b.sim->Attach(pulses);
+    b.sim->RunUntilCycle(t + 5000 * 20 + 1000);
+    ASSERT_TRUE(c.RunTo("check", 20000));
+    const uint32_t passes = c.Var("passes", 2);
+    c.sim().Step();
+    ASSERT_TRUE(c.RunTo("check", 20000));
+    EXPECT_NE(c.Var("passes", 2), passes) << "the main program stopped";
+    EXPECT_EQ(c.Var("edges"), 20u) << "INT0 edges served";
+    EXPECT_EQ(b.Value("COUNT1"), 25u) << "edges counted";
+    if (!k.subs.empty()) EXPECT_GT(c.Var("lows"), 0u) << "the timer handler";
+  }
+}
+
 // ---- The program enables a SUB itself
 
 // Builds `lines`, then `statement` in a loop beside the unticked `sub`, on a

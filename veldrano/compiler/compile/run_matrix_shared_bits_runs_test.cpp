@@ -202,4 +202,129 @@ TEST(RunMatrixSharedBits, OneWirePresenceBitIsTheMainPrograms) {
   }
 }
 
+// The 16F628A's software I2C with a PUT on both sides and the error bit
+// tested in the handler too: armed by the main program just before each of
+// its PUTs, the handler's PUT runs right after it, meets the memory busy
+// and sees its own error; the main program sees none of them.
+TEST(RunMatrixSharedBits, SoftwareI2cErrorBitTestedOnBothSides) {
+  const Chip& chip = *[] {
+    for (const Chip& k : kChips)
+      if (Is(k, {"16F628A"})) return &k;
+    return &kChips[0];
+  }();
+  const Lines program = {"DIM er AS BYTE", "DIM k AS BYTE", "DIM herr AS BYTE", "DIM hok AS BYTE",
+                         "DIM hruns AS BYTE", "DIM arm AS BYTE", "COUNT 1 RESET", "COUNT 1 ON", "er = .0", "herr = .0",
+                         "hok = .0", "hruns = .0", "arm = .0", "top:", "FOR k = .0 TO .5", "TMR0 = .230", "arm = .1",
+                         "PUT k, k",
+                         "IF I2C_Error = .1 THEN INC er", "PAUSE 10000", "NEXT", "done:", "GOTO done",
+                         "SUB T0IF", "IF arm = .0 THEN GOTO skip", "arm = .0", "PUT 0x0200, hruns",
+                         "IF I2C_Error = .1 THEN INC herr", "IF I2C_Error = .0 THEN INC hok", "skip:", "INC hruns",
+                         "END SUB"};
+  const Configure page = TimerAndCounter(chip, [&chip](ProjectModel& m) {
+    WireI2c(m, 1, Setting(chip, 1), Setting(chip, 2));
+  });
+  CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_bits", "i2c_both_put"), page);
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  LoadFactoryCalibration(*b.sim);
+  qorsim::I2cBus bus(Pin(chip, 1), Pin(chip, 2));
+  qorsim::I2cEeprom rom(qorsim::I2cEepromShape{2048, 16, 1, 3, 0}, 5000);
+  bus.AddDevice(rom);
+  b.sim->Attach(bus);
+  Cell c{chip, b};
+  ASSERT_TRUE(c.RunTo("top", 100000));
+  const uint64_t start = b.sim->Cycles() + 100;
+  const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
+  b.sim->Attach(*pulses);
+  ASSERT_TRUE(c.RunTo("done", 3000000));
+  for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(rom.At(k), k) << "byte " << k;
+  EXPECT_EQ(c.Var("er"), 0u) << "errors the main program saw";
+  EXPECT_EQ(c.Var("herr"), 6u) << "the handler's PUTs that met the memory busy";
+  EXPECT_EQ(c.Var("hok"), 0u);
+  EXPECT_EQ(rom.At(0x0200), 0xFFu) << "a handler's PUT was written";
+  EXPECT_GT(c.Var("hruns"), 6u);
+  ExpectAllCounted(b, chip, start);
+}
+
+// The 1-Wire reset on both sides of the 18F452 with the timer-0 handler at
+// low priority.
+TEST(RunMatrixSharedBits, OneWirePresenceBitBesideALowHandler) {
+  const Chip& chip = kChips[4];  // 18F452
+  ASSERT_TRUE(Is(chip, {"18F452"}));
+  const Lines program = {"DIM seen AS BYTE", "DIM passes AS BYTE", "DIM quiet AS BYTE", "DIM hruns AS BYTE",
+                         "DIM hseen AS BYTE", "COUNT 1 RESET", "COUNT 1 ON", "seen = .0", "passes = .0", "quiet = .0",
+                         "hruns = .0", "hseen = .0", "top:", "TMR0IE = .0", "TMR0L = .255", "OWRESET", "TMR0IE = .1",
+                         "PAUSE 1000", "IF OW_IOBit = .1 THEN INC seen", "INC passes", "PAUSE 3000",
+                         "IF passes < .8 THEN GOTO top", "done:", "GOTO done", "SUB TMR0IF", "quiet = .1", "OWRESET",
+                         "IF OW_IOBit = .1 THEN INC hseen", "quiet = .0", "INC hruns", "END SUB"};
+  const Configure page = TimerAndCounter(chip, [&chip](ProjectModel& m) {
+    m.OWire.Enable = true;
+    m.OWire.DQpin = Setting(chip, 3);
+    m.InterruptLowPriority[0] = 1;
+    m.AnyLowPriority = true;
+  });
+  CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_bits", "ow_low"), page);
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  PresenceForMain line(Pin(chip, 3), b.variables.at("quiet"));
+  b.sim->Attach(line);
+  Cell c{chip, b};
+  ASSERT_TRUE(c.RunTo("top", 100000));
+  const uint64_t start = b.sim->Cycles() + 100;
+  const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
+  b.sim->Attach(*pulses);
+  ASSERT_TRUE(c.RunTo("done", 3000000));
+  EXPECT_EQ(c.Var("seen"), 8u) << "presences the main program saw";
+  EXPECT_EQ(c.Var("hseen"), 0u) << "presences the handler saw";
+  EXPECT_EQ(line.Answered(), 8);
+  EXPECT_GE(line.Unanswered(), 8) << "the handler's resets";
+  EXPECT_EQ(c.Var("hruns"), static_cast<uint32_t>(line.Unanswered()));
+  ExpectAllCounted(b, chip, start);
+}
+
+// Three sides of the 18F452 reset the 1-Wire line: the main program, which
+// the line answers; the low timer-0 handler, which it does not; and the high
+// timer-1 handler, which it answers, run right after the low handler's reset
+// and before that handler tests its bit.
+TEST(RunMatrixSharedBits, OneWirePresenceBitAcrossBothPriorities) {
+  const Chip& chip = kChips[4];  // 18F452
+  ASSERT_TRUE(Is(chip, {"18F452"}));
+  const Lines program = {"DIM seen AS BYTE", "DIM passes AS BYTE", "DIM quiet AS BYTE", "DIM lruns AS BYTE",
+                         "DIM lseen AS BYTE", "DIM hruns AS BYTE", "DIM hseen AS BYTE", "DIM hq AS BYTE",
+                         "COUNT 1 RESET", "COUNT 1 ON", "seen = .0", "passes = .0", "quiet = .0", "lruns = .0",
+                         "lseen = .0", "hruns = .0", "hseen = .0", "top:", "TMR0IE = .0", "TMR0L = .255", "OWRESET",
+                         "TMR0IE = .1", "PAUSE 1000", "IF OW_IOBit = .1 THEN INC seen", "INC passes", "PAUSE 3000",
+                         "IF passes < .8 THEN GOTO top", "done:", "GOTO done", "SUB TMR0IF", "quiet = .1",
+                         "TMR1H = .253", "TMR1L = .0", "OWRESET", "IF OW_IOBit = .1 THEN INC lseen", "quiet = .0",
+                         "INC lruns", "END SUB", "SUB TMR1IF", "hq = quiet", "quiet = .0", "OWRESET",
+                         "IF OW_IOBit = .1 THEN INC hseen", "quiet = hq", "INC hruns", "END SUB"};
+  const Configure page = TimerAndCounter(chip, [&chip](ProjectModel& m) {
+    m.OWire.Enable = true;
+    m.OWire.DQpin = Setting(chip, 3);
+    m.InterruptLowPriority[0] = 1;
+    m.AnyLowPriority = true;
+    m.InterruptFlagBits[1] = "TMR1IF";
+    m.InterruptEnabled[1] = 1;
+    m.TimerSettings[1].Enable = 1;
+  });
+  CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_bits", "ow_both_levels"), page);
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  PresenceForMain line(Pin(chip, 3), b.variables.at("quiet"));
+  b.sim->Attach(line);
+  Cell c{chip, b};
+  ASSERT_TRUE(c.RunTo("top", 100000));
+  const uint64_t start = b.sim->Cycles() + 100;
+  const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
+  b.sim->Attach(*pulses);
+  ASSERT_TRUE(c.RunTo("done", 3000000));
+  EXPECT_EQ(c.Var("seen"), 8u) << "presences the main program saw";
+  EXPECT_EQ(c.Var("lseen"), 0u) << "presences the low handler saw";
+  EXPECT_GE(c.Var("lruns"), 8u);
+  EXPECT_GE(c.Var("hruns"), c.Var("lruns")) << "the high handler";
+  EXPECT_EQ(c.Var("hseen"), c.Var("hruns")) << "presences the high handler saw";
+  EXPECT_GE(line.Answered(), static_cast<int>(8 + c.Var("hruns")));
+  ExpectAllCounted(b, chip, start);
+}
+
 }  // namespace

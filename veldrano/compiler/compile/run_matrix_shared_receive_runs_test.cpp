@@ -64,4 +64,48 @@ TEST(RunMatrixSharedReceive, EveryByteReachesTheMainProgramBesideAReceiveHandler
   }
 }
 
+// Two bytes arrive together while the main program counts, filling the
+// receiver's two-place queue; the dispatch that skips the unenabled SUB runs
+// many times meanwhile and takes neither, and the main program reads both.
+TEST(RunMatrixSharedReceive, TwoQueuedBytesWaitForTheMainProgram) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
+    SCOPED_TRACE(chip.name);
+    const bool portB = Is(chip, {"16F628A"});
+    const Lines program = {"DIM b1 AS BYTE", "DIM b2 AS BYTE", "DIM seen AS BYTE", "DIM ticks AS BYTE",
+                           "DIM served AS BYTE", "DIM i AS BYTE", "DIM j AS BYTE", "ticks = .0", "served = .0", "seen = .0",
+                           "a:", "FOR i = .0 TO .40", "FOR j = .0 TO .250", "NEXT", "NEXT",
+                           "IF RCIF = .1 THEN seen = .1", "w1:", "IF RCIF = .0 THEN GOTO w1", "USART RECEIVE b1",
+                           "w2:", "IF RCIF = .0 THEN GOTO w2", "USART RECEIVE b2", "done:", "GOTO done",
+                           "SUB " + Timer0Flag(chip.name), "INC ticks", "END SUB", "SUB RCIF", "INC served",
+                           "END SUB"};
+    CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_receive", std::string("two_") + chip.name),
+                            [&chip, portB](ProjectModel& m) {
+                              WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
+                                        portB ? 1 : 2);
+                              m.InterruptFlagBits[0] = Timer0Flag(chip.name);
+                              m.InterruptEnabled[0] = 1;
+                              m.AnyInterruptEnabled = true;
+                              m.TimerSettings[0].Enable = 1;
+                              m.TimerSettings[0].Psa = 1;
+                              m.TimerSettings[0].LBit = 1;
+                            });
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    qorsim::HardwareUsart usart;
+    b.sim->Attach(usart);
+    Cell c{chip, b};
+    ASSERT_TRUE(c.RunTo("a", 100000));
+    usart.Receive('p');
+    usart.Receive('q');
+    ASSERT_TRUE(c.RunTo("done", 3000000));
+    EXPECT_EQ(c.Var("seen"), 1u) << "RCIF after the pause";
+    EXPECT_EQ(c.Var("b1"), uint32_t{'p'});
+    EXPECT_EQ(c.Var("b2"), uint32_t{'q'});
+    EXPECT_EQ(usart.LostBytes(), 0);
+    EXPECT_EQ(c.Var("served"), 0u) << "the receive handler ran";
+    EXPECT_GT(c.Var("ticks"), 5u) << "the timer-0 handler";
+  }
+}
+
 }  // namespace
