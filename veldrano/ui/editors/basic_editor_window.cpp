@@ -284,7 +284,9 @@ bool BasicEditorWindow::AskToClose() {
     const std::string question = DocumentName(PathLabel()) + " " + LoadTextPlus100(48);
     const MessageAnswer answer = messages_.Show(question, "", MessageIcon::None, MessageButtons::YesNo);
     // Closed without an answer, the box leaves the source open as it is.
-    if (answer == MessageAnswer::Cancel || (answer == MessageAnswer::Yes && Save() != SaveResult::Saved)) {
+    // Yes writes the file the question names: the program's edits are asked about next.
+    const auto saved = [this] { return hooks_.saveSource ? hooks_.saveSource() : Save(); };
+    if (answer == MessageAnswer::Cancel || (answer == MessageAnswer::Yes && saved() != SaveResult::Saved)) {
       return false;
     }
   }

@@ -17,6 +17,10 @@ struct EditorWindowHooks {
   // The File menu's Save command for the BASIC source (asks for a name when
   // the document has none); Cancelled when nothing was written.
   std::function<SaveResult()> saveDocument;
+  // The same for the source and its settings alone, the Yes of the close
+  // question that names the source: the assembler editor's edits are asked
+  // about on their own, naming its file.
+  std::function<SaveResult()> saveSource;
   // Whether the project's settings changed since they were last read or
   // saved: closing the BASIC editor then asks to save as for its text.
   std::function<bool()> settingsChanged;

@@ -110,8 +110,13 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   // ReOpen: the project its caption names (ProjectPath, or after New the
   // project open before).
   void ReopenProject();
-  // Saved, or Cancelled when nothing was written (a failure is reported).
+  // The Save command: the source, its settings and the assembler editor's
+  // program. Saved, or Cancelled when nothing was written (a failure is
+  // reported).
   SaveResult SaveDocument();
+  // The source and its settings alone: the Yes of a question that names the
+  // source; the assembler editor's edits have a question of their own.
+  SaveResult SaveSource();
   void SaveDocumentAs();
   // A change in the sheet, the set-up windows or the processor choice since
   // the project's settings were last read or saved.
@@ -199,6 +204,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   // The source (unless taken from disk) and its settings written under `path`,
   // which becomes the project's.
   SaveResult SaveUnder(const std::string& path, bool writeSource, bool writeSettings = true);
+  // Save and SaveSource: `withProgram` also writes the assembler editor's program.
+  SaveResult SaveProject(bool withProgram);
   // Whether the editor can hold the source's text; when not, says why.
   bool SourceLoadable(const std::string& path);
   // Open and ReOpen after the source is chosen; `readProcessorOnly` for none.

@@ -173,9 +173,10 @@ void MainWindow::OpenProject() {
                         MessageIcon::None, MessageButtons::YesNoCancel);
     if (answer == MessageAnswer::Cancel) return;
     // A save that did not happen keeps the source: nothing is opened over it.
-    if (answer == MessageAnswer::Yes && SaveDocument() != SaveResult::Saved) return;
+    if (answer == MessageAnswer::Yes && SaveSource() != SaveResult::Saved) return;
   }
-  // The program opened replaces the assembler editor's text as well.
+  // The program opened replaces the assembler editor's text as well: its
+  // edits have their own question, naming the program's file.
   if (!Editors().AsmEditsMayGo()) return;
   // A cancel, or a name without a file, changes nothing: the open windows stay.
   const std::string chosen = ChooseFile("Open", folder);
@@ -274,7 +275,11 @@ void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMis
   SettingsInStep();
 }
 
-SaveResult MainWindow::SaveDocument() {
+SaveResult MainWindow::SaveDocument() { return SaveProject(true); }
+
+SaveResult MainWindow::SaveSource() { return SaveProject(false); }
+
+SaveResult MainWindow::SaveProject(bool withProgram) {
   saveFailed_ = false;
   if (!Editors().BasicEditorLoaded()) return SaveResult::Cancelled;
   std::string path = Editors().BasicPathLabel();
@@ -296,7 +301,7 @@ SaveResult MainWindow::SaveDocument() {
   // the output of a failed build; a source whose .ASM would be the source
   // itself gets none written.
   const bool holdsProgram =
-      Editors().AsmEditorLoaded() && Editors().HasAsmText() && !Editors().AsmTextOfFailedBuild();
+      withProgram && Editors().AsmEditorLoaded() && Editors().HasAsmText() && !Editors().AsmTextOfFailedBuild();
   const std::optional<std::filesystem::path> asmPath = holdsProgram ? AsmPathOfSource(path) : std::nullopt;
   const DiskChoice program = asmPath ? AskAboutChangeOnDisk(*asmPath) : DiskChoice::Write;
   if (program == DiskChoice::Stop) return SaveResult::Cancelled;

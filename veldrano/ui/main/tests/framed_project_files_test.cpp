@@ -27,6 +27,7 @@
 #include <fstream>
 #include <map>
 #include <utility>
+#include <vector>
 #include <string>
 
 #include "common/profile_file.h"
@@ -423,6 +424,72 @@ TEST(FramedProjectFilesTest, EditsOfTheAssemblerEditorAreAskedAboutBeforeOpenAnd
   f.window->BuildAll();
   const std::string question = (f.folder / "P.ASM").string() + " " + LoadTextPlus100(48);
   EXPECT_EQ(boxes.texts, (std::vector<std::string>{question, question}));
+  EXPECT_EQ(FolderBytes(f.folder), files);
+  EXPECT_EQ(program.Text().rfind("; typed\n", 0), 0u);
+}
+
+// Answers the program's own message boxes in turn with the buttons given,
+// once each is framed, keeping its text and shooting the screen first as
+// the name beside its answer.
+class TurnAnsweringBoxes {
+ public:
+  explicit TurnAnsweringBoxes(std::vector<std::pair<QMessageBox::StandardButton, std::string>> turns)
+      : turns_(std::move(turns)) {
+    poll_.setInterval(50);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || box == answered_.data() || texts.size() >= turns_.size()) return;
+      answered_ = box;
+      WaitForFrame(*box);
+      const auto& [button, shot] = turns_[texts.size()];
+      texts.push_back(box->text().toStdString());
+      Shot(shot);
+      if (button == QMessageBox::Cancel) {
+        QApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      } else {
+        QMetaObject::invokeMethod(box->button(button), "click", Qt::QueuedConnection);
+      }
+    });
+    poll_.start();
+  }
+  std::vector<std::string> texts;
+
+ private:
+  std::vector<std::pair<QMessageBox::StandardButton, std::string>> turns_;
+  QTimer poll_;
+  QPointer<QMessageBox> answered_;
+};
+
+// The source and the program both edited, then Exit: the program's own
+// questions show on the desktop in turn, the source's first, the program's
+// next; No at the first writes nothing, Esc at the second keeps the program
+// open with both edits.
+TEST(FramedProjectFilesTest, BothEditorsEditedAreAskedAboutOneFileAtATime) {
+  AppFixture f("both_edits_asked", "", false, true);
+  f.window->Load();
+  WaitForFrame(*f.window);
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
+  f.SaveNewProject("P.MPT", "DIM n AS BYTE\r\nn = .3\r\n");
+  f.PickProcessor("16F877A");
+  qputenv("QT_QPA_PLATFORM", "offscreen");  // Halvoren runs without windows
+  f.window->BuildAll();
+  qputenv("QT_QPA_PLATFORM", platform);
+  ASSERT_TRUE(std::filesystem::exists(f.folder / "P.HEX"));
+  f.editors->OpenBasicEditorWindow()->editor->insertAt("' typed\n", 0, 0);
+  editors::CodeEditor& program = *f.editors->OpenAsmEditorWindow()->editor;
+  program.insertAt("; typed\n", 0, 0);
+  f.window->ShowAsmEditor();
+  RunEventsFor(200);
+  const std::map<std::string, std::string> files = FolderBytes(f.folder);
+
+  TurnAnsweringBoxes boxes({{QMessageBox::No, "both_edited_source_question"},
+                            {QMessageBox::Cancel, "both_edited_program_question"}});
+  f.window->ExitProgram();
+  RunEventsFor(200);
+  const std::string asked = " " + LoadTextPlus100(48);
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{(f.folder / "P.MPT").string() + asked,
+                                                   (f.folder / "P.ASM").string() + asked}));
   EXPECT_EQ(FolderBytes(f.folder), files);
   EXPECT_EQ(program.Text().rfind("; typed\n", 0), 0u);
 }

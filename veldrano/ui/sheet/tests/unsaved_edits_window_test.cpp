@@ -1,14 +1,18 @@
 // Edits not yet saved, in the BASIC editor, the assembler editor or the
 // sheet, before a command that would drop or replace them: New, Open,
-// ReOpen, Exit and Build all, each with each kind of edit, answered with
-// Esc, Yes and (Build all) No.
+// ReOpen, Exit, the BASIC editor's close box and Build all, each with each
+// kind of edit, answered with Esc, Yes and No; with both editors edited each
+// Yes writes only the file its question names.
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,7 +52,7 @@ std::string Texts(const MemoryMessageBox& messages) {
 }
 
 enum class Edit { Source, Program, Sheet };
-enum class Command { New, Open, ReOpen, Exit, BuildAll };
+enum class Command { New, Open, ReOpen, Exit, BuildAll, CloseBox };
 
 // P.MPT on a 16F877A, built, with other.MPT beside it to open.
 struct Project {
@@ -92,6 +96,7 @@ struct Project {
       case Command::ReOpen: app.window->ReopenProject(); break;
       case Command::Exit: app.window->ExitProgram(); break;
       case Command::BuildAll: app.window->BuildAll(); break;
+      case Command::CloseBox: app.editors->OpenBasicEditorWindow()->parentWidget()->close(); break;
     }
     QApplication::processEvents();
   }
@@ -259,39 +264,130 @@ TEST(UnsavedEditsTest, BuildAllRefusesToKeepTheEditsInAFileOfTheBuild) {
   EXPECT_TRUE(fs::exists(p.hex));
 }
 
-// Open with the source and the program both edited: the source's question
-// comes first, and its Yes saves the program with it; after No the program
-// is asked about on its own, and Esc there keeps both edits and the project.
-TEST(UnsavedEditsTest, OpenWithTheSourceAndTheProgramBothEdited) {
+// A checksum of every file of the project folder.
+std::map<std::string, std::uint64_t> Checksums(const fs::path& folder) {
+  std::map<std::string, std::uint64_t> sums;
+  for (const auto& [name, bytes] : FolderBytes(folder)) {
+    std::uint64_t sum = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char c : bytes) sum = (sum ^ c) * 1099511628211ull;
+    sums[name] = sum;
+  }
+  return sums;
+}
+
+// The files whose checksum differs between two looks at the folder.
+std::set<std::string> Written(const std::map<std::string, std::uint64_t>& before,
+                              const std::map<std::string, std::uint64_t>& after) {
+  std::set<std::string> written;
+  for (const auto& [name, sum] : after)
+    if (!before.contains(name) || before.at(name) != sum) written.insert(name);
+  for (const auto& [name, sum] : before)
+    if (!after.contains(name)) written.insert(name + " (removed)");
+  return written;
+}
+
+constexpr Case kQuestioningCommands[] = {{Command::Exit, "Exit"},
+                                         {Command::Open, "Open"},
+                                         {Command::ReOpen, "ReOpen"},
+                                         {Command::New, "New"},
+                                         {Command::CloseBox, "close box"}};
+
+// The program's edits still in their editor, not written.
+bool ProgramEditsPending(Project& p) {
+  editors::AsmEditorWindow* w = p.app.editors->OpenAsmEditorWindow();
+  return w && w->HoldsEdits();
+}
+
+// The source and the program both edited: the source's question comes first
+// and its Yes writes the source alone; the program's question, naming the
+// .ASM, comes next whatever the first answer, and only its Yes writes the
+// .ASM. Esc at either stops the command, the edits not written kept.
+TEST(UnsavedEditsTest, BothEditorsEditedEachYesWritesOnlyTheFileItsQuestionNames) {
+  using A = MessageAnswer;
   const struct {
     const char* name;
-    std::vector<MessageAnswer> answers;
-    std::size_t questions;
-    bool saved, opened;
-  } cases[] = {
-      {"Yes", {MessageAnswer::Yes}, 1, true, true},
-      {"No No", {MessageAnswer::No, MessageAnswer::No}, 2, false, true},
-      {"No Esc", {MessageAnswer::No, MessageAnswer::Cancel}, 2, false, false},
-      {"Esc", {MessageAnswer::Cancel}, 1, false, false},
+    std::vector<MessageAnswer> answers;  // at the source's question, then at the program's
+  } rows[] = {
+      {"Yes Yes", {A::Yes, A::Yes}}, {"No No", {A::No, A::No}},   {"Esc", {A::Cancel}},
+      {"Yes No", {A::Yes, A::No}},   {"No Yes", {A::No, A::Yes}}, {"Yes Esc", {A::Yes, A::Cancel}},
+      {"No Esc", {A::No, A::Cancel}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Project p(std::string("open_both_") + c.name);
-    p.Make(Edit::Source);
-    p.Make(Edit::Program);
-    const std::map<std::string, std::string> files = FolderBytes(p.app.folder);
-    p.app.messages.answers = {c.answers.begin(), c.answers.end()};
-    p.Run(Command::Open);
-    ASSERT_EQ(p.app.messages.shown.size(), c.questions) << Texts(p.app.messages);
-    EXPECT_EQ(p.app.messages.shown[0].text, QuestionStart(p, Command::Open, Edit::Source));
-    if (c.questions == 2) EXPECT_EQ(p.app.messages.shown[1].text, QuestionStart(p, Command::Open, Edit::Program));
-    EXPECT_EQ(p.EditSaved(Edit::Source), c.saved);
-    EXPECT_EQ(p.EditSaved(Edit::Program), c.saved);
-    if (!c.saved) EXPECT_EQ(FolderBytes(p.app.folder), files);
-    EXPECT_EQ(p.app.model->ProjectPath, (c.opened ? p.other : p.source).string());
-    if (!c.opened) {
-      EXPECT_TRUE(p.EditHeld(Edit::Source));
-      EXPECT_TRUE(p.EditHeld(Edit::Program));
+  for (const Case& c : kQuestioningCommands) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(c.name) + ", answers " + row.name);
+      Project p(std::string("both_") + c.name + "_" + row.name);
+      p.Make(Edit::Source);
+      p.Make(Edit::Program);
+      const std::map<std::string, std::uint64_t> before = Checksums(p.app.folder);
+      p.app.messages.answers = {row.answers.begin(), row.answers.end()};
+      p.Run(c.command);
+
+      ASSERT_EQ(p.app.messages.shown.size(), row.answers.size()) << Texts(p.app.messages);
+      EXPECT_EQ(p.app.messages.shown[0].text, QuestionStart(p, c.command, Edit::Source));
+      if (row.answers.size() == 2) EXPECT_EQ(p.app.messages.shown[1].text, QuestionStart(p, c.command, Edit::Program));
+      std::set<std::string> named;
+      if (row.answers[0] == A::Yes) named.insert("P.MPT");
+      if (row.answers.size() == 2 && row.answers[1] == A::Yes) named.insert("P.ASM");
+      EXPECT_EQ(Written(before, Checksums(p.app.folder)), named);
+      EXPECT_EQ(p.EditSaved(Edit::Source), named.contains("P.MPT"));
+      EXPECT_EQ(p.EditSaved(Edit::Program), named.contains("P.ASM"));
+
+      const bool done = row.answers.back() != A::Cancel;
+      EXPECT_EQ(ProgramEditsPending(p), !done);
+      if (!done) {
+        EXPECT_TRUE(p.EditHeld(Edit::Source));
+        EXPECT_EQ(p.app.model->ProjectPath, p.source.string());
+      } else if (c.command == Command::Open) {
+        EXPECT_EQ(p.app.model->ProjectPath, p.other.string());
+      } else if (c.command == Command::New) {
+        EXPECT_EQ(p.app.model->ProjectPath, "");
+      }
+    }
+  }
+}
+
+// The source changed on disk by another program, then both editors edited:
+// Yes at the source's question asks about the change on disk, naming the
+// source, and only its Yes writes the source (No takes the file on disk, Esc
+// stops the command); the program's question, naming the .ASM, comes after
+// it, and only its Yes writes the .ASM.
+TEST(UnsavedEditsTest, AfterTheChangedOnDiskQuestionEachFileIsWrittenOnlyByTheYesNamingIt) {
+  using A = MessageAnswer;
+  constexpr const char* kFromElsewhere = "' from elsewhere\r\n";
+  const struct {
+    const char* name;
+    std::vector<MessageAnswer> answers;  // after Yes at the source's question: on disk, then the program's
+  } rows[] = {
+      {"disk Yes, Yes", {A::Yes, A::Yes}}, {"disk Yes, No", {A::Yes, A::No}}, {"disk Yes, Esc", {A::Yes, A::Cancel}},
+      {"disk No, Yes", {A::No, A::Yes}},   {"disk No, No", {A::No, A::No}},   {"disk No, Esc", {A::No, A::Cancel}},
+      {"disk Esc", {A::Cancel}},
+  };
+  for (const Case& c : kQuestioningCommands) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(c.name) + ", answers Yes, " + row.name);
+      Project p(std::string("disk_") + c.name + "_" + row.name);
+      std::ofstream(p.source, std::ios::binary | std::ios::app) << kFromElsewhere;
+      const std::string outside = Bytes(p.source);
+      p.Make(Edit::Source);
+      p.Make(Edit::Program);
+      const std::map<std::string, std::uint64_t> before = Checksums(p.app.folder);
+      p.app.messages.answers = {A::Yes};
+      p.app.messages.answers.insert(p.app.messages.answers.end(), row.answers.begin(), row.answers.end());
+      p.Run(c.command);
+
+      ASSERT_EQ(p.app.messages.shown.size(), 1 + row.answers.size()) << Texts(p.app.messages);
+      EXPECT_EQ(p.app.messages.shown[0].text, QuestionStart(p, c.command, Edit::Source));
+      EXPECT_EQ(p.app.messages.shown[1].text.rfind(p.source.string() + "\r\nhas been changed on disk", 0), 0u)
+          << p.app.messages.shown[1].text;
+      if (row.answers.size() == 2) EXPECT_EQ(p.app.messages.shown[2].text, QuestionStart(p, c.command, Edit::Program));
+      std::set<std::string> named;
+      if (row.answers[0] == A::Yes) named.insert("P.MPT");
+      if (row.answers.size() == 2 && row.answers[1] == A::Yes) named.insert("P.ASM");
+      EXPECT_EQ(Written(before, Checksums(p.app.folder)), named);
+      EXPECT_EQ(p.EditSaved(Edit::Source), named.contains("P.MPT"));
+      if (!named.contains("P.MPT")) EXPECT_EQ(Bytes(p.source), outside);
+      EXPECT_EQ(p.EditSaved(Edit::Program), named.contains("P.ASM"));
+      EXPECT_EQ(ProgramEditsPending(p), row.answers.back() == A::Cancel);
     }
   }
 }
