@@ -145,8 +145,10 @@ TypedChoice FindTypedChoice(const ChoiceList& list, const std::string& typed) {
 ListAfter ChoiceListTypedEnter(WizardContext& context, const EditedRow& edited, const ChoiceList& list,
                                const std::string& typed) {
   if (!IsPinChoice(edited, list)) return ListAfter::StaysOpen;
-  if (const int named = FindTypedChoice(list, typed).named; named != 0) {
-    ChoiceListClicked(context, edited, list, named);
+  // The item named, else the first one the text begins, which the list marks.
+  const TypedChoice found = FindTypedChoice(list, typed);
+  if (const int taken = found.named != 0 ? found.named : found.begun; taken != 0) {
+    ChoiceListClicked(context, edited, list, taken);
     return ListAfter::Closes;
   }
   const std::string text = vb::Trim(typed) + " is no " + PinListKind(edited.EditorKey()) + " of the " +

@@ -48,8 +48,9 @@ struct TypedChoice {
 TypedChoice FindTypedChoice(const ChoiceList& list, const std::string& typed);
 
 // Enter after a text was typed into a pin list: the item it names is taken
-// as a click takes it; a text that names no item is refused with a message
-// naming the chip, and the list stays open. Other lists take no typed text.
+// as a click takes it, else the first item it begins (the one marked); a
+// text that begins no item is refused with a message naming the chip, and
+// the list stays open. Other lists take no typed text.
 ListAfter ChoiceListTypedEnter(WizardContext& context, const EditedRow& edited, const ChoiceList& list,
                                const std::string& typed);
 

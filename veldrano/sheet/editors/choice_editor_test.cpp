@@ -243,8 +243,9 @@ TEST_F(ChoiceEditorTest, EnterInAListOfOtherItemsStoresNothing) {
 }
 
 // A text typed into a pin list and Enter: the pin it names is stored as if
-// clicked, whatever its letter case; a pin the chip lacks, or a part of a
-// pin's name, is refused with a message naming the chip and stores nothing.
+// clicked, whatever its letter case, and a part of a pin's name takes the
+// first pin it begins; a pin the chip lacks is refused with a message naming
+// the chip and stores nothing.
 TEST_F(ChoiceEditorTest, ATypedPinIsTakenOrRefused) {
   ProjectModel model = ProjectWith("16F84A");
   const SheetPage page = PageOf({{"Rx pin", "porte07"}, {"Baud rate", "boud232"}});
@@ -256,7 +257,10 @@ TEST_F(ChoiceEditorTest, ATypedPinIsTakenOrRefused) {
       {"PORTB,0", "PORTB,0", ""},
       {" portb,7 ", "PORTB,7", ""},
       {"PORTE,7", std::nullopt, "PORTE,7 is no pin of the 16F84A: pick one from the list."},
-      {"PORTB,", std::nullopt, "PORTB, is no pin of the 16F84A: pick one from the list."},
+      {"PortA,1", "PORTA,1", ""},
+      {"PORTB,", "PORTB,0", ""},
+      {"portb,", "PORTB,0", ""},
+      {"PORTB,8", std::nullopt, "PORTB,8 is no pin of the 16F84A: pick one from the list."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

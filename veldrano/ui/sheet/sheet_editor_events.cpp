@@ -172,6 +172,18 @@ bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
       typed_.chop(1);
       ShowTyped();
       return true;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+      // Shift for a capital (and the other modifiers) moves nothing: the
+      // text typed so far stays.
+      return false;
     default: {
       const QString text = event->text();
       const bool printable = text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() != 127;

@@ -159,6 +159,67 @@ TEST_F(CommPagesWindowTest, APinRowTakesATypedPinAndEnter) {
   }
 }
 
+// Typed as on a keyboard: each capital with Shift pressed before it (a key
+// of its own, with no text) and let go after it.
+void TypeWithShift(QWidget* list, const QString& text) {
+  for (QChar ch : text) {
+    const bool capital = ch.isUpper();
+    const int key = ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : ch.unicode();
+    if (capital) {
+      QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+      QApplication::sendEvent(list, &shift);
+    }
+    QKeyEvent press(QEvent::KeyPress, key, capital ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(list, &press);
+    if (capital) {
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+      QApplication::sendEvent(list, &release);
+    }
+    QApplication::processEvents();
+  }
+}
+
+// A pin typed in capitals, in small letters or mixed, with Shift pressed for
+// each capital, heads the list as typed and Enter takes the pin it names; the
+// start of a pin's name and Enter takes the item it marks. The LCD and USART
+// pages of a 16F84A.
+TEST_F(CommPagesWindowTest, APinTypedInCapitalsOrNotAndEnter) {
+  const struct {
+    const char* page;
+    const char* caption;
+    const char* row;
+    std::function<std::string(const ProjectModel&)> stored;
+  } pages[] = {
+      {"lcd", "LCD", "RS", [](const ProjectModel& m) { return m.PinAssignment[0]; }},
+      {"rs232", "RS232", "Tx pin", [](const ProjectModel& m) { return m.Rs232Settings.Cob2; }},
+  };
+  const struct {
+    const char* typed;
+    const char* taken;
+  } cells[] = {{"PORTA,1", "PORTA,1"}, {"porta,1", "PORTA,1"}, {"PortA,1", "PORTA,1"}, {"PORTB,", "PORTB,0"}};
+  for (const auto& page : pages) {
+    for (const auto& cell : cells) {
+      SCOPED_TRACE(std::string(page.page) + ": " + cell.typed);
+      PeripheralSheet& sheet = Open("16F84A", page.page, page.caption);
+      QTreeWidget* list = sheet.ChoiceList();
+      ASSERT_NE(page.stored(model), cell.taken) << "the row's pin before";
+      sheet.RowClicked(SheetRowOf(sheet, page.row));
+      sheet.OpenChoiceList();
+      ASSERT_TRUE(list->isVisible());
+      TypeWithShift(list, cell.typed);
+      EXPECT_EQ(list->headerItem()->text(0), cell.typed);
+      ASSERT_NE(list->currentItem(), nullptr);
+      EXPECT_TRUE(list->currentItem()->text(0).startsWith(QString(cell.typed).toUpper()));
+      PressKey(list, Qt::Key_Return, "\r");
+      EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
+      boxes.shown.clear();
+      EXPECT_FALSE(list->isVisible());
+      EXPECT_EQ(page.stored(model), cell.taken);
+      EXPECT_EQ(SheetValueOf(sheet, page.row), cell.taken);
+    }
+  }
+}
+
 // The baud-rate list is no pin list: a typed digit moves its selection and
 // heads nothing, and Enter closes it without storing; a click stores.
 TEST_F(CommPagesWindowTest, TheBaudRateListTakesNoTypedText) {
