@@ -124,26 +124,48 @@ TEST(HelpSheet, TheRowsAPageSaysAreMissingAreNotOnTheSheet) {
 }
 
 // The sheet page: a pin typed into a pin list takes the item it names in
-// capitals or not, and one the chip lacks is refused with the message the
-// page quotes.
+// capitals or not, or the item its start marks, as the page's examples say;
+// one the chip lacks is refused with the message the page quotes.
 TEST(HelpSheet, ATypedPinIsTakenOrRefusedAsTheSheetPageSays) {
   static const std::regex kRefused(R"re(<q class="pin-refused" data-device="([^"]+)" data-typed="([^"]+)">([^<]+)</q>)re");
+  static const std::regex kTaken(
+      R"re(<span class="pin-taken"\s+data-device="([^"]+)"\s+data-typed="([^"]+)"\s+data-pin="([^"]+)">)re");
+  using veldrano::sheet::ChoiceListTypedEnter;
+  using veldrano::sheet::ListAfter;
+  // The LCD page's RS row on a new project of `device`, its list open.
+  struct RsRow {
+    explicit RsRow(const std::string& device) : model(ProjectWith(device)), sheet(model, SheetPages()) {
+      sheet.context.currentPageKey = "lcd";
+      page = BuildPage(sheet.context, "lcd", "LCD");
+      EXPECT_EQ(page.rows[1].name, "RS");
+      pins = *veldrano::sheet::OpenChoiceList(sheet.context, page.rows[1].editorKey);
+    }
+    ListAfter Enter(const std::string& typed) { return ChoiceListTypedEnter(sheet.context, {page, 2}, pins, typed); }
+    veldrano::ProjectModel model;
+    Sheet sheet;
+    veldrano::sheet::SheetPage page;
+    veldrano::sheet::ChoiceList pins;
+  };
+
   const std::string html = ReadFile(kHelp / "sheet.html");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(html, m, kRefused));
-  veldrano::ProjectModel model = ProjectWith(m[1].str());
-  Sheet sheet(model, SheetPages());
-  sheet.context.currentPageKey = "lcd";
-  const veldrano::sheet::SheetPage page = BuildPage(sheet.context, "lcd", "LCD");
-  ASSERT_EQ(page.rows[1].name, "RS");
-  const veldrano::sheet::ChoiceList pins = *veldrano::sheet::OpenChoiceList(sheet.context, page.rows[1].editorKey);
-  using veldrano::sheet::ChoiceListTypedEnter;
-  using veldrano::sheet::ListAfter;
-  EXPECT_EQ(ChoiceListTypedEnter(sheet.context, {page, 2}, pins, m[2].str()), ListAfter::StaysOpen);
-  ASSERT_EQ(sheet.host.boxes.shown.size(), 1u);
-  EXPECT_EQ(sheet.host.boxes.shown[0].text, Unescape(m[3].str()));
-  EXPECT_EQ(ChoiceListTypedEnter(sheet.context, {page, 2}, pins, "portb,0"), ListAfter::Closes);
-  EXPECT_EQ(model.PinAssignment[0], "PORTB,0");
+  RsRow refused(m[1].str());
+  EXPECT_EQ(refused.Enter(m[2].str()), ListAfter::StaysOpen);
+  ASSERT_EQ(refused.sheet.host.boxes.shown.size(), 1u);
+  EXPECT_EQ(refused.sheet.host.boxes.shown[0].text, Unescape(m[3].str()));
+
+  int taken = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kTaken); it != std::sregex_iterator(); ++it) {
+    ++taken;
+    SCOPED_TRACE((*it)[2].str());
+    RsRow row((*it)[1].str());
+    EXPECT_NE(row.model.PinAssignment[0], (*it)[3].str()) << "the row's pin before";
+    EXPECT_EQ(row.Enter((*it)[2].str()), ListAfter::Closes);
+    EXPECT_EQ(row.model.PinAssignment[0], (*it)[3].str());
+    EXPECT_TRUE(row.sheet.host.boxes.shown.empty());
+  }
+  EXPECT_GE(taken, 3);
 }
 
 }  // namespace

@@ -33,9 +33,13 @@
 #include <set>
 #include <thread>
 
+#include "basic_program.h"
 #include "help_pages.h"
+#include "pin_waveform.h"
+#include "symbol_loader.h"
 #include "veldrano/base/clock.h"
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/project/model/settings_file.h"
 #include "veldrano/ui/controls/x_frame.h"
 #include "veldrano/ui/editors/basic_editor_window.h"
 #include "veldrano/ui/editors/code_editor.h"
@@ -655,6 +659,105 @@ TEST(HelpWindow, EditsOfTheAssemblerEditorAreAskedAboutAsTheGettingStartedPageSa
     EXPECT_EQ(ReadFile(program), built);
     EXPECT_EQ(f.editors->OpenAsmEditorWindow()->editor->Text().rfind("; mine\n", 0), 0u);
   }
+}
+
+// The getting-started page: with the source and the assembler editor both
+// edited, each command it names asks about the source first, whose Yes
+// writes the source and not the .ASM, then about the .ASM, whose No leaves it.
+TEST(HelpWindow, BothEditorsEditedAreAskedAboutAsTheGettingStartedPageSays) {
+  static const std::regex kBoth(R"re(<span class="both-asked" data-commands="([^"]+)">)re");
+  const std::string html = ReadFile(kHelp / "getting_started.html");
+  std::smatch both;
+  ASSERT_TRUE(std::regex_search(html, both, kBoth));
+  const std::map<std::string, std::function<void(AppFixture&)>> commands = {
+      {"New", [](AppFixture& f) { f.window->LoadNewDoc(); }},
+      {"Open", [](AppFixture& f) { f.window->OpenProject(); }},
+      {"ReOpen", [](AppFixture& f) { f.window->ReopenProject(); }},
+      {"Exit", [](AppFixture& f) { f.window->ExitProgram(); }},
+  };
+  std::istringstream named(both[1].str());
+  int n = 0;
+  for (std::string command; named >> command; ++n) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(commands.count(command)) << "no such command";
+    AppFixture f("help_both_asked_" + command);
+    f.window->Load();
+    f.PickProcessor("16F877A");
+    f.SaveNewProject("name.MPT", "TRISB = .0\r\n");
+    f.model->OscillatorHz = "4000000";
+    f.window->BuildAll();
+    const std::filesystem::path source = f.folder / "name.MPT";
+    const std::filesystem::path program = f.folder / "name.ASM";
+    const std::string built = ReadFile(program);
+    f.messages.shown.clear();
+    f.editors->OpenBasicEditorWindow()->editor->insertAt("' mine\n", 0, 0);
+    f.editors->OpenAsmEditorWindow()->editor->insertAt("; mine\n", 0, 0);
+    f.messages.answers = {veldrano::MessageAnswer::Yes, veldrano::MessageAnswer::No};
+    f.nextFile = "";  // Open's dialog cancelled
+    commands.at(command)(f);
+    QApplication::processEvents();
+    ASSERT_EQ(f.messages.shown.size(), 2u);
+    EXPECT_EQ(f.messages.shown[0].text.rfind(source.string() + " ", 0), 0u) << f.messages.shown[0].text;
+    EXPECT_EQ(f.messages.shown[1].text.rfind(program.string() + " ", 0), 0u) << f.messages.shown[1].text;
+    EXPECT_EQ(ReadFile(source).rfind("' mine\r\n", 0), 0u);
+    EXPECT_EQ(ReadFile(program), built);
+  }
+  EXPECT_EQ(n, 4);
+}
+
+// The set-up windows page: which of INTF's two lines is which edge of INT0.
+// The line is ticked in the Interrupt window, the program is built with the
+// records the window leaves, and on the simulator its handler counts the
+// pin's rise or its fall as the page says, never the other.
+TEST(HelpWindow, EachLineOfIntfIsTheEdgeTheSetupWindowsPageSays) {
+  static const std::regex kEdge(
+      R"re(<span class="interrupt-edge" data-device="([^"]+)" data-line="([^"]+)" data-pin="([^"]+)" data-edge="(rising|falling)">)re");
+  const std::string html = ReadFile(kHelp / "setup_windows.html");
+  std::set<std::string> edges;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kEdge); it != std::sregex_iterator(); ++it) {
+    const std::string device = (*it)[1].str(), line = (*it)[2].str(), pin = (*it)[3].str(), edge = (*it)[4].str();
+    SCOPED_TRACE(device + " " + line);
+    edges.insert(edge);
+    veldrano::setup::SetupApp app("help_intf_" + line);
+    app.PickProcessor(device);
+    veldrano::setup::InterruptWindow* w = app.Open();
+    ASSERT_NE(w, nullptr);
+    QListWidgetItem* item = nullptr;
+    int rows = 0;
+    for (int row = 0; row < w->interruptList->count(); ++row) {
+      const QString text = w->interruptList->item(row)->text();
+      if (text.startsWith("INTF ") && text.endsWith(QString::fromStdString(" " + line + " pin INT0"))) {
+        item = w->interruptList->item(row);
+        ++rows;
+      }
+    }
+    ASSERT_EQ(rows, 1);
+    item->setCheckState(Qt::Checked);
+    QApplication::processEvents();
+    const veldrano::ProjectModel ticked = *app.model;
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM edges AS BYTE", "edges = .0", "top:", "GOTO top", "SUB INTF", "INC edges", "END SUB"}, device,
+        Scratch("intf_" + line), [&ticked](veldrano::ProjectModel& m) {
+          m.InterruptEnabled = ticked.InterruptEnabled;
+          m.InterruptLowPriority = ticked.InterruptLowPriority;
+          m.InterruptFlagBits = ticked.InterruptFlagBits;
+          m.InterruptSubNames = ticked.InterruptSubNames;
+          m.AnyInterruptEnabled = ticked.AnyInterruptEnabled;
+          for (auto& port : m.PinDirection) port.fill(1);
+          // The compile reads the settings file again.
+          veldrano::MemoryMessageBox messages;
+          ASSERT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
+        });
+    qorsim::PinWaveform wave(pin, {{0, false}, {20'000, true}, {40'000, false}});
+    p.sim->Attach(wave);
+    const uint32_t counted = qorsim::CblockAddresses(p.asmLines).at("edges");
+    const int afterRise = edge == "rising" ? 1 : 0;
+    for (const auto& [cycle, runs] : {std::pair{19'000u, 0}, {39'000u, afterRise}, {60'000u, 1}}) {
+      p.sim->RunUntilCycle(cycle);
+      EXPECT_EQ(p.sim->Read(counted), runs) << "at cycle " << cycle;
+    }
+  }
+  EXPECT_EQ(edges, (std::set<std::string>{"rising", "falling"}));
 }
 
 // The set-up windows page: the Interrupt window's Low Priority column on the

@@ -6,6 +6,7 @@
 // tests/framed_screen_run.sh, once for each screen size.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
