@@ -288,6 +288,7 @@ bool AsmEditorWindow::AskToClose() {
   const std::string path = PathLabel();
   const MessageAnswer answer = AskAboutEdits();
   if (answer == MessageAnswer::Cancel) return false;
+  if (answer == MessageAnswer::Yes && hooks_.saveProgram) return hooks_.saveProgram() == SaveResult::Saved;
   if (answer == MessageAnswer::Yes && (path.empty() || !editor->EditorSaveFile(path, true))) {
     messages_->Show(DocumentName(path) + " - the file could not be written.", "", MessageIcon::Critical,
                     MessageButtons::Ok);

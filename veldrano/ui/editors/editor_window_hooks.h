@@ -21,6 +21,11 @@ struct EditorWindowHooks {
   // question that names the source: the assembler editor's edits are asked
   // about on their own, naming its file.
   std::function<SaveResult()> saveSource;
+  // The Yes of the assembler editor's question about its edits: the program
+  // written as Save writes it, asking first when another program changed the
+  // file on disk (No there keeps the file and drops the edits); Cancelled
+  // when the command is to stop.
+  std::function<SaveResult()> saveProgram;
   // Whether the project's settings changed since they were last read or
   // saved: closing the BASIC editor then asks to save as for its text.
   std::function<bool()> settingsChanged;

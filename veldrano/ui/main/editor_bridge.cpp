@@ -57,6 +57,7 @@ void EditorBridge::Attach(MainWindow& window) {
   hooks.popupEditMenu = [&window] { window.Popup(); };
   hooks.saveDocument = [&window] { return window.SaveDocument(); };
   hooks.saveSource = [&window] { return window.SaveSource(); };
+  hooks.saveProgram = [&window] { return window.SaveProgram(); };
   hooks.settingsChanged = [&window] { return window.ProjectSettingsChanged(); };
   hooks.leftPanelColor = [&window] { return window.Panel()->content->palette().color(QPalette::Window); };
   hooks.closeOutputWindow = [&window] { window.Tools().Output().Unload(); };

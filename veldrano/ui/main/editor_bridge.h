@@ -73,7 +73,7 @@ class EditorBridge final : public MainEditors,
   int AsmLineCount() override;
   void GoToAsmLine(int index) override;
 
-  // AsmEditorAccess (the rest is shared with MainEditors)
+  // AsmEditorAccess (shared with MainEditors)
   std::string AsmPathLabel() override;
 
   // CompileWindows

@@ -59,6 +59,7 @@ class MainEditors {
   virtual void ReloadAsmIncludes() = 0;
   virtual std::string BasicPathLabel() = 0;
   virtual void SetBasicPathLabel(const std::string& path) = 0;
+  virtual std::string AsmPathLabel() = 0;
   virtual void SetAsmPathLabel(const std::string& path) = 0;
   // Writes the editor's text, replacing the file; false when not written.
   virtual bool SaveBasicText(const std::filesystem::path& path) = 0;
@@ -107,6 +108,7 @@ class NoMainEditors final : public MainEditors {
   void ReloadAsmIncludes() override {}
   std::string BasicPathLabel() override { return {}; }
   void SetBasicPathLabel(const std::string&) override {}
+  std::string AsmPathLabel() override { return {}; }
   void SetAsmPathLabel(const std::string&) override {}
   bool SaveBasicText(const std::filesystem::path&) override { return false; }
   bool SaveAsmText(const std::filesystem::path&) override { return false; }

@@ -117,6 +117,9 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   // The source and its settings alone: the Yes of a question that names the
   // source; the assembler editor's edits have a question of their own.
   SaveResult SaveSource();
+  // The assembler editor's program alone, the Yes of the question that names
+  // it: a file another program changed is asked about first.
+  SaveResult SaveProgram();
   void SaveDocumentAs();
   // A change in the sheet, the set-up windows or the processor choice since
   // the project's settings were last read or saved.

@@ -324,6 +324,22 @@ SaveResult MainWindow::SaveProject(bool withProgram) {
   return SaveResult::Saved;
 }
 
+SaveResult MainWindow::SaveProgram() {
+  const std::filesystem::path path = Editors().AsmPathLabel();
+  const DiskChoice program = path.empty() ? DiskChoice::Write : AskAboutChangeOnDisk(path);
+  if (program == DiskChoice::Stop) return SaveResult::Cancelled;
+  if (program == DiskChoice::TakeFromDisk) {
+    Editors().OpenAsmFile(path);
+    return SaveResult::Saved;
+  }
+  if (path.empty() || !Editors().SaveAsmText(path)) {
+    messages_->Show(editors::DocumentName(path.string()) + " - the file could not be written.", "",
+                    MessageIcon::Critical, MessageButtons::Ok);
+    return SaveResult::Cancelled;
+  }
+  return SaveResult::Saved;
+}
+
 void MainWindow::TakeSettingsFromDisk() {
   // As Open reads them: the processor they name is loaded with them.
   ResetDeviceAndCompilerState(model_, *this);

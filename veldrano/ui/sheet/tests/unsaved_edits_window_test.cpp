@@ -392,6 +392,43 @@ TEST(UnsavedEditsTest, AfterTheChangedOnDiskQuestionEachFileIsWrittenOnlyByTheYe
   }
 }
 
+// The program changed on disk by another program, then edited in the
+// assembler editor: Yes at the program's question asks about the change on
+// disk, naming the .ASM, as Save does; its Yes writes the edits over the
+// file, No keeps the file on disk and the command goes on, Esc writes nothing
+// and stops the command.
+TEST(UnsavedEditsTest, TheProgramsYesAsksAboutAProgramChangedOnDisk) {
+  using A = MessageAnswer;
+  constexpr const char* kFromElsewhere = "; from elsewhere\r\n";
+  const struct {
+    const char* name;
+    MessageAnswer onDisk;
+  } rows[] = {{"Yes", A::Yes}, {"No", A::No}, {"Esc", A::Cancel}};
+  for (const Case& c : kQuestioningCommands) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(c.name) + ", Yes, then " + row.name + " at the change on disk");
+      Project p(std::string("asm_disk_") + c.name + "_" + row.name);
+      std::ofstream(p.program, std::ios::binary | std::ios::app) << kFromElsewhere;
+      const std::string outside = Bytes(p.program);
+      p.Make(Edit::Program);
+      const std::map<std::string, std::uint64_t> before = Checksums(p.app.folder);
+      p.app.messages.answers = {A::Yes, row.onDisk};
+      p.Run(c.command);
+
+      ASSERT_EQ(p.app.messages.shown.size(), 2u) << Texts(p.app.messages);
+      EXPECT_EQ(p.app.messages.shown[0].text, QuestionStart(p, c.command, Edit::Program));
+      EXPECT_EQ(p.app.messages.shown[1].text.rfind(p.program.string() + "\r\nhas been changed on disk", 0), 0u)
+          << p.app.messages.shown[1].text;
+      const bool written = row.onDisk == A::Yes;
+      EXPECT_EQ(Written(before, Checksums(p.app.folder)), written ? std::set<std::string>{"P.ASM"} : std::set<std::string>{});
+      EXPECT_EQ(p.EditSaved(Edit::Program), written);
+      if (!written) EXPECT_EQ(Bytes(p.program), outside);
+      EXPECT_EQ(ProgramEditsPending(p), row.onDisk == A::Cancel);
+      if (row.onDisk == A::Cancel) EXPECT_EQ(p.app.model->ProjectPath, p.source.string());
+    }
+  }
+}
+
 // Yes at Build all and the dialog cancelled: nothing is written or built,
 // the edits stay, and the next Build all asks again.
 TEST(UnsavedEditsTest, CancelOfBuildAllsDialogBuildsNothing) {
