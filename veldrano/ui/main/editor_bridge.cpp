@@ -1,5 +1,6 @@
 #include "veldrano/ui/main/editor_bridge.h"
 
+#include <functional>
 #include <utility>
 
 #include "veldrano/base/line_buffer.h"
@@ -20,18 +21,21 @@ namespace veldrano::ui {
 
 namespace {
 
-// The source as a compile sees it: once it is saved, the outputs of the last
-// build go, so that no image of the earlier text outlives a compile that
-// never ends (the program killed meanwhile), and the output window's lists
-// are emptied for this build's diagnostics. A save that did not happen
+// The source as a compile sees it: its save writes the source and its
+// settings alone (the build writes the program anew, so nothing of the
+// assembler editor's is written or asked about); once saved, the outputs of
+// the last build go, so that no image of the earlier text outlives a compile
+// that never ends (the program killed meanwhile), and the output window's
+// lists are emptied for this build's diagnostics. A save that did not happen
 // leaves both.
 class SourceClearingOutputs final : public SourceDocument {
  public:
-  SourceClearingOutputs(SourceDocument& source, ToolChain& tools) : source_(source), tools_(tools) {}
+  SourceClearingOutputs(SourceDocument& source, std::function<SaveResult()> save, ToolChain& tools)
+      : source_(source), save_(std::move(save)), tools_(tools) {}
   std::vector<std::string> Lines() const override { return source_.Lines(); }
   void ReadLines(const std::function<void(std::string_view)>& take) const override { source_.ReadLines(take); }
   SaveResult Save() override {
-    const SaveResult result = source_.Save();
+    const SaveResult result = save_();
     if (result == SaveResult::Saved) {
       tools_.DiscardOutputs();
       tools_.Output().ClearLists();
@@ -41,6 +45,7 @@ class SourceClearingOutputs final : public SourceDocument {
 
  private:
   SourceDocument& source_;
+  std::function<SaveResult()> save_;
   ToolChain& tools_;
 };
 
@@ -188,7 +193,8 @@ compiler::CompileResult EditorBridge::Compile() {
   editors::BasicEditorWindow* source = editors_.BasicEditor();
   if (!source || !window_) return {};
   MemoryLineBuffer program;
-  SourceClearingOutputs document(*source, window_->Tools());
+  MainWindow& window = *window_;
+  SourceClearingOutputs document(*source, [&window] { return window.SaveSource(); }, window.Tools());
   compiler::Compiler c(model_, compiler::CompilerIo{program, window_->Tools(), window_->Progress(),
                                                     window_->Messages(), document, clock_, *window_, *this,
                                                     programFolder_, &editors_});

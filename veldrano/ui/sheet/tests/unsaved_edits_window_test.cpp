@@ -429,6 +429,31 @@ TEST(UnsavedEditsTest, TheProgramsYesAsksAboutAProgramChangedOnDisk) {
   }
 }
 
+// The program changed on disk by another program: Build all, which writes
+// the .ASM anew, saves the source and its settings alone before the compile
+// and asks nothing about the .ASM, whether the editor's edits were let go at
+// its question or there were none; the build's program replaces the file.
+TEST(UnsavedEditsTest, BuildAllAsksNothingAboutAProgramChangedOnDisk) {
+  for (const bool edited : {true, false}) {
+    SCOPED_TRACE(edited ? "edits let go with No" : "no edits");
+    Project p(std::string("build_asm_disk_") + (edited ? "edited" : "plain"));
+    const std::string built = Bytes(p.program);
+    std::ofstream(p.program, std::ios::binary | std::ios::app) << "; from elsewhere\r\n";
+    p.Make(Edit::Source);
+    if (edited) p.Make(Edit::Program);
+    fs::remove(p.hex);
+    p.app.messages.answers = {MessageAnswer::No, MessageAnswer::Cancel};
+    p.Run(Command::BuildAll);
+    ASSERT_EQ(p.app.messages.shown.size(), edited ? 1u : 0u) << Texts(p.app.messages);
+    if (edited) EXPECT_EQ(p.app.messages.shown[0].text, QuestionStart(p, Command::BuildAll, Edit::Program));
+    EXPECT_TRUE(p.EditSaved(Edit::Source));
+    EXPECT_TRUE(fs::exists(p.hex));
+    EXPECT_EQ(Bytes(p.program).find("from elsewhere"), std::string::npos);
+    EXPECT_FALSE(p.EditSaved(Edit::Program));
+    EXPECT_FALSE(ProgramEditsPending(p));
+  }
+}
+
 // Yes at Build all and the dialog cancelled: nothing is written or built,
 // the edits stay, and the next Build all asks again.
 TEST(UnsavedEditsTest, CancelOfBuildAllsDialogBuildsNothing) {
