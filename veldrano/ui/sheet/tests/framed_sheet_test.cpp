@@ -101,6 +101,29 @@ TEST_F(FramedSheet, ARefusedPinLeavesTheListOpenToMendIt) {
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(model.PinAssignment[0], "PORTB,1");
   EXPECT_EQ(SheetValueOf(shown, "RS"), "PORTB,1");
+
+  // Typed in capitals, Shift pressed for each letter as on a keyboard: the
+  // whole text heads the list and Enter takes the pin.
+  shown.RowClicked(SheetRowOf(shown, "RS"));
+  shown.OpenChoiceList();
+  RunEventsFor(200);
+  ASSERT_TRUE(list->isVisible());
+  for (QChar ch : QString("PORTA,1")) {
+    const bool capital = ch.isUpper();
+    if (capital) PressKey(list, Qt::Key_Shift);
+    QKeyEvent press(QEvent::KeyPress, capital ? Qt::Key_A + (ch.unicode() - 'A') : ch.unicode(),
+                    capital ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(list, &press);
+  }
+  RunEventsFor(300);
+  EXPECT_EQ(list->headerItem()->text(0), "PORTA,1");
+  const QSize size = QGuiApplication::primaryScreen()->size();
+  testing::SaveScreen(QString("sheet-pin_typed_in_capitals-%1x%2").arg(size.width()).arg(size.height()));
+  PressKey(list, Qt::Key_Return, "\r");
+  RunEventsFor(300);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(model.PinAssignment[0], "PORTA,1");
+  EXPECT_EQ(answers.texts.size(), 1u) << "no box after the capitals";
 }
 
 }  // namespace
