@@ -420,7 +420,8 @@ TEST(UnsavedEditsTest, TheProgramsYesAsksAboutAProgramChangedOnDisk) {
       EXPECT_EQ(p.app.messages.shown[1].text.rfind(p.program.string() + "\r\nhas been changed on disk", 0), 0u)
           << p.app.messages.shown[1].text;
       const bool written = row.onDisk == A::Yes;
-      EXPECT_EQ(Written(before, Checksums(p.app.folder)), written ? std::set<std::string>{"P.ASM"} : std::set<std::string>{});
+      const std::set<std::string> named = written ? std::set<std::string>{"P.ASM"} : std::set<std::string>{};
+      EXPECT_EQ(Written(before, Checksums(p.app.folder)), named);
       EXPECT_EQ(p.EditSaved(Edit::Program), written);
       if (!written) EXPECT_EQ(Bytes(p.program), outside);
       EXPECT_EQ(ProgramEditsPending(p), row.onDisk == A::Cancel);
