@@ -127,6 +127,69 @@ TEST(AsmDataDirectivesTest, TheLineLimitCountsALineAsWritten) {
   EXPECT_EQ(comment.Words(), (Words{0}));
 }
 
+// A tab counts one character in a #define body and a macro argument as on
+// the line itself: a line they make 200 characters long as written is
+// assembled whole, however many columns their tabs fill; one of 201 is one
+// error and is not assembled.
+TEST(AsmDataDirectivesTest, TabsInADefineBodyOrAMacroArgumentCountOneCharacter) {
+  // Ones joined by "\t+\t", `length` characters as written.
+  const auto sum = [](std::size_t length) {
+    std::string text = "1";
+    while (text.size() + 4 <= length) text += "\t+\t1";
+    while (text.size() < length) text.insert(0, "0");
+    return text;
+  };
+  const auto ones = [](const std::string& text) {
+    return static_cast<std::uint16_t>(std::count(text.begin(), text.end(), '1'));
+  };
+  // The line that uses the define: " dw 1+1+...1+D", 40 characters before D's body.
+  std::string head = " dw ";
+  while (head.size() < 40) head += "1+";
+  const std::uint16_t headOnes = ones(head);
+  for (const std::size_t length : {199u, 200u, 201u}) {
+    const std::string body = sum(length - head.size());
+    // The same body with its last 1 a parameter, and the line that gives it 1.
+    const std::string withParameter = body.substr(0, body.size() - 1) + "p";
+    const std::string argument = sum(length - 4);  // "\tdw\tv": the argument makes it 4 longer than v
+    const struct {
+      const char* form;
+      std::string source;
+      Words whole;
+    } cases[] = {
+        {"define", " processor 16F84A\n#define D " + body + "\n" + head + "D\n end\n",
+         Words{static_cast<std::uint16_t>(headOnes + ones(body))}},
+        {"define with a parameter", " processor 16F84A\n#define D(p) " + withParameter + "\n" + head + "D(1)\n end\n",
+         Words{static_cast<std::uint16_t>(headOnes + ones(body))}},
+        {"macro argument", " processor 16F84A\nm macro v\n\tdw\tv\n endm\n m " + argument + "\n end\n",
+         Words{ones(argument)}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.form) + " " + std::to_string(length));
+      SourceRun run(c.source);
+      if (length <= 200) {
+        EXPECT_EQ(run.errors, std::vector<std::string>{});
+        EXPECT_EQ(run.Words(), c.whole);
+      } else {
+        EXPECT_EQ(run.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters."}));
+        EXPECT_EQ(run.Words(), Words{});
+      }
+    }
+  }
+}
+
+// A #define line past the limit is the one error: the lines that use its
+// name are not assembled and add none.
+TEST(AsmDataDirectivesTest, ADefineLinePastTheLimitIsTheOneError) {
+  std::string body = "1";
+  while (body.size() < 200) body += "+1";
+  for (const char* spelled : {"#define", "#DEFINE", "\t#define"}) {
+    SCOPED_TRACE(spelled);
+    SourceRun run(" processor 16F84A\n" + std::string(spelled) + " LONG " + body +
+                  "\n dw LONG\n movlw LONG\n dw LONG+1, 2\n nop\n end\n");
+    EXPECT_EQ(run.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters."}));
+  }
+}
+
 // A negative count is refused; a count past the end of the core's addresses
 // stops there with one error in the count's own unit (bytes on the
 // 18-series); a count within them is written whole, so what follows lands

@@ -41,7 +41,10 @@ void Assembler::ProcessLine(const std::string& listLine, const std::string& stat
     CblockBodyLine(statement);
   } else if (!state.MacroRecording && reader.StatementCut()) {
     // Its statement runs on past the line limit: the line is not assembled.
-    if (GateOpen(state)) diag.Report(148);
+    if (GateOpen(state)) {
+      diag.Report(148);
+      RefuseCutDefine(statement);
+    }
   } else if (!state.MacroRecording && !reader.StatementOverflowed()) {
     ProcessStatement(statement);
   }

@@ -118,7 +118,10 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
 
   // --- macros and #defines (macro_directives.cpp) ---
   void AddDefineEntry(const std::string& name, std::string_view parameterText, const std::string& body,
-                      bool enterSymbol);
+                      bool enterSymbol, std::size_t tabBlanks = 0, bool refused = false);
+  // A #define line cut at the line limit, said with its error: its name is
+  // defined, refused, so its uses add nothing.
+  void RefuseCutDefine(std::string_view statement);
   void RecordMacroLine(const std::string& line);
   void SetMacroArguments(const std::string& text);
   void PopMacroLevel() override;
@@ -180,6 +183,7 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
     return substitution.SubstituteText(text, limit, evaluateForm, out);
   }
   bool SubstitutionOverflowed() const override { return substitution.Overflowed(); }
+  std::size_t SubstitutedTabBlanks() const override { return substitution.TabBlanksPutIn(); }
   bool IsMacroParameter(std::string_view word) override { return substitution.IsMacroParameter(word); }
   void FileProgress(const SourceFileRecord& file) override;
   // EvalContext
