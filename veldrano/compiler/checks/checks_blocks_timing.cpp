@@ -158,6 +158,13 @@ void CheckSelectCase(StatementCheck& k) {
       k.compiler().StatementErrorFlag = true;
       return;
     }
+    // A crossing END SELECT closed the SELECT of this CASE early, said.
+    if (TakeOwedCloser(b, BlockKind::Select, false, k.compiler().CurrentLine) ||
+        LeftOpenByCrossing(b, BlockKind::Select, false)) {
+      k.compiler().StatementErrorFlag = true;
+      k.compiler().checked.owedCloser = true;
+      return;
+    }
     // CASE ELSE ends the cases of a SELECT that was compiled: a CASE after it,
     // inside another block of that case or not, is the first of a SELECT
     // whose SELECT CASE line is missing, and keeps that SELECT's block.

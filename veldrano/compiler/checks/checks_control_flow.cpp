@@ -94,7 +94,9 @@ bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int without
   }
   const OpenBlock* own = InnermostOpenHere(b, kind);
   if (!own) {
-    if (reach != BlockReach::Inside && TakeOwedCloser(b, kind, reach == BlockReach::Closes, line)) {
+    const bool closes = reach == BlockReach::Closes;
+    if (reach != BlockReach::Inside &&
+        (TakeOwedCloser(b, kind, closes, line) || LeftOpenByCrossing(b, kind, closes))) {
       owed();
     } else {
       k.TextOnly(withoutText);
@@ -106,8 +108,13 @@ bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int without
   }
   const OpenBlock* crossed = reach != BlockReach::Inside ? CrossedBlock(b, *own) : nullptr;
   // A closing line owed for one in excess above, refused where it crossed,
-  // stands for the block that line closed: it crosses nothing.
-  if (crossed && reach == BlockReach::Closes && TakeOwedCloser(b, kind, true, line)) return owed();
+  // stands for the block that line closed: it crosses nothing. That line may
+  // as well have been this block's, displaced: the block is said too.
+  if (crossed && reach == BlockReach::Closes &&
+      (TakeOwedCloser(b, kind, true, line) || LeftOpenByCrossing(b, kind, true))) {
+    MarkBlockSaid(b, *own);
+    return owed();
+  }
   if (crossed) k.TextOnly(LeftOpenText(crossed->kind));
   return !crossed;
 }

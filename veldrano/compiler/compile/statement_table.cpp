@@ -307,11 +307,12 @@ void RefusedSelectCase(StatementCheck& k) {
   if (k.compiler().checked.rowCheckSkipped && word == "END" && depth > std::numeric_limits<int16_t>::min()) --depth;
   if (word == "SELECT") KeepBlockOfRefusedSelect(k.compiler());
   // A CASE after CASE ELSE stands for a SELECT CASE line missing: it opens
-  // that SELECT's block, and the SELECT around it, whose case it ends, is a
-  // guess as well.
+  // that SELECT's block. Its line may as well be the missing END SELECT of
+  // the SELECT whose case it ends: the SELECTs around it are guesses too.
   else if (word == "CASE" && k.compiler().checked.caseOpensSelect) {
     BlockStacks& b = k.records().BlockStacks;
-    if (const OpenBlock* around = InnermostOpenHere(b, BlockKind::Select)) MarkBlockSaid(b, *around);
+    for (const OpenBlock& around : b.Nesting.open)
+      if (around.sub == b.Nesting.sub && around.kind == BlockKind::Select) MarkBlockSaid(b, around);
     KeepBlockOfRefusedSelect(k.compiler());
   }
   // A CASE inside a block opened in its case closes nothing, and says that block.

@@ -215,6 +215,16 @@ bool TakeOwedCloser(BlockStacks& b, BlockKind kind, bool closes, long line) {
 
 void MarkBlockSaid(BlockStacks& b, const OpenBlock& block) { MarkSaid(b, block); }
 
+bool LeftOpenByCrossing(BlockStacks& b, BlockKind kind, bool closes) {
+  std::vector<OpenBlock>& open = b.Nesting.open;
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (it->sub != b.Nesting.sub || it->kind == kind || it->leftOpenBy != kind || it->owing) continue;
+    if (closes) it->owing = true;
+    return true;
+  }
+  return false;
+}
+
 void MeetCase(BlockStacks& b) {
   std::vector<OpenBlock>& open = b.Nesting.open;
   for (auto it = open.rbegin(); it != open.rend(); ++it)

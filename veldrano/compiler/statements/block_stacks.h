@@ -115,6 +115,12 @@ void OweCloser(BlockStacks& b, BlockKind kind);
 // A block whose being left open an error said already.
 void MarkBlockSaid(BlockStacks& b, const OpenBlock& block);
 
+// Whether a block open here was said left open by a crossing line of
+// `kind`, which closed its own block early: a line of that kind that finds
+// its block gone, or crosses, stands for that one, the line in excess. One
+// that `closes` is owed no more when the said block closes.
+bool LeftOpenByCrossing(BlockStacks& b, BlockKind kind, bool closes);
+
 // A CASE line met: the innermost SELECT open here has its cases.
 void MeetCase(BlockStacks& b);
 // Whether the innermost block open here is a SELECT with no CASE line met:
