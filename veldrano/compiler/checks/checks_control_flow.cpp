@@ -110,10 +110,16 @@ bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int without
   // A closing line owed for one in excess above, refused where it crossed,
   // stands for the block that line closed: it crosses nothing. That line may
   // as well have been this block's, displaced: the block is said too.
-  if (crossed && reach == BlockReach::Closes &&
-      (TakeOwedCloser(b, kind, true, line) || LeftOpenByCrossing(b, kind, true))) {
+  if (crossed && reach == BlockReach::Closes && TakeOwedCloser(b, kind, true, line)) {
     MarkBlockSaid(b, *own);
     return owed();
+  }
+  // While the block a crossing line of its kind left open is still open,
+  // that line may have been this one's, displaced: this one closes its own
+  // block, the blocks it crosses said, and adds no error.
+  if (crossed && reach == BlockReach::Closes && LeftOpenByCrossing(b, kind, true)) {
+    k.compiler().StatementErrorFlag = true;
+    return false;
   }
   if (crossed) k.TextOnly(LeftOpenText(crossed->kind));
   return !crossed;
