@@ -88,8 +88,10 @@ bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int without
   // A closing line where a SELECT's first CASE should stand, the SELECT's
   // error said: one in excess before the CASE lines closes nothing; with no
   // CASE after it, the SELECT is what is missing, and it is said.
+  // One that finds no block of its kind open is in excess as well, CASE
+  // lines after it or not.
   if (reach == BlockReach::Closes && BeforeFirstCase(b)) {
-    if (CaseFollows(k.compiler(), line)) return owed();
+    if (CaseFollows(k.compiler(), line) || !InnermostOpenHere(b, kind)) return owed();
     MarkBlockSaid(b, *InnermostOpenHere(b));
   }
   const OpenBlock* own = InnermostOpenHere(b, kind);
@@ -141,6 +143,17 @@ bool LeavesHandler(StatementCheck& k, int at) {
 
 void CheckNext(StatementCheck& k) {
   if (!InItsBlock(k, BlockKind::For, BlockReach::Closes, 49)) return;
+  // NEXT naming the counter of a FOR that a crossing NEXT closed early, where
+  // a NEXT is owed or that NEXT left a block open: the crossing one was in
+  // excess, and this one stands for it.
+  BlockStacks& b = k.records().BlockStacks;
+  if (!k.Empty(1) && !OpenForCounting(b, k.Tok(1)) && CountsClosedFor(b, k.Tok(1)) &&
+      (TakeOwedCloser(b, BlockKind::For, true, k.compiler().CurrentLine) ||
+       LeftOpenByCrossing(b, BlockKind::For, true))) {
+    k.compiler().StatementErrorFlag = true;
+    k.compiler().checked.owedCloser = true;
+    return;
+  }
   // NEXT naming the counter of a FOR around the innermost one crosses the
   // blocks inside that FOR; when each was said left open at a line of its
   // own, it closes its FOR and adds nothing, the program being refused already.

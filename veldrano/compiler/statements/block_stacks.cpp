@@ -281,6 +281,13 @@ const OpenBlock* OpenForCounting(const BlockStacks& b, const std::string& counte
   return nullptr;
 }
 
+bool CountsClosedFor(const BlockStacks& b, const std::string& counter) {
+  const std::string upper = vb::UCase(counter);
+  for (std::size_t n = 0; n < b.ForVariable.size() && n < b.ForClosed.size(); ++n)
+    if (b.ForClosed[n] && vb::UCase(b.ForVariable[n].name) == upper) return true;
+  return false;
+}
+
 std::optional<BlockKind> BlockOfWords(std::string_view upper0, std::string_view upper1) {
   const BlockLine* line = FindBlockLine(upper0, upper1);
   return line ? std::optional<BlockKind>(line->kind) : std::nullopt;

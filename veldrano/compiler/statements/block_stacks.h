@@ -145,6 +145,8 @@ const OpenBlock* CrossedBlock(const BlockStacks& b, const OpenBlock& own);
 
 // The innermost FOR open here whose counter is `counter`; nullptr when none.
 const OpenBlock* OpenForCounting(const BlockStacks& b, const std::string& counter);
+// Whether `counter` is the counter of a FOR closed already.
+bool CountsClosedFor(const BlockStacks& b, const std::string& counter);
 
 // The block a statement's first words open or close, on a line of their own:
 // IF, FOR and NEXT, DO and LOOP, SELECT and END SELECT, END IF.
