@@ -190,6 +190,43 @@ TEST(AsmDataDirectivesTest, ADefineLinePastTheLimitIsTheOneError) {
   }
 }
 
+// A conditional line not assembled for the limit, cut there or made longer
+// by a #define, still opens its IF level or WHILE loop, skipped whole: its
+// ELSE, ENDIF and ENDW add nothing, and neither branch is assembled.
+TEST(AsmDataDirectivesTest, AConditionalLinePastTheLimitKeepsItsBlock) {
+  std::string ones = "1";
+  while (ones.size() < 200) ones += "+1";
+  const std::string mid = "1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1";
+  const std::string define = "#define LONG " + ones + "\n";
+  const std::string error = "Error[148] Expanded source line exceeded 200 characters.";
+  const struct {
+    const char* form;
+    std::string source;
+    std::vector<std::string> errors;
+    Words words;
+  } cases[] = {
+      {"an IF line cut", " if " + ones + "\n dw 1\n else\n dw 2\n endif\n", {error}, {}},
+      {"an IF made long by a #define", "#define MID " + mid + "\n if MID+MID+MID\n dw 1\n else\n dw 2\n endif\n",
+       {error}, {}},
+      {"IF of a refused #define", define + " if LONG\n dw 1\n else\n dw 2\n endif\n", {error}, {}},
+      {"#if of a refused #define around an IF", define + "#if LONG\n if 1\n dw 1\n else\n dw 2\n endif\n#else\n dw 5\n#endif\n",
+       {error}, {}},
+      {"WHILE of a refused #define around a WHILE",
+       define + "v set 0\n while v < LONG\n while v < 2\nv set v + 1\n endw\n endw\n", {error}, {}},
+      {"IF of a refused #define in a macro", define + "m macro\n if LONG\n dw 1\n endif\n endm\n m\n", {error}, {}},
+      // Inside a level not assembled the cut line says nothing, and its ELSE is its own.
+      {"an IF line cut inside IF 0", " if 0\n if " + ones + "\n dw 1\n else\n dw 2\n endif\n endif\n", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    SourceRun run(" processor 16F84A\n" + c.source + " dw 3\n end\n");
+    EXPECT_EQ(run.errors, c.errors);
+    if (c.errors.empty()) {
+      EXPECT_EQ(run.Words(), (Words{3}));
+    }
+  }
+}
+
 // A negative count is refused; a count past the end of the core's addresses
 // stops there with one error in the count's own unit (bytes on the
 // 18-series); a count within them is written whole, so what follows lands

@@ -45,7 +45,10 @@ void Assembler::ProcessLine(const std::string& listLine, const std::string& stat
       diag.Report(148);
       RefuseCutDefine(statement);
     }
-  } else if (!state.MacroRecording && !reader.StatementOverflowed()) {
+    KeepBlockOfRefusedLine(statement);
+  } else if (!state.MacroRecording && reader.StatementOverflowed()) {
+    KeepBlockOfRefusedLine(statement);
+  } else if (!state.MacroRecording) {
     ProcessStatement(statement);
   }
   CloseUnrunWhileLevel();

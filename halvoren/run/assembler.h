@@ -213,6 +213,10 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   // True when the IF is past the deepest level (refused, its level skipped).
   bool RefusedTooDeep();
   void OpenIfLevel(bool active);
+  // A line not assembled for the line limit that opens an IF level or a
+  // WHILE loop still opens it, skipped, so that its ELSE, ENDIF or ENDW add
+  // nothing.
+  void KeepBlockOfRefusedLine(std::string_view statement);
   void DirectiveIf(const std::string& operand);
   void DirectiveIfdef(const std::string& operand, bool negate);
   void DirectiveElse(const std::string& operand);

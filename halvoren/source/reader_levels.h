@@ -96,6 +96,9 @@ struct ReaderLevels {
   // Conditional assembly: IfActive[d] is true while level d's condition holds.
   std::array<bool, kMaxIfDepth + 1> IfActive{};
   std::array<bool, kMaxIfDepth + 1> ElseAllowed{};
+  // Level d's IF line was not assembled (past the line limit): the level is
+  // skipped as a whole, its ELSE and ENDIF closing it and adding nothing.
+  std::array<bool, kMaxIfDepth + 1> IfRefused{};
 };
 
 }  // namespace halvoren
