@@ -38,6 +38,35 @@ void Assembler::OpenIfLevel(bool active) {
   state.LevelKinds.push_back(LevelKind::If);
   state.ElseAllowed[state.IfDepth] = true;
   state.IfActive[state.IfDepth] = active;
+  state.IfRefused[state.IfDepth] = false;
+}
+
+void Assembler::KeepBlockOfRefusedLine(std::string_view statement) {
+  // The directive is the first word, or the second after a label.
+  std::string_view rest = statement;
+  std::string_view words[2];
+  for (std::string_view& word : words) {
+    std::size_t p = 0;
+    while (p < rest.size() && (rest[p] == ' ' || rest[p] == '\t')) ++p;
+    std::size_t e = p;
+    while (e < rest.size() && rest[e] != ' ' && rest[e] != '\t' && rest[e] != ';') ++e;
+    word = rest.substr(p, e - p);
+    rest = rest.substr(e);
+  }
+  for (std::string_view word : words) {
+    if (!word.empty() && (word[0] == '#' || word[0] == '.')) word.remove_prefix(1);
+    if (SameUpper(word, "IF") || SameUpper(word, "IFDEF") || SameUpper(word, "IFNDEF")) {
+      if (RefusedTooDeep()) return;
+      OpenIfLevel(false);
+      state.ElseAllowed[state.IfDepth] = false;
+      state.IfRefused[state.IfDepth] = true;
+      return;
+    }
+    if (SameUpper(word, "WHILE")) {
+      if (GateOpen(state)) DirectiveWhile("0");
+      return;
+    }
+  }
 }
 
 void Assembler::DirectiveIf(const std::string& operand) {
@@ -61,7 +90,7 @@ void Assembler::DirectiveIfdef(const std::string& operand, bool negate) {
 void Assembler::DirectiveElse(const std::string& operand) {
   if (!operand.empty()) diag.Report(127, operand);
   const int d = state.IfDepth;
-  if (d > kMaxIfDepth) return;
+  if (d > kMaxIfDepth || (d > 0 && state.IfRefused[d])) return;
   if (d == 0 || !state.ElseAllowed[d]) {
     diag.Report(125);
     return;

@@ -127,6 +127,106 @@ TEST(AsmDataDirectivesTest, TheLineLimitCountsALineAsWritten) {
   EXPECT_EQ(comment.Words(), (Words{0}));
 }
 
+// A tab counts one character in a #define body and a macro argument as on
+// the line itself: a line they make 200 characters long as written is
+// assembled whole, however many columns their tabs fill; one of 201 is one
+// error and is not assembled.
+TEST(AsmDataDirectivesTest, TabsInADefineBodyOrAMacroArgumentCountOneCharacter) {
+  // Ones joined by "\t+\t", `length` characters as written.
+  const auto sum = [](std::size_t length) {
+    std::string text = "1";
+    while (text.size() + 4 <= length) text += "\t+\t1";
+    while (text.size() < length) text.insert(0, "0");
+    return text;
+  };
+  const auto ones = [](const std::string& text) {
+    return static_cast<std::uint16_t>(std::count(text.begin(), text.end(), '1'));
+  };
+  // The line that uses the define: " dw 1+1+...1+D", 40 characters before D's body.
+  std::string head = " dw ";
+  while (head.size() < 40) head += "1+";
+  const std::uint16_t headOnes = ones(head);
+  for (const std::size_t length : {199u, 200u, 201u}) {
+    const std::string body = sum(length - head.size());
+    // The same body with its last 1 a parameter, and the line that gives it 1.
+    const std::string withParameter = body.substr(0, body.size() - 1) + "p";
+    const std::string argument = sum(length - 4);  // "\tdw\tv": the argument makes it 4 longer than v
+    const struct {
+      const char* form;
+      std::string source;
+      Words whole;
+    } cases[] = {
+        {"define", " processor 16F84A\n#define D " + body + "\n" + head + "D\n end\n",
+         Words{static_cast<std::uint16_t>(headOnes + ones(body))}},
+        {"define with a parameter", " processor 16F84A\n#define D(p) " + withParameter + "\n" + head + "D(1)\n end\n",
+         Words{static_cast<std::uint16_t>(headOnes + ones(body))}},
+        {"macro argument", " processor 16F84A\nm macro v\n\tdw\tv\n endm\n m " + argument + "\n end\n",
+         Words{ones(argument)}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.form) + " " + std::to_string(length));
+      SourceRun run(c.source);
+      if (length <= 200) {
+        EXPECT_EQ(run.errors, std::vector<std::string>{});
+        EXPECT_EQ(run.Words(), c.whole);
+      } else {
+        EXPECT_EQ(run.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters."}));
+        EXPECT_EQ(run.Words(), Words{});
+      }
+    }
+  }
+}
+
+// A #define line past the limit is the one error: the lines that use its
+// name are not assembled and add none.
+TEST(AsmDataDirectivesTest, ADefineLinePastTheLimitIsTheOneError) {
+  std::string body = "1";
+  while (body.size() < 200) body += "+1";
+  for (const char* spelled : {"#define", "#DEFINE", "\t#define"}) {
+    SCOPED_TRACE(spelled);
+    SourceRun run(" processor 16F84A\n" + std::string(spelled) + " LONG " + body +
+                  "\n dw LONG\n movlw LONG\n dw LONG+1, 2\n nop\n end\n");
+    EXPECT_EQ(run.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters."}));
+  }
+}
+
+// A conditional line not assembled for the limit, cut there or made longer
+// by a #define, still opens its IF level or WHILE loop, skipped whole: its
+// ELSE, ENDIF and ENDW add nothing, and neither branch is assembled.
+TEST(AsmDataDirectivesTest, AConditionalLinePastTheLimitKeepsItsBlock) {
+  std::string ones = "1";
+  while (ones.size() < 200) ones += "+1";
+  const std::string mid = "1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1";
+  const std::string define = "#define LONG " + ones + "\n";
+  const std::string error = "Error[148] Expanded source line exceeded 200 characters.";
+  const struct {
+    const char* form;
+    std::string source;
+    std::vector<std::string> errors;
+    Words words;
+  } cases[] = {
+      {"an IF line cut", " if " + ones + "\n dw 1\n else\n dw 2\n endif\n", {error}, {}},
+      {"an IF made long by a #define", "#define MID " + mid + "\n if MID+MID+MID\n dw 1\n else\n dw 2\n endif\n",
+       {error}, {}},
+      {"IF of a refused #define", define + " if LONG\n dw 1\n else\n dw 2\n endif\n", {error}, {}},
+      {"#if of a refused #define around an IF", define + "#if LONG\n if 1\n dw 1\n else\n dw 2\n endif\n#else\n dw 5\n#endif\n",
+       {error}, {}},
+      {"WHILE of a refused #define around a WHILE",
+       define + "v set 0\n while v < LONG\n while v < 2\nv set v + 1\n endw\n endw\n", {error}, {}},
+      {"IF of a refused #define in a macro", define + "m macro\n if LONG\n dw 1\n endif\n endm\n m\n", {error}, {}},
+      // Inside a level not assembled the cut line says nothing, and its ELSE is its own.
+      {"an IF line cut inside IF 0", " if 0\n if " + ones + "\n dw 1\n else\n dw 2\n endif\n endif\n", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    SourceRun run(" processor 16F84A\n" + c.source + " dw 3\n end\n");
+    EXPECT_EQ(run.errors, c.errors);
+    if (c.errors.empty()) {
+      EXPECT_EQ(run.Words(), (Words{3}));
+    }
+  }
+}
+
 // A negative count is refused; a count past the end of the core's addresses
 // stops there with one error in the count's own unit (bytes on the
 // 18-series); a count within them is written whole, so what follows lands

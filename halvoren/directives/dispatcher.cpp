@@ -41,8 +41,14 @@ void Assembler::ProcessLine(const std::string& listLine, const std::string& stat
     CblockBodyLine(statement);
   } else if (!state.MacroRecording && reader.StatementCut()) {
     // Its statement runs on past the line limit: the line is not assembled.
-    if (GateOpen(state)) diag.Report(148);
-  } else if (!state.MacroRecording && !reader.StatementOverflowed()) {
+    if (GateOpen(state)) {
+      diag.Report(148);
+      RefuseCutDefine(statement);
+    }
+    KeepBlockOfRefusedLine(statement);
+  } else if (!state.MacroRecording && reader.StatementOverflowed()) {
+    KeepBlockOfRefusedLine(statement);
+  } else if (!state.MacroRecording) {
     ProcessStatement(statement);
   }
   CloseUnrunWhileLevel();

@@ -5,12 +5,23 @@
 
 namespace halvoren {
 
+namespace {
+
+// The blanks the tabs of `text`, the end of the statement of the line being
+// read, added beyond one character each.
+std::size_t TabBlanksOfStatementEnd(const AssemblerState& state, std::string_view text) {
+  if (text.size() > state.StatementEnd) return 0;
+  return TabBlanksWithin(state.TabRuns, state.StatementEnd - text.size(), state.StatementEnd);
+}
+
+}  // namespace
+
 void Assembler::AddDefineEntry(const std::string& rawName, std::string_view parameterText,
-                               const std::string& body, bool enterSymbol) {
+                               const std::string& body, bool enterSymbol, std::size_t tabBlanks, bool refused) {
   const std::string name = rawName.substr(0, kNameLimit);
   const bool withParameters = !TrimBlanks(parameterText).empty();
   if (!defines.Add(name, withParameters ? ParseParameterList(parameterText) : std::vector<std::string>{},
-                   body.substr(0, kLineLimit))) {
+                   body.substr(0, kLineLimit + tabBlanks), tabBlanks, refused)) {
     diag.Report(115, "\"" + name + "\" or redefining symbol that cannot be redefined");
     return;
   }
@@ -45,7 +56,18 @@ void Assembler::DirectiveDefine(const std::string& operand) {
     diag.Report(128);
     return;
   }
-  AddDefineEntry(name, parameters, body, true);
+  AddDefineEntry(name, parameters, body, true, TabBlanksOfStatementEnd(state, body));
+}
+
+void Assembler::RefuseCutDefine(std::string_view statement) {
+  std::string_view text = TrimBlanks(statement);
+  std::size_t p = 0;
+  while (p < text.size() && text[p] != ' ' && text[p] != '\t') ++p;
+  if (!SameUpper(text.substr(0, p), "#DEFINE") && !SameUpper(text.substr(0, p), "DEFINE")) return;
+  text = TrimBlanks(text.substr(p));
+  p = 0;
+  while (p < text.size() && text[p] != ' ' && text[p] != '\t' && text[p] != '(') ++p;
+  if (p > 0) AddDefineEntry(std::string(text.substr(0, p)), {}, {}, true, 0, true);
 }
 
 void Assembler::DirectiveUndefine(const std::string& operand) {
@@ -143,6 +165,7 @@ void Assembler::CallMacro(const std::string& name, const std::string& operand) {
 void Assembler::SetMacroArguments(const std::string& text) {
   MacroLevel& level = state.MacroLevels[state.MacroDepth];
   level.arguments.clear();
+  level.argumentTabBlanks.clear();
   const int given = CountArguments(text);
   const int wanted = level.parameters ? static_cast<int>(level.parameters->size()) : 0;
   if (given > wanted) {
@@ -160,9 +183,17 @@ void Assembler::SetMacroArguments(const std::string& text) {
       if (rest[end] == '"' || rest[end] == '\'') end = ClosingQuote(rest, end);
       if (end < rest.size()) ++end;
     }
-    std::string field(TrimBlanks(rest.substr(0, end)).substr(0, kLineLimit));
+    const std::string_view written = TrimBlanks(rest.substr(0, end));
+    // Where the argument stands on the line: the operand ends the statement.
+    std::size_t tabBlanks = 0;
+    if (text.size() <= state.StatementEnd) {
+      const std::size_t at = state.StatementEnd - text.size() + static_cast<std::size_t>(written.data() - text.data());
+      tabBlanks = TabBlanksWithin(state.TabRuns, at, at + written.size());
+    }
+    std::string field(written.substr(0, kLineLimit + tabBlanks));
     symbols.RenameCallerLocals(field);
     level.arguments.push_back(std::move(field));
+    level.argumentTabBlanks.push_back(tabBlanks);
     rest = end < rest.size() ? rest.substr(end + 1) : std::string_view();
   }
 }

@@ -491,7 +491,8 @@ std::int32_t ExpressionEvaluator::Evaluate(std::string_view text, bool relocatio
   state_.RelocRecorded = false;
   ok_ = true;
   nodes_.clear();
-  if (text.size() > kLineLimit) text = text.substr(0, kLineLimit);
+  // The line may run past the limit by the blanks its tabs added.
+  if (text.size() > LineLimit(state_)) text = text.substr(0, LineLimit(state_));
   Parser parser(*this, text);
   int root = parser.ParseAll();
   state_.SectionNameMode = false;

@@ -118,7 +118,10 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
 
   // --- macros and #defines (macro_directives.cpp) ---
   void AddDefineEntry(const std::string& name, std::string_view parameterText, const std::string& body,
-                      bool enterSymbol);
+                      bool enterSymbol, std::size_t tabBlanks = 0, bool refused = false);
+  // A #define line cut at the line limit, said with its error: its name is
+  // defined, refused, so its uses add nothing.
+  void RefuseCutDefine(std::string_view statement);
   void RecordMacroLine(const std::string& line);
   void SetMacroArguments(const std::string& text);
   void PopMacroLevel() override;
@@ -180,6 +183,7 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
     return substitution.SubstituteText(text, limit, evaluateForm, out);
   }
   bool SubstitutionOverflowed() const override { return substitution.Overflowed(); }
+  std::size_t SubstitutedTabBlanks() const override { return substitution.TabBlanksPutIn(); }
   bool IsMacroParameter(std::string_view word) override { return substitution.IsMacroParameter(word); }
   void FileProgress(const SourceFileRecord& file) override;
   // EvalContext
@@ -209,6 +213,10 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   // True when the IF is past the deepest level (refused, its level skipped).
   bool RefusedTooDeep();
   void OpenIfLevel(bool active);
+  // A line not assembled for the line limit that opens an IF level or a
+  // WHILE loop still opens it, skipped, so that its ELSE, ENDIF or ENDW add
+  // nothing.
+  void KeepBlockOfRefusedLine(std::string_view statement);
   void DirectiveIf(const std::string& operand);
   void DirectiveIfdef(const std::string& operand, bool negate);
   void DirectiveElse(const std::string& operand);

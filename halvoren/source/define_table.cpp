@@ -2,11 +2,12 @@
 
 namespace halvoren {
 
-bool DefineTable::Add(const std::string& name, std::vector<std::string> parameters, const std::string& body) {
+bool DefineTable::Add(const std::string& name, std::vector<std::string> parameters, const std::string& body,
+                      std::size_t tabBlanks, bool refused) {
   const std::uint32_t hash = NameIndex::Hash(name);
   if (index_.FindOrInsert(name, hash, static_cast<std::uint32_t>(entries_.size()), NameOf{entries_}) >= 0)
     return false;
-  entries_.push_back({name, hash, DefineEntry{std::move(parameters), body}});
+  entries_.push_back({name, hash, DefineEntry{std::move(parameters), body, tabBlanks, refused}});
   if (!name.empty()) {
     firstShapes_[static_cast<unsigned char>(name.front())] |= LengthBit(name.size());
     lastShapes_[static_cast<unsigned char>(name.back())] |= LengthBit(name.size());

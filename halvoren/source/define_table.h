@@ -15,13 +15,18 @@ namespace halvoren {
 
 struct DefineEntry {
   std::vector<std::string> parameters;  // empty for a plain define
-  std::string body;                     // at most 200 characters
+  std::string body;                     // at most 200 characters as written
+  std::size_t tabBlanks = 0;            // the blanks its tabs added beyond one character each
+  // Its #define line ran past the line limit, said there: a line that uses
+  // the name is not assembled, and adds nothing.
+  bool refused = false;
 };
 
 class DefineTable {
  public:
   // False (and nothing changes) when the name is already defined.
-  bool Add(const std::string& name, std::vector<std::string> parameters, const std::string& body);
+  bool Add(const std::string& name, std::vector<std::string> parameters, const std::string& body,
+           std::size_t tabBlanks = 0, bool refused = false);
   const DefineEntry* Find(std::string_view name) const {
     if (!name.empty() && !(firstShapes_[static_cast<unsigned char>(name.front())] &
                            lastShapes_[static_cast<unsigned char>(name.back())] & LengthBit(name.size())))

@@ -25,6 +25,9 @@ class ReaderContext {
   virtual bool Substitute(std::string_view text, std::size_t limit, bool evaluateForm, std::string& out) = 0;
   // The last Substitute made the text longer than the line limit (and said so).
   virtual bool SubstitutionOverflowed() const = 0;
+  // The blanks the tabs of the texts the last Substitute put in added beyond
+  // one character each.
+  virtual std::size_t SubstitutedTabBlanks() const = 0;
   // True when the innermost level is a macro expansion with this parameter.
   virtual bool IsMacroParameter(std::string_view word) = 0;
   // A line of `file` was read in pass 2 with the listing active.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "halvoren/source/source_files.h"
+
 namespace halvoren {
 
 inline constexpr int kMaxIncludeDepth = 5;
@@ -26,7 +28,18 @@ struct RecordedLine {
   int lineNumber = 0;
   std::size_t tabBlanks = 0;
   bool statementCut = false;
+  std::vector<TabRun> tabs;
 };
+
+// The blanks the tabs of the line being read added beyond one character
+// each within its statement's columns [from, to); 0 when its columns were
+// moved by a substitution.
+inline std::size_t TabBlanksWithin(const std::vector<TabRun>& tabs, std::size_t from, std::size_t to) {
+  std::size_t blanks = 0;
+  for (const TabRun& tab : tabs)
+    if (tab.at >= from && tab.at + tab.blanks <= to) blanks += tab.blanks - 1;
+  return blanks;
+}
 
 // One macro expansion being read.
 struct MacroLevel {
@@ -37,6 +50,8 @@ struct MacroLevel {
   // The macro's parameter names and this expansion's own arguments.
   const std::vector<std::string>* parameters = nullptr;
   std::vector<std::string> arguments;
+  // The blanks the tabs of each argument added beyond one character each.
+  std::vector<std::size_t> argumentTabBlanks;
   // The line that called this expansion.
   int callFileNumber = 0;
   int callLineNumber = 0;
@@ -68,8 +83,12 @@ struct ReaderLevels {
   bool MacroRecording = false;
   bool EndmSeen = false;  // the recorder met the ENDM line
   bool WhileRecording = false;
-  // Blanks the tabs of the line being read added beyond one character each.
+  // Blanks the tabs of the line being read added beyond one character each,
+  // and where each tab stood while the statement keeps the line's columns.
   std::size_t TabBlanks = 0;
+  std::vector<TabRun> TabRuns;
+  // The length of the statement of the line being read: its operand ends there.
+  std::size_t StatementEnd = 0;
   std::array<MacroLevel, kMaxMacroDepth + 1> MacroLevels{};  // by MacroDepth
   std::array<WhileLevel, kMaxWhileDepth + 1> WhileLevels{};  // by WhileDepth
   int MacroCallCounter = 0;
@@ -77,6 +96,9 @@ struct ReaderLevels {
   // Conditional assembly: IfActive[d] is true while level d's condition holds.
   std::array<bool, kMaxIfDepth + 1> IfActive{};
   std::array<bool, kMaxIfDepth + 1> ElseAllowed{};
+  // Level d's IF line was not assembled (past the line limit): the level is
+  // skipped as a whole, its ELSE and ENDIF closing it and adding nothing.
+  std::array<bool, kMaxIfDepth + 1> IfRefused{};
 };
 
 }  // namespace halvoren

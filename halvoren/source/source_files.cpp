@@ -12,7 +12,9 @@
 
 namespace halvoren {
 
-PhysicalLine SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_t tabSize) {
+PhysicalLine SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_t tabSize,
+                                        std::vector<TabRun>& tabs) {
+  tabs.clear();
   const std::size_t size = text.size();
   const char* first = text.data() + cursor;
   // The line ends at the first CR or LF; the search stops there, so a file
@@ -33,9 +35,11 @@ PhysicalLine SourceFileRecord::ReadLine(std::string& line, std::size_t limit, st
   const std::size_t head = static_cast<const char*>(tab) - first;
   line.assign(first, head);
   for (std::size_t i = head; i < length; ++i) {
-    if (first[i] == '\t')
-      line.append(tabSize - line.size() % tabSize, ' ');
-    else
+    if (first[i] == '\t') {
+      const std::size_t blanks = tabSize - line.size() % tabSize;
+      tabs.push_back({line.size(), blanks});
+      line.append(blanks, ' ');
+    } else
       line.push_back(first[i]);
   }
   return {cut.cut, line.size() - length};

@@ -16,6 +16,13 @@ struct PhysicalLine {
   std::size_t tabBlanks = 0;
 };
 
+// Where a tab stood in a line with its tabs expanded: the first of its
+// blanks, and how many it filled.
+struct TabRun {
+  std::size_t at = 0;
+  std::size_t blanks = 0;
+};
+
 struct SourceFileRecord {
   int number = 0;
   std::string path;       // as opened
@@ -32,8 +39,8 @@ struct SourceFileRecord {
   bool AtEnd() const { return !open || cursor >= text.size(); }
   // Next physical line: ends at LF, CR LF or CR; cut at `limit` characters
   // as written, a tab counting one; then tabs expanded to the next multiple
-  // of `tabSize`.
-  PhysicalLine ReadLine(std::string& line, std::size_t limit, std::size_t tabSize);
+  // of `tabSize`, each tab's blanks noted in `tabs`.
+  PhysicalLine ReadLine(std::string& line, std::size_t limit, std::size_t tabSize, std::vector<TabRun>& tabs);
 };
 
 class SourceFileList {

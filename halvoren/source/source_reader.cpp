@@ -59,7 +59,13 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
 
   bool plainLine = !ifdefLine && !defineLine && !state_.MacroRecording;
   auto substitute = [&](std::size_t limit, bool evaluateForm) {
-    if (context_.Substitute(statement, limit, evaluateForm, substituted_)) statement.swap(substituted_);
+    if (context_.Substitute(statement, limit, evaluateForm, substituted_)) {
+      statement.swap(substituted_);
+      // The texts put in count their tabs as one character each too; the
+      // line's own tabs no longer stand where they were read.
+      state_.TabBlanks += context_.SubstitutedTabBlanks();
+      state_.TabRuns.clear();
+    }
     statementOverflowed_ = context_.SubstitutionOverflowed();
   };
   if (plainLine) {
@@ -77,6 +83,7 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
   std::size_t end = statement.size();
   while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;
   statement.resize(end);
+  state_.StatementEnd = end;
   // Said once: the listing shows the line as it came.
   if (statementOverflowed_) return;
 
@@ -96,7 +103,7 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
 }
 
 void SourceReader::TakeFileLine(SourceFileRecord& rec, std::string& line) {
-  const PhysicalLine read = rec.ReadLine(line, kLineLimit, TabSize());
+  const PhysicalLine read = rec.ReadLine(line, kLineLimit, TabSize(), state_.TabRuns);
   statementCut_ = read.cut && FindCommentStart(line) >= line.size();
   state_.TabBlanks = read.tabBlanks;
 }
@@ -105,16 +112,19 @@ void SourceReader::TakeRecordedLine(const RecordedLine& rec, std::string& line) 
   line = rec.text;
   statementCut_ = rec.statementCut;
   state_.TabBlanks = rec.tabBlanks;
+  state_.TabRuns = rec.tabs;
 }
 
 RecordedLine SourceReader::Recorded(const std::string& line) const {
-  return RecordedLine{line.substr(0, LineLimit(state_)), state_.ListingLineNumber, state_.TabBlanks, statementCut_};
+  return RecordedLine{line.substr(0, LineLimit(state_)), state_.ListingLineNumber, state_.TabBlanks, statementCut_,
+                      state_.TabRuns};
 }
 
 void SourceReader::ReadRawLine(std::string& line) {
   SourceFileRecord* from = nullptr;
   statementCut_ = false;
   state_.TabBlanks = 0;
+  state_.TabRuns.clear();
   for (;;) {
     LevelKind kind = LevelKind::Include;
     for (auto it = state_.LevelKinds.rbegin(); it != state_.LevelKinds.rend(); ++it)

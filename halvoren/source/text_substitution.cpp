@@ -81,6 +81,8 @@ bool TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, 
   if (openCalls_ == 0) {
     lineLimit_ = LineLimit(state_);
     overflowed_ = false;
+    refusedUse_ = false;
+    tabBlanksPutIn_ = 0;
   }
   const bool cut = text.size() > lineLimit_;
   if (cut) text = text.substr(0, lineLimit_);
@@ -115,6 +117,8 @@ bool TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, 
     diag_.Report(148);
     overflowed_ = true;
   }
+  // The refused #define said it.
+  if (refusedUse_ && openCalls_ == 1) overflowed_ = true;
   return true;
 }
 
@@ -186,12 +190,17 @@ bool TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentM
     }
 
     std::string_view replacement = piece;
+    std::size_t tabBlanks = 0;
     if (quoted) {
     } else if (argumentMode) {
       replacement = LookupMacroArgument(piece);
-    } else if (ExpandDefine(piece, text, pos, expanded.text)) {
+      tabBlanks = MacroArgumentTabBlanks(piece);
+    } else if (ExpandDefine(piece, text, pos, expanded.text, tabBlanks)) {
       replacement = expanded.text;
     }
+    // A tab of the text put in counts one character, as on the line.
+    lineLimit_ += tabBlanks;
+    tabBlanksPutIn_ += tabBlanks;
     if (replacement != piece && !Level(ctx, replacement, argumentMode, std::string_view::npos, rescanned.text))
       replacement = rescanned.text;
     if (result.size() + replacement.size() > lineLimit_) ctx.overflow = true;
@@ -199,6 +208,17 @@ bool TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentM
     if (result.size() > lineLimit_) result.resize(lineLimit_);
   }
   return false;
+}
+
+std::size_t TextSubstitution::MacroArgumentTabBlanks(std::string_view piece) const {
+  for (int d = state_.MacroDepth; d >= 1; --d) {
+    const MacroLevel& level = state_.MacroLevels[d];
+    if (!level.parameters) continue;
+    const auto& params = *level.parameters;
+    for (std::size_t i = 0; i < params.size(); ++i)
+      if (params[i] == piece) return i < level.argumentTabBlanks.size() ? level.argumentTabBlanks[i] : 0;
+  }
+  return 0;
 }
 
 std::string_view TextSubstitution::LookupMacroArgument(std::string_view piece) const {
@@ -234,15 +254,22 @@ bool TextSubstitution::IsMacroParameter(std::string_view word) const {
 }
 
 bool TextSubstitution::ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos,
-                                    std::string& out) {
+                                    std::string& out, std::size_t& tabBlanks) {
   std::string_view arg = LookupMacroArgument(piece);
   if (arg.data() != piece.data() || arg.size() != piece.size()) {
     out.assign(arg);
+    tabBlanks = MacroArgumentTabBlanks(piece);
     return true;
   }
   const DefineEntry* def = defines_.Find(piece);
   if (!def) return false;
   streams_.Reference(piece, ReferenceKind::Use);
+  tabBlanks = def->tabBlanks;
+  if (def->refused) {
+    refusedUse_ = true;
+    out.clear();
+    return true;
+  }
   if (def->parameters.empty()) {
     out = def->body;
     return true;
@@ -303,7 +330,7 @@ void TextSubstitution::ReplaceParameters(const DefineEntry& def, std::string_vie
         at = body.find(name, at + 1);
       }
     }
-    if (body.size() > kLineLimit) body.resize(kLineLimit);
+    if (body.size() > kLineLimit + def.tabBlanks) body.resize(kLineLimit + def.tabBlanks);
   }
 }
 

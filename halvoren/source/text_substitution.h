@@ -36,12 +36,19 @@ class TextSubstitution {
     return out;
   }
 
-  // The last outermost call made its text longer than the line limit.
+  // The last outermost call made its text longer than the line limit, or
+  // met a name whose #define line was refused: the line is not assembled.
   bool Overflowed() const { return overflowed_; }
+  // The blanks the tabs of the #define bodies and macro arguments the last
+  // outermost call put in added beyond one character each: the line may run
+  // past the limit by as many.
+  std::size_t TabBlanksPutIn() const { return tabBlanksPutIn_; }
 
   // The argument text of the innermost expansion that has `piece` as a
   // parameter, or the piece itself.
   std::string_view LookupMacroArgument(std::string_view piece) const;
+  // The blanks the tabs of that argument added beyond one character each.
+  std::size_t MacroArgumentTabBlanks(std::string_view piece) const;
   // True when the innermost level is a macro expansion with this parameter.
   bool IsMacroParameter(std::string_view word) const;
 
@@ -57,7 +64,8 @@ class TextSubstitution {
   bool Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit, std::string& result);
   // Sets `out` to the macro argument or define text `piece` stands for; false
   // when it stands for none.
-  bool ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos, std::string& out);
+  bool ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos, std::string& out,
+                    std::size_t& tabBlanks);
   static void ReplaceParameters(const DefineEntry& def, std::string_view arguments, std::string& body);
   bool NeedsNoWork(std::string_view text, bool argumentMode) const;
   // Start of the first piece of `text` that is a macro argument, a #define
@@ -80,6 +88,8 @@ class TextSubstitution {
   int openCalls_ = 0;
   std::size_t lineLimit_ = kLineLimit;  // of the outermost call's line
   bool overflowed_ = false;
+  bool refusedUse_ = false;  // a name whose #define was refused
+  std::size_t tabBlanksPutIn_ = 0;
   long budget_ = 0;
   bool budgetReported_ = false;
   ScratchStrings scratch_;

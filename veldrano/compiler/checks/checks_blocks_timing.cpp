@@ -25,7 +25,8 @@ namespace {
 // such lines alone costs no more than that each.
 constexpr long kLookAhead = 10000;
 
-// Whether the first statement line after `line` is a CASE, or lies past the look-ahead.
+}  // namespace
+
 bool CaseFollows(Compiler& c, long line) {
   for (long at = line + 1; at <= line + kLookAhead; ++at) {
     if (at >= c.EditorLineCount()) return false;
@@ -39,6 +40,8 @@ bool CaseFollows(Compiler& c, long line) {
   }
   return true;
 }
+
+namespace {
 
 // The first statement line after SELECT is a CASE: any other, or none, is
 // the SELECT's error, posted with its line number.
@@ -149,14 +152,27 @@ void CheckSelectCase(StatementCheck& k) {
     LookAheadForCase(k);
   } else if (word == "CASE") {
     BlockStacks& b = k.records().BlockStacks;
-    if (!InnermostOpenHere(b, BlockKind::Select) && CaseSaidAcrossEdge(k)) {
+    MeetCase(b);
+    const OpenBlock* own = InnermostOpenHere(b, BlockKind::Select);
+    if (!own && CaseSaidAcrossEdge(k)) {
       k.compiler().StatementErrorFlag = true;
       return;
     }
+    // A crossing END SELECT closed the SELECT of this CASE early, said.
+    if (TakeOwedCloser(b, BlockKind::Select, false, k.compiler().CurrentLine) ||
+        LeftOpenByCrossing(b, BlockKind::Select, false)) {
+      k.compiler().StatementErrorFlag = true;
+      k.compiler().checked.owedCloser = true;
+      return;
+    }
+    // CASE ELSE ends the cases of a SELECT that was compiled: a CASE after it,
+    // inside another block of that case or not, is the first of a SELECT
+    // whose SELECT CASE line is missing, and keeps that SELECT's block.
+    if (own && BlockEntry(b.SelectElseSeen, own->number) && !BlockEntry(b.SelectRefused, own->number)) {
+      k.compiler().checked.caseOpensSelect = true;
+      return k.TextOnly(70);
+    }
     if (!InItsBlock(k, BlockKind::Select, BlockReach::GoesOn, 70)) return;
-    // CASE ELSE ends the cases of a SELECT that was compiled.
-    const bool afterElse = BlockEntry(b.SelectElseSeen, b.SelectCurrent) && !BlockEntry(b.SelectRefused, b.SelectCurrent);
-    if (afterElse) k.TextOnly(70);
     const std::string form = k.Upper(1);
     if (form.empty()) k.TextOnly(79);
     else if (form != "ELSE" && form != "IS") k.TokenFirst(k.Tok(1), 8);
@@ -179,6 +195,13 @@ void CheckSub(StatementCheck& k) {
   const int16_t open = records.OpenSubIndex;
   k.compiler().checked.subName = k.Tok(1);
   if (k.Upper(0) == "END") {
+    // END SUB closes the blocks its SUB opened: one still open, not said
+    // already, is said here with its text, the innermost.
+    BlockStacks& b = records.BlockStacks;
+    if (const OpenBlock* left = LeftOpenInSub(b)) {
+      k.TextOnly(LeftOpenText(left->kind));
+      SayOpenInSub(b);
+    }
     if (records.RefusedSubsOpen > 0) {
       --records.RefusedSubsOpen;
       k.compiler().checked.endsRefusedSub = true;

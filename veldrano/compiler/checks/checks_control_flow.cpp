@@ -4,6 +4,7 @@
 #include "veldrano/compiler/checks/operand_kinds.h"
 #include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
+#include "veldrano/compiler/core/statement_keywords.h"
 #include "veldrano/compiler/expr/comparison_generator.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/statements/block_stacks.h"
@@ -48,6 +49,12 @@ IfLine ReadIfLine(StatementCheck& k) {
 
 }  // namespace
 
+bool BareWordAfterThen(StatementCheck& k, int at) {
+  if (at >= kLineTokenCount || k.Empty(at) || (at + 1 < kLineTokenCount && !k.Empty(at + 1))) return false;
+  const std::string& word = k.Tok(at);
+  return word.back() != ':' && word[0] != '\'' && !IsStatementKeyword(word) && !MeantBlockWordsOf(k.Upper(at));
+}
+
 void CheckFor(StatementCheck& k) {
   k.compiler().checked.forHead = {ValueOperandAt(k, 1), MoveOperandAt(k, 3), ValueOperandAt(k, 5),
                                  k.Upper(6) == "STEP" ? k.Literal(7) : kStepOfOne};
@@ -72,11 +79,27 @@ void CheckFor(StatementCheck& k) {
 
 bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int withoutText) {
   BlockStacks& b = k.records().BlockStacks;
+  const long line = k.compiler().CurrentLine;
+  const auto owed = [&k] {
+    k.compiler().StatementErrorFlag = true;
+    k.compiler().checked.owedCloser = true;
+    return false;
+  };
+  // A closing line where a SELECT's first CASE should stand, the SELECT's
+  // error said: one in excess before the CASE lines closes nothing; with no
+  // CASE after it, the SELECT is what is missing, and it is said.
+  // One that finds no block of its kind open is in excess as well, CASE
+  // lines after it or not.
+  if (reach == BlockReach::Closes && BeforeFirstCase(b)) {
+    if (CaseFollows(k.compiler(), line) || !InnermostOpenHere(b, kind)) return owed();
+    MarkBlockSaid(b, *InnermostOpenHere(b));
+  }
   const OpenBlock* own = InnermostOpenHere(b, kind);
   if (!own) {
-    if (reach != BlockReach::Inside && TakeOwedCloser(b, kind, reach == BlockReach::Closes)) {
-      k.compiler().StatementErrorFlag = true;
-      k.compiler().checked.owedCloser = true;
+    const bool closes = reach == BlockReach::Closes;
+    if (reach != BlockReach::Inside &&
+        (TakeOwedCloser(b, kind, closes, line) || LeftOpenByCrossing(b, kind, closes))) {
+      owed();
     } else {
       k.TextOnly(withoutText);
       // A CASE without its SELECT CASE stands for the missing heading: the
@@ -86,6 +109,20 @@ bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int without
     return false;
   }
   const OpenBlock* crossed = reach != BlockReach::Inside ? CrossedBlock(b, *own) : nullptr;
+  // A closing line owed for one in excess above, refused where it crossed,
+  // stands for the block that line closed: it crosses nothing. That line may
+  // as well have been this block's, displaced: the block is said too.
+  if (crossed && reach == BlockReach::Closes && TakeOwedCloser(b, kind, true, line)) {
+    MarkBlockSaid(b, *own);
+    return owed();
+  }
+  // While the block a crossing line of its kind left open is still open,
+  // that line may have been this one's, displaced: this one closes its own
+  // block, the blocks it crosses said, and adds no error.
+  if (crossed && reach == BlockReach::Closes && LeftOpenByCrossing(b, kind, true)) {
+    k.compiler().StatementErrorFlag = true;
+    return false;
+  }
   if (crossed) k.TextOnly(LeftOpenText(crossed->kind));
   return !crossed;
 }
@@ -106,6 +143,17 @@ bool LeavesHandler(StatementCheck& k, int at) {
 
 void CheckNext(StatementCheck& k) {
   if (!InItsBlock(k, BlockKind::For, BlockReach::Closes, 49)) return;
+  // NEXT naming the counter of a FOR that a crossing NEXT closed early, where
+  // a NEXT is owed or that NEXT left a block open: the crossing one was in
+  // excess, and this one stands for it.
+  BlockStacks& b = k.records().BlockStacks;
+  if (!k.Empty(1) && !OpenForCounting(b, k.Tok(1)) && CountsClosedFor(b, k.Tok(1)) &&
+      (TakeOwedCloser(b, BlockKind::For, true, k.compiler().CurrentLine) ||
+       LeftOpenByCrossing(b, BlockKind::For, true))) {
+    k.compiler().StatementErrorFlag = true;
+    k.compiler().checked.owedCloser = true;
+    return;
+  }
   // NEXT naming the counter of a FOR around the innermost one crosses the
   // blocks inside that FOR; when each was said left open at a line of its
   // own, it closes its FOR and adds nothing, the program being refused already.
@@ -179,6 +227,10 @@ void CheckIf(StatementCheck& k) {
       const std::string after = k.Upper(i + 1);
       if (IsBlockStatement(after, UpperAt(k, i + 2)))
         k.TokenFirst(after == "END" ? k.Tok(i + 1) + " " + k.Tok(i + 2) : k.Tok(i + 1), 29);
+      // One word that no statement begins with (IF x <> .5 THEN x): the
+      // line is refused, and keeps the block it was meant to open.
+      else if (BareWordAfterThen(k, i + 1))
+        k.TokenFirst(k.Tok(i + 1), 41);
       break;
     }
     if (word != "OR" && word != "AND") {

@@ -21,6 +21,9 @@ void CheckDim(StatementCheck& k);
 // What DIM gives its emitter: the name, its bound, the type and a pin's bit.
 DimLine ReadDimLine(StatementCheck& k);
 void CheckIf(StatementCheck& k);
+// Whether the statement after THEN, at token `at`, is one word that no
+// statement begins with: the line is a block IF's, written wrong.
+bool BareWordAfterThen(StatementCheck& k, int at);
 // The comparisons write the condition `left op right` (else text 37).
 bool ConditionWritten(StatementCheck& k, const OperandValue& left, const std::string& op, const OperandValue& right);
 // A constant of a condition is a number the comparison with `other` takes (else text 21).
@@ -42,6 +45,8 @@ enum class BlockReach : uint8_t { Closes, GoesOn, Inside };
 // earlier line owes one (see BlockNesting::owedClosers) is refused without
 // an error of its own.
 bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int withoutText);
+// Whether the first statement line after `line` is a CASE, or lies past the look-ahead.
+bool CaseFollows(Compiler& c, long line);
 // Whether the statement at token `at` leaves the interrupt handler it runs
 // in: GOTO, EXIT, RETURN, END, a block word, or a one-line IF whose
 // statement does.

@@ -123,16 +123,32 @@ bool EndsSubAfterThen(const LineTokenList& tokens) {
 }
 
 // A one-line IF or an ON TIMER whose statement, or the statement of a
-// one-line IF there, is a SUB heading: refused, it opens no SUB.
-bool HeadsSubInOneLine(const LineTokenList& line) {
+// one-line IF there, is a SUB or FUNCTION heading (`word`): refused, it
+// opens no SUB or FUNCTION.
+bool HeadsInOneLine(const LineTokenList& line, std::string_view word) {
   std::size_t at = OneLineStatementAt(line);
   if (at == 0) return false;
   LineTokenList tokens = line;
   for (; at > 0; at = OneLineStatementAt(tokens)) {
-    if (vb::UCase(tokens[at]) == "SUB") return true;
+    if (vb::UCase(tokens[at]) == word) return true;
     tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(at));
   }
   return false;
+}
+
+// A SUB's line that opens or closes a block, followed in the source's
+// order: the blocks an END SUB leaves open are owed closing lines by the
+// lines after it, which the first pass compiles before the SUB's own.
+void FollowSubBlocks(Compiler& c, const LineTokenList& tokens, SourceBlocks& blocks, bool passFlag) {
+  const std::string first = vb::UCase(tokens[0]);
+  const std::optional<MeantBlockWords> meant = tokens[1] == "=" ? std::nullopt : MeantBlockWordsOf(first, vb::UCase(tokens[1]));
+  const std::string word0 = meant ? meant->first : first;
+  const std::string word1 = meant && !meant->second.empty() ? meant->second : vb::UCase(tokens[1]);
+  const std::optional<BlockKind> kind = BlockOfWords(word0, word1);
+  if (kind && !(word0 == "IF" && OneLineStatementAt(tokens) > 0)) blocks.FollowSubBlock(*kind, ClosesBlock(word0, word1));
+  if (passFlag) return;
+  for (BlockKind open : blocks.LeftOpenAtEndSub())
+    c.records.BlockStacks.Nesting.owedAfterSub.emplace_back(c.CurrentLine, open);
 }
 
 // The line CurrentLine in one pass: its echo as a comment, its tokens and
@@ -169,14 +185,16 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
   if (meant && !meant->second.empty()) blocks.Enter(c.CurrentLine, meant->first, meant->second);
   else blocks.Enter(c.CurrentLine, vb::UCase(tokens[0]), vb::UCase(tokens[1]));
   c.InFunctionBlock = blocks.InFunction();
-  if (!blocks.InFunction() && HeadsSubInOneLine(tokens)) blocks.OweEndSub();
+  if (!blocks.InFunction() && HeadsInOneLine(tokens, "SUB")) blocks.OweEndSub();
+  if (!blocks.InFunction() && HeadsInOneLine(tokens, "FUNCTION")) blocks.OweEndFunction();
+  FollowSubBlocks(c, tokens, blocks, passFlag);
   // A line closes the blocks of its own SUB, or of the main program.
   c.records.BlockStacks.Nesting.sub = blocks.InSub() ? blocks.SubLine() : -1;
   if (blocks.InSub() == passFlag) {
     if (const std::optional<BlockError> error = blocks.LineError()) {
       AddError(c, error->line, LoadText(error->text));
-    } else if (blocks.EndsOwedSub()) {
-      // The refused heading said it: its END SUB is neither checked nor built.
+    } else if (blocks.EndsOwedBlock()) {
+      // The refused heading said it: its END SUB or END FUNCTION is neither checked nor built.
     } else {
       if (blocks.InFunction()) CloseOutsideFunction(c, tokens, blocks);
       else if (EndsSubAfterThen(tokens)) blocks.SayEndOfSub();

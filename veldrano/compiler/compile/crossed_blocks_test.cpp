@@ -105,13 +105,13 @@ TEST(CrossedBlocks, AClosingLineInsideAnotherBlockOrPastASubsEdgeIsOneErrorThere
       {"SELECT, SUB, END SELECT", {kSelect, kCase, "SUB RBIF", "END SELECT", "END SUB"}, 3, LoadText(71)},
       {"FOR, SUB, EXIT FOR", {kFor, "SUB RBIF", "EXIT FOR", "END SUB", "NEXT"}, 2, LoadText(52)},
       {"DO, SUB, EXIT DO", {"DO", "SUB RBIF", "EXIT DO", "END SUB", "LOOP"}, 2, LoadText(51)},
-      // Opened in a SUB, closed after its END SUB.
-      {"SUB, FOR, END SUB, NEXT", {"SUB RBIF", kFor, "END SUB", "NEXT"}, 3, LoadText(49)},
-      {"SUB, IF, END SUB, END IF", {"SUB RBIF", kIf, "END SUB", "END IF"}, 3, LoadText(63)},
-      {"SUB, DO, END SUB, LOOP", {"SUB RBIF", "DO", "END SUB", "LOOP"}, 3, LoadText(14)},
-      {"SUB, SELECT, END SUB, END SELECT", {"SUB RBIF", kSelect, kCase, "END SUB", "END SELECT"}, 4, LoadText(71)},
-      {"one SUB's FOR closed in the next SUB", {"SUB RBIF", kFor, "END SUB", "SUB T0IF", "NEXT", "END SUB"}, 4,
-       LoadText(49)},
+      // Opened in a SUB, closed after its END SUB: END SUB meets the block open.
+      {"SUB, FOR, END SUB, NEXT", {"SUB RBIF", kFor, "END SUB", "NEXT"}, 2, LoadText(11)},
+      {"SUB, IF, END SUB, END IF", {"SUB RBIF", kIf, "END SUB", "END IF"}, 2, LoadText(15)},
+      {"SUB, DO, END SUB, LOOP", {"SUB RBIF", "DO", "END SUB", "LOOP"}, 2, LoadText(13)},
+      {"SUB, SELECT, END SUB, END SELECT", {"SUB RBIF", kSelect, kCase, "END SUB", "END SELECT"}, 3, LoadText(16)},
+      {"one SUB's FOR closed in the next SUB", {"SUB RBIF", kFor, "END SUB", "SUB T0IF", "NEXT", "END SUB"}, 2,
+       LoadText(11)},
       // A FUNCTION's lines are left out: a block opened there is no block.
       {"FUNCTION, FOR, END FUNCTION, NEXT", {"FUNCTION twice AS BYTE", kFor, "END FUNCTION", "NEXT"}, 3, LoadText(49)},
       // A LOOP without any DO is said at its line too.
@@ -159,13 +159,12 @@ TEST(CrossedBlocks, ACrossedLineIsTheOneErrorWhenTheRestOfTheProgramIsRight) {
           {"NEXT after THEN, then its NEXT", {kFor, "IF bv = .1 THEN NEXT", "NEXT"}, 1, "NEXT" + LoadText(29)},
           {"END SELECT after THEN, then its END SELECT", {kSelect, kCase, "IF bv = .1 THEN END SELECT", "END SELECT"}, 2,
            "END SELECT" + LoadText(29)},
-          // A SELECT opened in a SUB with a CASE after END SUB: its END SELECT closes none there.
+          // A SELECT opened in a SUB with a CASE after END SUB: END SUB meets it open.
           {"SUB, SELECT, END SUB, CASE, END SELECT", {"SUB RBIF", kSelect, kCase, "END SUB", "CASE IS = .2", "END SELECT"},
-           5, LoadText(71)},
+           3, LoadText(16)},
           // A SELECT CASE whose next line is a SUB: the SUB's CASE is its case.
           {"SELECT, SUB, CASE", {kSelect, "SUB RBIF", kCase, "END SUB", "END SELECT"}, 0, LoadText(69)},
-          // With no END SELECT to say it, the CASE is the error.
-          {"SUB, SELECT, END SUB, CASE", {"SUB RBIF", kSelect, kCase, "END SUB", "CASE IS = .2"}, 4, LoadText(70)},
+          {"SUB, SELECT, END SUB, CASE", {"SUB RBIF", kSelect, kCase, "END SUB", "CASE IS = .2"}, 3, LoadText(16)},
           {"SELECT, CASE, SUB, CASE", {kSelect, kCase, "SUB RBIF", "CASE IS = .2", "END SUB", "END SELECT"}, 3,
            LoadText(70)},
           // END SUB after THEN leaves its SUB open, said at that line.
@@ -335,6 +334,103 @@ void ExpectCauses(const std::vector<Causes>& cases, const Lines& head, const std
       EXPECT_EQ(c.at.size(), atLines) << Listed(c);
     }
   }
+}
+
+// What the sweep of random nests found more than one error for: each cause
+// is one error at its line, and the lines after it, its block's own among
+// them, add none.
+TEST(CrossedBlocks, EachCauseTheNestsFoundIsOneErrorAtItsLine) {
+  const Lines head = {"DIM x AS BYTE", "DIM y AS BYTE", "DIM i AS BYTE", "DIM k AS BYTE"};
+  const auto caseElse = [](const Lines& around, const Lines& closing) {
+    Lines lines = {"SELECT CASE x", "CASE IS = .1", "x = .2", "CASE ELSE"};
+    lines.insert(lines.end(), around.begin(), around.end());
+    lines.insert(lines.end(), {"CASE IS = .1", "x = .3", "CASE ELSE", "x = .4", "END SELECT"});
+    lines.insert(lines.end(), closing.begin(), closing.end());
+    lines.push_back("END SELECT");
+    return lines;
+  };
+  const auto afterSelect = [](const std::string& stray) {
+    return Lines{"SELECT CASE x", stray, "CASE IS = .1", "INC x", "END SELECT"};
+  };
+  const auto subLeftOpen = [](const std::string& opening, const std::string& closing, bool after) {
+    Lines lines = {"SUB T0IF", opening, "INC x", "END SUB"};
+    if (after) lines.push_back(closing);
+    return lines;
+  };
+  ExpectCauses(
+      {
+          // A SELECT CASE line missing for a SELECT in another's CASE ELSE: its first CASE says it.
+          {"a SELECT's CASE lines in another's CASE ELSE", caseElse({}, {}), {{4, LoadText(70)}}},
+          {"a SELECT's CASE lines in a FOR in another's CASE ELSE", caseElse({"FOR i = .1 TO .2"}, {"NEXT"}),
+           {{5, LoadText(70)}}},
+          {"a SELECT's CASE lines in an IF in another's CASE ELSE", caseElse({"IF x = .1 THEN"}, {"END IF"}),
+           {{5, LoadText(70)}}},
+          {"a CASE after CASE ELSE, one END SELECT",
+           {"SELECT CASE x", "CASE IS = .1", "CASE ELSE", "INC x", "CASE IS = .2", "END SELECT"}, {{4, LoadText(70)}}},
+          {"a CASE after CASE ELSE, one END SELECT, in a FOR",
+           {"FOR i = .1 TO .2", "SELECT CASE x", "CASE IS = .1", "CASE ELSE", "INC x", "CASE IS = .2", "END SELECT",
+            "NEXT"},
+           {{5, LoadText(70)}}},
+          // A line other than a CASE right after SELECT CASE: the SELECT's error alone.
+          {"NEXT right after SELECT CASE", afterSelect("NEXT"), {{0, LoadText(69)}}},
+          {"END IF right after SELECT CASE", afterSelect("END IF"), {{0, LoadText(69)}}},
+          {"LOOP right after SELECT CASE", afterSelect("LOOP"), {{0, LoadText(69)}}},
+          {"END SELECT right after SELECT CASE", afterSelect("END SELECT"), {{0, LoadText(69)}}},
+          {"INC right after SELECT CASE", afterSelect("INC x"), {{0, LoadText(69)}}},
+          {"NEXT right after SELECT CASE in a FOR",
+           {"FOR i = .1 TO .2", "SELECT CASE x", "NEXT", "CASE IS = .1", "END SELECT", "NEXT"}, {{1, LoadText(69)}}},
+          // Closing lines in excess there, whose kind has no block open: CASE lines after them or not.
+          {"END IF right after SELECT CASE, no CASE", {"SELECT CASE x", "\tEND IF ' stray", "END SELECT"},
+           {{0, LoadText(69)}}},
+          {"NEXT and LOOP right after SELECT CASE",
+           {"SELECT CASE x", "next", "\tLOOP", "CASE IS = .1", "INC x", "END SELECT"}, {{0, LoadText(69)}}},
+          // One stray LOOP crossing an IF: the LOOP that closes the DO after all crosses nothing.
+          {"a stray LOOP in an IF in a DO in a FOR",
+           {"DO", "FOR i = .1 TO .2", "DO", "IF x = .1 THEN", "INC x", "LOOP", "END IF", "LOOP", "NEXT", "LOOP"},
+           {{5, LoadText(15)}}},
+          // The crossing NEXT was the one in excess: the NEXT naming the FOR it closed early stands for it.
+          {"a stray NEXT in an IF in two FORs, then NEXT naming the inner counter",
+           {"FOR k = .1 TO .2", "FOR i = .1 TO .2", "IF x = .1 THEN", "NEXT", "END IF", "NEXT i", "NEXT k"},
+           {{3, LoadText(15)}}},
+          {"a stray NEXT in a CASE in two FORs, then NEXT naming the inner counter",
+           {"FOR k = .1 TO .2", "\tFOR i = .1 TO .2", "\t\tSELECT CASE x", "\t\tCASE IS = 0x01", "\t\t\tnext",
+            "\t\tCASE ELSE", "\t\tEND SELECT", "\tNext i ' inner", "NEXT k"},
+           {{4, LoadText(16)}}},
+          {"a stray NEXT in an IF left open in two FORs, then NEXT naming the inner counter",
+           {"FOR k = .1 TO .2", "FOR i = .1 TO .2", "IF x = .1 THEN", "NEXT", "NEXT i", "NEXT k"}, {{3, LoadText(15)}}},
+          {"a stray NEXT, then NEXT naming no counter",
+           {"FOR k = .1 TO .2", "FOR i = .1 TO .2", "IF x = .1 THEN", "NEXT", "END IF", "NEXT zz", "NEXT k"},
+           {{3, LoadText(15)}, {5, "zz" + LoadText(8)}}},
+          {"a stray NEXT in an IF in a FOR in a DO",
+           {"FOR k = .1 TO .2", "DO", "FOR i = .1 TO .2", "IF x = .1 THEN", "INC x", "NEXT", "END IF", "NEXT", "LOOP",
+            "NEXT"},
+           {{5, LoadText(15)}}},
+          // FUNCTION after THEN: its END FUNCTION adds nothing, as SUB's END SUB.
+          {"FUNCTION after THEN and its END FUNCTION", {"IF x = .1 THEN FUNCTION f AS BYTE", "END FUNCTION"},
+           {{0, "FUNCTION" + LoadText(29)}}},
+          {"FUNCTION after THEN, a line, its END FUNCTION",
+           {"IF x = .1 THEN FUNCTION f AS BYTE", "INC x", "END FUNCTION", "INC y"}, {{0, "FUNCTION" + LoadText(29)}}},
+          {"ON TIMER FUNCTION and its END FUNCTION", {"ON TIMER 10 FUNCTION f AS BYTE", "END FUNCTION"},
+           {{0, LoadText(87)}}},
+          {"SUB after THEN and its END SUB", {"IF x = .1 THEN SUB T0IF", "END SUB"}, {{0, "SUB" + LoadText(29)}}},
+          // END SUB met while a block opened in its SUB is open: said there; the block's closing line after it adds nothing.
+          {"SUB, FOR, END SUB, NEXT", subLeftOpen("FOR k = .1 TO .3", "NEXT", true), {{3, LoadText(11)}}},
+          {"SUB, IF, END SUB, END IF", subLeftOpen("IF x = .1 THEN", "END IF", true), {{3, LoadText(15)}}},
+          {"SUB, DO, END SUB, LOOP", subLeftOpen("DO", "LOOP", true), {{3, LoadText(13)}}},
+          {"SUB, FOR, END SUB", subLeftOpen("FOR k = .1 TO .3", "", false), {{3, LoadText(11)}}},
+          {"SUB, IF, END SUB", subLeftOpen("IF x = .1 THEN", "", false), {{3, LoadText(15)}}},
+          {"SUB, DO, END SUB", subLeftOpen("DO", "", false), {{3, LoadText(13)}}},
+          {"a NEXT before the SUB whose FOR END SUB leaves open",
+           {"NEXT", "SUB T0IF", "FOR k = .1 TO .3", "END SUB", "NEXT"}, {{0, LoadText(49)}, {3, LoadText(11)}}},
+          // A misspelled END closes its block; a refused IF line with a word after THEN opens its block.
+          {"ENDD IF", {"IF x = .1 THEN", "INC x", "ENDD IF"}, {{2, "ENDD" + LoadText(41)}}},
+          {"enddd select", {"SELECT CASE x", "CASE IS = .1", "enddd select"}, {{2, "enddd" + LoadText(41)}}},
+          {"a bare variable after THEN, then END IF", {"IF x <> .5 THEN x", "INC y", "END IF"},
+           {{0, LoadText(41)}}},
+          {"a bare variable after THEN in a FOR, then END IF",
+           {"FOR i = .1 TO .2", "IF x <> .5 THEN x", "INC y", "END IF", "NEXT"}, {{1, LoadText(41)}}},
+      },
+      head, {"16F877A", "16F628A"});
 }
 
 // A closing line that cannot close its block (after THEN, as ON TIMER's

@@ -93,9 +93,10 @@ std::vector<Form> Forms() {
       {"IF after THEN", {"IF bv = .1 THEN IF bv = .2 THEN", "bv = .2", "END IF"}, 0, "IF" + LoadText(29), false},
       {"FOR without its step", {"FOR i = .1 TO .9 STEP", "bv = .2", "NEXT"}, 0, "STEP" + LoadText(79), false},
       {"FOR without its limit", {"FOR i = .1 TO", "NEXT"}, 0, "TO" + LoadText(79), false},
-      {"a FOR across END SUB", {"SUB RBIF", "FOR i = .1 TO .2", "END SUB", "NEXT", "bv = .3"}, 3, LoadText(49), false,
+      // END SUB meets the block its SUB left open; the closing line after it adds nothing.
+      {"a FOR across END SUB", {"SUB RBIF", "FOR i = .1 TO .2", "END SUB", "NEXT", "bv = .3"}, 2, LoadText(11), false,
        false},
-      {"an IF across END SUB", {"SUB RBIF", "IF bv = .1 THEN", "END SUB", "END IF"}, 3, LoadText(63), false, false},
+      {"an IF across END SUB", {"SUB RBIF", "IF bv = .1 THEN", "END SUB", "END IF"}, 2, LoadText(15), false, false},
       {"ENDSUB", {"SUB RBIF", "bv = .1", "ENDSUB", "bv = .3"}, 2, "ENDSUB" + LoadText(41) + " (END SUB)", false, false},
       {"endsub in small letters", {"SUB T0IF", "endsub"}, 1, "endsub" + LoadText(41) + " (END SUB)", false, false},
       {"SELECTT", {"SELECTT CASE bv", "CASE IS = .1", "bv = .2", "CASE ELSE", "END SELECT"}, 0,

@@ -121,10 +121,10 @@ TEST(RefusedStatements, IndexOnAScalarAndCaseAfterCaseElse) {
                                   "6 - 0x1  Overflow",
                                   "7 - 0x1  Overflow",
                                   "8 - 0x1  Overflow",
+                                  // The CASE ELSE after it goes on in the SELECT whose heading it lacks.
                                   "16 -  Command CASE without SELECT",
-                                  "18 -  Command CASE without SELECT",
                                   "22 -  Command CASE without SELECT",
-                                  "Total errors = 7",
+                                  "Total errors = 6",
                                   "Total messages = 0",
                               });
 }

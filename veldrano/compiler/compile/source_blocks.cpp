@@ -14,7 +14,8 @@ void SourceBlocks::Enter(long line, const std::string& word0, const std::string&
   lineError_.reset();
   closesSub_ = false;
   closesFunction_ = false;
-  endsOwedSub_ = false;
+  endsOwedBlock_ = false;
+  leftOpenAtEndSub_.clear();
   const bool endSub = word0 == "END" && word1 == "SUB";
   if (function_) {
     // A FUNCTION refused inside a SUB ends at that SUB's END SUB, which
@@ -24,6 +25,10 @@ void SourceBlocks::Enter(long line, const std::string& word0, const std::string&
       return;
     }
     function_.reset();
+  } else if (word0 == "END" && word1 == "FUNCTION" && owedEndFunctions_ > 0) {
+    --owedEndFunctions_;
+    endsOwedBlock_ = true;
+    return;
   } else if (word0 == "FUNCTION") {
     function_ = OpenFunction{line, InSub()};
     functionBlocks_ = {};
@@ -40,14 +45,28 @@ void SourceBlocks::Enter(long line, const std::string& word0, const std::string&
     } else {
       subLine_ = line;
       subFaulted_ = false;
+      subBlocks_ = {};
     }
     ++subDepth_;
   }
   closesSub_ = endSub && InSub();
+  if (closesSub_ && subDepth_ == 1) {
+    for (std::size_t kind = 0; kind < subBlocks_.size(); ++kind)
+      leftOpenAtEndSub_.insert(leftOpenAtEndSub_.end(), static_cast<std::size_t>(subBlocks_[kind]),
+                               static_cast<BlockKind>(kind));
+    subBlocks_ = {};
+  }
   if (endSub && !InSub() && owedEndSubs_ > 0) {
     --owedEndSubs_;
-    endsOwedSub_ = true;
+    endsOwedBlock_ = true;
   }
+}
+
+void SourceBlocks::FollowSubBlock(BlockKind kind, bool closes) {
+  if (!InSub() || function_) return;
+  int& open = subBlocks_[static_cast<std::size_t>(kind)];
+  if (!closes) ++open;
+  else if (open > 0) --open;
 }
 
 void SourceBlocks::SayEndOfSub() {

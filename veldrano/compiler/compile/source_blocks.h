@@ -38,8 +38,16 @@ class SourceBlocks {
   // statement) still owes its END SUB: the next END SUB outside every SUB
   // closes it, and has no error of its own.
   void OweEndSub() { ++owedEndSubs_; }
-  // Whether the line entered last is the END SUB of such a heading.
-  bool EndsOwedSub() const { return endsOwedSub_; }
+  // A FUNCTION heading refused so owes its END FUNCTION alike.
+  void OweEndFunction() { ++owedEndFunctions_; }
+  // Whether the line entered last is the END SUB or END FUNCTION of such a heading.
+  bool EndsOwedBlock() const { return endsOwedBlock_; }
+  // A block line of a SUB, entered (a one-line IF is none): the SUB's blocks
+  // as its lines open and close them, each kind counted on its own.
+  void FollowSubBlock(BlockKind kind, bool closes);
+  // The kinds of the blocks the line entered last, an END SUB, left open in
+  // its SUB, one entry a block.
+  const std::vector<BlockKind>& LeftOpenAtEndSub() const { return leftOpenAtEndSub_; }
   // A block line inside a FUNCTION, entered: the kind of the block outside
   // the FUNCTION that it closes, when the FUNCTION opened none of its kind
   // still open; nullopt otherwise.
@@ -63,7 +71,10 @@ class SourceBlocks {
   bool closesSub_ = false;
   bool closesFunction_ = false;
   int owedEndSubs_ = 0;
-  bool endsOwedSub_ = false;
+  int owedEndFunctions_ = 0;
+  bool endsOwedBlock_ = false;
+  std::array<int, 4> subBlocks_{};
+  std::vector<BlockKind> leftOpenAtEndSub_;
 };
 
 }  // namespace veldrano::compiler

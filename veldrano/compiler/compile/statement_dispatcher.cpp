@@ -196,7 +196,7 @@ void ReadAsMeantBlockWords(Compiler& c, LineKey key) {
     return;
   }
   tokens[0] = meant->first;
-  if (meant->second.empty()) return;
+  if (meant->second.empty() || meant->secondWritten) return;
   tokens.insert(tokens.begin() + 1, meant->second);
   tokens.pop_back();
 }
@@ -326,6 +326,8 @@ void DispatchStatement(Compiler& c) {
     AddError(c, c.CurrentLine, LoadText(41));
   }
   FollowOpenBlocks(c.records.BlockStacks);
+  // The SELECT a CASE line opened for its missing heading has that case.
+  if (c.checked.caseOpensSelect) MeetCase(c.records.BlockStacks);
 }
 
 void CompileStatementTokens(Compiler& c, std::vector<std::string> tokens) {

@@ -255,6 +255,9 @@ void RefusedIf(StatementCheck& k) {
       continue;
     }
     if (after == "FOR") KeepBlockOfRefusedFor(k.compiler(), i + 2 < kLineTokenCount ? k.Tok(i + 2) : std::string());
+    // One word after THEN that is no statement (IF x <> .5 THEN x) is a
+    // block IF's line with a slip: it opens the block.
+    if (BareWordAfterThen(k, i + 1)) KeepBlockOfRefusedIf(k.compiler());
     return;
   }
   if (nested) return;
@@ -303,8 +306,20 @@ void RefusedSelectCase(StatementCheck& k) {
   if (k.compiler().checked.rowCheckSkipped && word == "SELECT" && depth < std::numeric_limits<int16_t>::max()) ++depth;
   if (k.compiler().checked.rowCheckSkipped && word == "END" && depth > std::numeric_limits<int16_t>::min()) --depth;
   if (word == "SELECT") KeepBlockOfRefusedSelect(k.compiler());
+  // A CASE after CASE ELSE stands for a SELECT CASE line missing: it opens
+  // that SELECT's block. Its line may as well be the missing END SELECT of
+  // the SELECT whose case it ends: the SELECTs around it are guesses too.
+  else if (word == "CASE" && k.compiler().checked.caseOpensSelect) {
+    BlockStacks& b = k.records().BlockStacks;
+    for (const OpenBlock& around : b.Nesting.open)
+      if (around.sub == b.Nesting.sub && around.kind == BlockKind::Select) MarkBlockSaid(b, around);
+    KeepBlockOfRefusedSelect(k.compiler());
+  }
   // A CASE inside a block opened in its case closes nothing, and says that block.
-  else if (word == "CASE") SayCrossedInside(k, BlockKind::Select);
+  else if (word == "CASE") {
+    MeetCase(k.records().BlockStacks);
+    SayCrossedInside(k, BlockKind::Select);
+  }
   else if (word == "END" && k.records().SelectOpenCount >= 0) {
     SayCrossedInside(k, BlockKind::Select);
     KeepBlockOfRefusedEndSelect(k.compiler());

@@ -117,6 +117,9 @@ struct CheckedLine {
   // A closing line that found no block of its kind, owed by a crossing line
   // that said it: refused without an error of its own, it closes nothing.
   bool owedCloser = false;
+  // A CASE after CASE ELSE, refused: it stands for a missing SELECT CASE line,
+  // whose block it keeps.
+  bool caseOpensSelect = false;
 };
 
 }  // namespace veldrano::compiler

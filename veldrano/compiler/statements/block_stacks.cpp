@@ -26,6 +26,7 @@ std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view word, std::str
   for (std::string_view ended : kEndedWords) {
     if (word.starts_with("END") && RunInto(word.substr(3), ended)) return MeantBlockWords{"END", std::string(ended)};
     if (word == "END" && IsDoubledWord(next, ended)) return MeantBlockWords{"END", std::string(ended), 1};
+    if (IsDoubledWord(word, "END") && next == ended) return MeantBlockWords{"END", std::string(ended), 0, true};
   }
   if (word.starts_with("SELECT") && RunInto(word.substr(6), "CASE")) return MeantBlockWords{"SELECT", "CASE"};
   if (word == "SELECT" && !next.empty() && next != "CASE") return MeantBlockWords{"SELECT", "CASE", 1};
@@ -187,9 +188,17 @@ void SayLeftOpen(BlockStacks& b, const OpenBlock& block, BlockKind by) {
     if (open.kind == block.kind && open.number == block.number && !open.leftOpenBy) open.leftOpenBy = by;
 }
 
-bool TakeOwedCloser(BlockStacks& b, BlockKind kind, bool closes) {
+bool TakeOwedCloser(BlockStacks& b, BlockKind kind, bool closes, long line) {
   const auto it = b.Nesting.owedClosers.find({b.Nesting.sub, kind});
-  if (it == b.Nesting.owedClosers.end()) return false;
+  if (it == b.Nesting.owedClosers.end()) {
+    // A block an END SUB above left open, said there.
+    auto& afterSub = b.Nesting.owedAfterSub;
+    const auto owed = std::find_if(afterSub.begin(), afterSub.end(),
+                                   [&](const auto& o) { return o.second == kind && o.first < line; });
+    if (owed == afterSub.end()) return false;
+    if (closes) afterSub.erase(owed);
+    return true;
+  }
   if (!closes) return true;
   if (--it->second == 0) b.Nesting.owedClosers.erase(it);
   // The crossing line was the one in excess: the block said in its place is open as written.
@@ -202,6 +211,46 @@ bool TakeOwedCloser(BlockStacks& b, BlockKind kind, bool closes) {
     break;
   }
   return true;
+}
+
+void MarkBlockSaid(BlockStacks& b, const OpenBlock& block) { MarkSaid(b, block); }
+
+bool LeftOpenByCrossing(BlockStacks& b, BlockKind kind, bool closes) {
+  std::vector<OpenBlock>& open = b.Nesting.open;
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (it->sub != b.Nesting.sub || it->kind == kind || it->leftOpenBy != kind || it->owing) continue;
+    if (closes) it->owing = true;
+    return true;
+  }
+  return false;
+}
+
+void MeetCase(BlockStacks& b) {
+  std::vector<OpenBlock>& open = b.Nesting.open;
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (it->sub == b.Nesting.sub && it->kind == BlockKind::Select) {
+      it->caseMet = true;
+      return;
+    }
+}
+
+bool BeforeFirstCase(const BlockStacks& b) {
+  const OpenBlock* inner = InnermostOpenHere(b);
+  return inner && inner->kind == BlockKind::Select && !inner->caseMet;
+}
+
+const OpenBlock* LeftOpenInSub(const BlockStacks& b) {
+  const std::vector<OpenBlock>& open = b.Nesting.open;
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (it->sub == b.Nesting.sub && !SaidLeftOpen(b, *it)) return &*it;
+  return nullptr;
+}
+
+void SayOpenInSub(BlockStacks& b) {
+  for (OpenBlock& block : b.Nesting.open) {
+    if (block.sub != b.Nesting.sub || SaidLeftOpen(b, block)) continue;
+    MarkSaid(b, block);
+  }
 }
 
 void OweCloser(BlockStacks& b, BlockKind kind) { ++b.Nesting.owedClosers[{b.Nesting.sub, kind}]; }
@@ -230,6 +279,13 @@ const OpenBlock* OpenForCounting(const BlockStacks& b, const std::string& counte
         vb::UCase(b.ForVariable[static_cast<std::size_t>(it->number)].name) == vb::UCase(counter))
       return &*it;
   return nullptr;
+}
+
+bool CountsClosedFor(const BlockStacks& b, const std::string& counter) {
+  const std::string upper = vb::UCase(counter);
+  for (std::size_t n = 0; n < b.ForVariable.size() && n < b.ForClosed.size(); ++n)
+    if (b.ForClosed[n] && vb::UCase(b.ForVariable[n].name) == upper) return true;
+  return false;
 }
 
 std::optional<BlockKind> BlockOfWords(std::string_view upper0, std::string_view upper1) {

@@ -75,6 +75,7 @@ struct MeantBlockWords {
   std::string first;
   std::string second;  // empty for a word of its own
   int misspelled = 0;  // the token written wrong: 0, or 1 (END IFF)
+  bool secondWritten = false;  // END doubled before the word it closes (ENDD IF)
   std::string Spelled() const { return second.empty() ? first : first + " " + second; }
 };
 std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view upperWord, std::string_view upperNext = {});
@@ -104,11 +105,32 @@ int WithoutBlockText(BlockKind kind);
 // line said it. `by`: the kind of the refused line.
 void SayLeftOpen(BlockStacks& b, const OpenBlock& block, BlockKind by);
 
-// Whether a closing line of `kind` that finds no block of its kind open is
-// owed here (see BlockNesting::owedClosers); one that `closes` pays it.
-bool TakeOwedCloser(BlockStacks& b, BlockKind kind, bool closes);
+// Whether a closing line of `kind` at `line` that finds no block of its kind
+// open, or crosses one, is owed here (see BlockNesting::owedClosers and
+// owedAfterSub); one that `closes` pays it.
+bool TakeOwedCloser(BlockStacks& b, BlockKind kind, bool closes, long line);
 // A closing line of `kind` owed here by a line that said its block missing.
 void OweCloser(BlockStacks& b, BlockKind kind);
+
+// A block whose being left open an error said already.
+void MarkBlockSaid(BlockStacks& b, const OpenBlock& block);
+
+// Whether a block open here was said left open by a crossing line of
+// `kind`, which closed its own block early: a line of that kind that finds
+// its block gone, or crosses, stands for that one, the line in excess. One
+// that `closes` is owed no more when the said block closes.
+bool LeftOpenByCrossing(BlockStacks& b, BlockKind kind, bool closes);
+
+// A CASE line met: the innermost SELECT open here has its cases.
+void MeetCase(BlockStacks& b);
+// Whether the innermost block open here is a SELECT with no CASE line met:
+// the line stands where its first CASE should, which the SELECT's error said.
+bool BeforeFirstCase(const BlockStacks& b);
+
+// END SUB met while blocks opened in its SUB are open: the innermost not
+// said already, or nullptr. `SayOpenInSub` marks them all said at it.
+const OpenBlock* LeftOpenInSub(const BlockStacks& b);
+void SayOpenInSub(BlockStacks& b);
 
 // A closing line that meets blocks opened inside its own block `own`, still
 // open: each is said left open at that line, so that one never closed adds
@@ -123,6 +145,8 @@ const OpenBlock* CrossedBlock(const BlockStacks& b, const OpenBlock& own);
 
 // The innermost FOR open here whose counter is `counter`; nullptr when none.
 const OpenBlock* OpenForCounting(const BlockStacks& b, const std::string& counter);
+// Whether `counter` is the counter of a FOR closed already.
+bool CountsClosedFor(const BlockStacks& b, const std::string& counter);
 
 // The block a statement's first words open or close, on a line of their own:
 // IF, FOR and NEXT, DO and LOOP, SELECT and END SELECT, END IF.

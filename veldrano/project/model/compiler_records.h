@@ -49,6 +49,9 @@ struct OpenBlock {
   // of another kind left open: a closing line of that kind is owed for it
   // too, and the one that pays it takes this block's mark back.
   bool owing = false;
+  // A SELECT: a CASE line met in it. A line before its first CASE was said
+  // by the SELECT's own error.
+  bool caseMet = false;
 };
 struct BlockNesting {
   std::vector<OpenBlock> open;
@@ -60,6 +63,9 @@ struct BlockNesting {
   // after all, so that line was the one in excess: a closing line of its
   // kind that finds no block open is said by it.
   std::map<std::pair<long, BlockKind>, int> owedClosers;
+  // Blocks an END SUB left open, by its line and kind: said at the END SUB,
+  // so a closing line of that kind after it that finds none open is owed.
+  std::vector<std::pair<long, BlockKind>> owedAfterSub;
 };
 
 // IF, FOR, DO and SELECT nesting state. The tables are indexed by FOR, DO
