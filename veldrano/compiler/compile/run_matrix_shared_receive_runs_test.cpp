@@ -109,3 +109,87 @@ TEST(RunMatrixSharedReceive, TwoQueuedBytesWaitForTheMainProgram) {
 }
 
 }  // namespace
+
+// A receive handler that reads each byte with USART RECEIVE, beside a main
+// program that holds interrupts off while bytes arrive. Two bytes wait in
+// the receiver's queue when interrupts come back, and a third arrives while
+// the handler takes the first: each enters the handler, in order.
+TEST(RunMatrixSharedReceive, EveryQueuedByteReachesAReceiveHandlerThatReadsIt) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
+    for (const int queued : {2, 3}) {
+      SCOPED_TRACE(std::string(chip.name) + ", " + std::to_string(queued) + " bytes");
+      const bool portB = Is(chip, {"16F628A"});
+      const Lines program = {"DIM wrx AS BYTE", "DIM hv AS BYTE", "DIM h1 AS BYTE", "DIM h2 AS BYTE",
+                             "DIM h3 AS BYTE", "DIM i AS BYTE", "wrx = .0", "GIE = .0", "held:",
+                             "FOR i = .0 TO .200", "NEXT", "GIE = .1", "done:", "GOTO done", "SUB RCIF",
+                             "USART RECEIVE hv", "INC wrx", "IF wrx = .1 THEN h1 = hv", "IF wrx = .2 THEN h2 = hv",
+                             "IF wrx = .3 THEN h3 = hv", "END SUB"};
+      CellBuild b = BuildCell(program, chip.name,
+                              CellFolder("run_matrix_shared_receive", "queued" + std::to_string(queued) + chip.name),
+                              [portB](ProjectModel& m) {
+                                WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
+                                          portB ? 1 : 2);
+                                m.InterruptFlagBits[0] = "RCIF";
+                                m.InterruptEnabled[0] = 1;
+                                m.AnyInterruptEnabled = true;
+                              });
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      qorsim::HardwareUsart usart;
+      b.sim->Attach(usart);
+      Cell c{chip, b};
+      ASSERT_TRUE(c.RunTo("held", 100000));
+      usart.Receive('p');
+      usart.Receive('q');
+      if (queued == 3) {
+        // Into the handler, past its read of the first byte.
+        ASSERT_EQ(b.sim->RunUntilLabel("LABEL_RCIF", 100000), qorsim::StopReason::kReached);
+        b.sim->RunUntilCycle(b.sim->Cycles() + 12);
+        usart.Receive('r');
+      }
+      ASSERT_TRUE(c.RunTo("done", 100000));
+      b.sim->RunUntilCycle(b.sim->Cycles() + 5000);
+      EXPECT_EQ(c.Var("wrx"), static_cast<uint32_t>(queued)) << "bytes the handler read";
+      EXPECT_EQ(c.Var("h1"), uint32_t{'p'});
+      EXPECT_EQ(c.Var("h2"), uint32_t{'q'});
+      if (queued == 3) {
+        EXPECT_EQ(c.Var("h3"), uint32_t{'r'});
+      }
+      EXPECT_EQ(usart.LostBytes(), 0);
+    }
+  }
+}
+
+// A receive handler that reads nothing: the interrupt routine reads each
+// byte after it, so the interrupt does not come back for ever and the main
+// program goes on counting; the handler runs once for each byte.
+TEST(RunMatrixSharedReceive, AReceiveHandlerThatReadsNothingNeverHangsTheProgram) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
+    SCOPED_TRACE(chip.name);
+    const bool portB = Is(chip, {"16F628A"});
+    const Lines program = {"DIM served AS BYTE", "DIM count AS WORD", "served = .0", "count = .0", "GIE = .0", "held:",
+                           "GIE = .1", "top:", "INC count", "IF count = .500 THEN GOTO done", "GOTO top", "done:",
+                           "GOTO done", "SUB RCIF", "INC served", "END SUB"};
+    CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_receive", std::string("none") + chip.name),
+                            [portB](ProjectModel& m) {
+                              WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
+                                        portB ? 1 : 2);
+                              m.InterruptFlagBits[0] = "RCIF";
+                              m.InterruptEnabled[0] = 1;
+                              m.AnyInterruptEnabled = true;
+                            });
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    qorsim::HardwareUsart usart;
+    b.sim->Attach(usart);
+    Cell c{chip, b};
+    ASSERT_TRUE(c.RunTo("held", 100000));
+    usart.Receive('p');
+    usart.Receive('q');
+    ASSERT_TRUE(c.RunTo("done", 200000));
+    EXPECT_EQ(c.Var("served"), 2u);
+    EXPECT_EQ(c.Var("count", 2), 500u);
+  }
+}

@@ -131,6 +131,10 @@ struct Compiler {
   std::map<std::string, int64_t> loopPasses;
   // The InterruptTable slot of ON TIMER's handler; -1 without ON TIMER.
   long onTimerSlot = -1;
+  // A line of the receive handler (SUB RCIF) reads the received byte: by
+  // USART RECEIVE or by naming the receive register. The interrupt routine
+  // then leaves a second waiting byte to it, which enters it again.
+  bool receiveHandlerReads = false;
   // What the handlers' code shares with the main program's, as the program
   // written once showed it: the compile that writes it again takes it.
   HandlerContext handlerContext;
