@@ -782,6 +782,12 @@ void MsspClaims(Compiler&, const LineTokenList&, std::vector<ResourceClaim>& cla
   claims.push_back(Shares(ResourceKind::BusPins, static_cast<int>(SoftBus::I2c)));
 }
 
+// A motor's phase is read, stepped and written back: one side's steps.
+void MotorClaims(Compiler&, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+  const std::optional<int64_t> n = ReadLiteral(t[1]).Number();
+  if (n && *n >= 1 && *n <= 3) claims.push_back(OneSide(ResourceKind::Motor, static_cast<int>(*n)));
+}
+
 // COUNT n ON and OFF set the counter's state: whether it counts, and the
 // level its handler judges the next edge against.
 void CounterBits(const LineTokenList& t, std::vector<LibraryBit>& bits) {
@@ -857,7 +863,7 @@ std::vector<StatementResources> ResourceNeeds() {
       {"decasc", "", {{kTableRead}}},
       {"displayex", "", {{kTableRead}}},
       {"displaybcd", "", {{kTableRead}}},
-      {"motorstep", "", {{kTableRead}}},
+      {"motorstep", "", {{kTableRead}, MotorClaims}},
       {"glcd", "", {{kTableRead}}},
       {"input", "", {{kTableRead}}},
       {"matrix", "", {{kTableRead}}},

@@ -25,6 +25,7 @@ enum class ResourceKind : unsigned char {
   BusPins,        // the pins of a software bus; unit: the bus (BusOfPins)
   OneWireTalk,    // the 1-Wire devices' exchange: a reset and the slots after it
   Lcd,            // the character LCD: its cursor, its display and the half byte it waits for
+  Motor,          // a stepper motor's phase; unit: the motor
 };
 
 struct Resource {
