@@ -169,8 +169,8 @@ TEST(RunMatrixSharedReceive, AReceiveHandlerThatReadsNothingNeverHangsTheProgram
     if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
     SCOPED_TRACE(chip.name);
     const bool portB = Is(chip, {"16F628A"});
-    const Lines program = {"DIM served AS BYTE", "DIM count AS WORD", "served = .0", "count = .0", "GIE = .0", "held:",
-                           "GIE = .1", "top:", "INC count", "IF count = .500 THEN GOTO done", "GOTO top", "done:",
+    const Lines program = {"DIM served AS BYTE", "DIM loops AS WORD", "served = .0", "loops = .0", "GIE = .0", "held:",
+                           "GIE = .1", "top:", "INC loops", "IF loops = .500 THEN GOTO done", "GOTO top", "done:",
                            "GOTO done", "SUB RCIF", "INC served", "END SUB"};
     CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_receive", std::string("none") + chip.name),
                             [portB](ProjectModel& m) {
@@ -190,6 +190,6 @@ TEST(RunMatrixSharedReceive, AReceiveHandlerThatReadsNothingNeverHangsTheProgram
     usart.Receive('q');
     ASSERT_TRUE(c.RunTo("done", 200000));
     EXPECT_EQ(c.Var("served"), 2u);
-    EXPECT_EQ(c.Var("count", 2), 500u);
+    EXPECT_EQ(c.Var("loops", 2), 500u);
   }
 }
