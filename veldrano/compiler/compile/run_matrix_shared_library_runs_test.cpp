@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "adc_converter.h"
 #include "character_lcd.h"
 #include "data_eeprom.h"
 #include "hardware_usart.h"
@@ -65,6 +66,7 @@ struct Bench {
   std::unique_ptr<qorsim::I2cEeprom> rom;
   qorsim::HardwareUsart usart;
   qorsim::DataEeprom eeprom;
+  qorsim::AdcConverter adc;
   std::unique_ptr<qorsim::OneWireSensor> sensor;
   std::string txPin;
   int passes = 0;  // the main program's passes, at the end
@@ -292,6 +294,42 @@ const std::vector<AxisCell>& Cells() {
        [](Cell& c, Bench&) { return Differs("handler's wrong digits", c.Var("hbad"), 0); },
        200,
        20000},
+      // The seven-segment digits by table reads on both sides.
+      {"decbcd",
+       [](const Chip&) { return true; },
+       {"DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM hnum AS BYTE",
+        "DIM h1 AS BYTE", "DIM h2 AS BYTE", "DIM h3 AS BYTE", "DIM hbad AS BYTE", "num = .139", "hnum = .250",
+        "hbad = .0", "top:", ">DECBCD num a1 a2 a3"},
+       {"DECBCD hnum h1 h2 h3", "IF h1 <> 0x5B THEN INC hbad", "IF h3 <> 0x3F THEN INC hbad"},
+       nullptr,
+       nullptr,
+       [](Cell& c, Bench&) {
+         return Differs("a1", c.Var("a1"), 0x06) + Differs("a2", c.Var("a2"), 0x4F) + Differs("a3", c.Var("a3"), 0x6F);
+       },
+       [](Cell& c, Bench&) { return Differs("handler's wrong digits", c.Var("hbad"), 0); },
+       200,
+       20000},
+      // Both sides convert a channel of the A/D converter.
+      {"read",
+       [](const Chip& chip) { return !Is(chip, {"16F84A", "16F628A"}); },
+       {"DIM v AS WORD", "DIM hv AS WORD", "DIM hbad AS BYTE", "hbad = .0", "top:", ">READ 0, v"},
+       {"READ 1, hv", "IF hv <> 0x155 THEN INC hbad"},
+       [](const Chip&, ProjectModel& m) {
+         m.PinoutSettings.Adfm = 1;
+         m.PinoutSettings.AppAnsel = "0000000000000011";
+         m.PinoutSettings.IndOLDopt = 0b0100;
+         m.PinDirection[0][0] = 1;
+         m.PinDirection[0][1] = 1;
+       },
+       [](const Chip&, Cell& c, Bench& b) {
+         b.adc.SetValue(0, 0x2C7);
+         b.adc.SetValue(1, 0x155);
+         c.sim().Attach(b.adc);
+       },
+       [](Cell& c, Bench&) { return Differs("v", c.Var("v", 2), 0x2C7); },
+       [](Cell& c, Bench&) { return Differs("handler's wrong values", c.Var("hbad"), 0); },
+       200,
+       20000},
       // Both sides write the data EEPROM.
       {"poke",
        [](const Chip&) { return true; },
@@ -407,6 +445,20 @@ const std::vector<AxisCell>& Cells() {
        [](const Chip&) { return true; },
        {"top:", "OWRESET", ">OWOUT 0xCC", ">OWOUT 0x44"},
        {"OWRESET", "OWOUT 0xCC"},
+       [](const Chip& chip, ProjectModel& m) {
+         m.OWire.Enable = true;
+         m.OWire.DQpin = Setting(chip, OneWireBit(chip));
+       },
+       nullptr,
+       nullptr,
+       nullptr,
+       1,
+       0,
+       77},
+      {"owin",
+       [](const Chip&) { return true; },
+       {"DIM a AS BYTE", "DIM h AS BYTE", "top:", "OWRESET", "OWOUT 0xCC", ">OWIN a"},
+       {"OWRESET", "OWOUT 0xCC", "OWIN h"},
        [](const Chip& chip, ProjectModel& m) {
          m.OWire.Enable = true;
          m.OWire.DQpin = Setting(chip, OneWireBit(chip));
