@@ -193,3 +193,71 @@ TEST(RunMatrixSharedReceive, AReceiveHandlerThatReadsNothingNeverHangsTheProgram
     EXPECT_EQ(c.Var("loops", 2), 500u);
   }
 }
+
+// Receive handlers as users write them: the byte read in one branch of an IF
+// (taken or not), by ASM lines or in a FOR. Two bytes queue while the main
+// program holds interrupts off; each byte read is counted, no byte is lost,
+// and the main program always goes on: a run that left its byte unread has
+// it read after it. USART RECEIVE in code the SUB calls is a line of the main
+// program, refused beside the SUB.
+TEST(RunMatrixSharedReceive, ReceiveHandlersAsUsersWriteThem) {
+  struct Case {
+    const char* name;
+    Lines before;  // lines of the main program after done:
+    Lines body;    // the SUB's lines
+    uint32_t reads;  // bytes the SUB reads
+    bool refused = false;
+  };
+  const std::vector<Case> cases = {
+      {"if taken", {}, {"IF mode = .1 THEN", "\tUSART RECEIVE hv\t' the byte", "\tINC wrx", "END IF"}, 2},
+      {"if not taken", {}, {"IF mode = .2 THEN", "\tUSART RECEIVE hv", "\tINC wrx", "END IF", "INC served"}, 0},
+      {"asm", {}, {"ASM\tmovf\tRCREG,w", "ASM\tmovwf\thv", "INC wrx"}, 2},
+      {"call", {"rd:", "USART RECEIVE hv", "INC wrx", "RETURN"}, {"CALL rd"}, 0, true},
+      {"for", {}, {"FOR k = .1 TO .1", "USART RECEIVE hv", "INC wrx", "NEXT k"}, 2},
+  };
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(chip.name) + ", " + k.name);
+      const bool portB = Is(chip, {"16F628A"});
+      Lines program = {"DIM wrx AS BYTE", "DIM hv AS BYTE", "DIM mode AS BYTE", "DIM served AS BYTE",
+                       "DIM k AS BYTE", "DIM loops AS WORD", "DIM i AS BYTE", "wrx = .0", "mode = .1",
+                       "served = .0", "loops = .0", "GIE = .0", "held:", "FOR i = .0 TO .200", "NEXT", "GIE = .1",
+                       "top:", "INC loops", "IF loops = .500 THEN GOTO done", "GOTO top", "done:", "GOTO done"};
+      program.insert(program.end(), k.before.begin(), k.before.end());
+      program.push_back("SUB RCIF");
+      program.insert(program.end(), k.body.begin(), k.body.end());
+      program.push_back("END SUB");
+      CellBuild b = BuildCell(program, chip.name,
+                              CellFolder("run_matrix_shared_receive", std::string("user_") + k.name + chip.name),
+                              [portB](ProjectModel& m) {
+                                WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
+                                          portB ? 1 : 2);
+                                m.InterruptFlagBits[0] = "RCIF";
+                                m.InterruptEnabled[0] = 1;
+                                m.AnyInterruptEnabled = true;
+                              });
+      if (k.refused) {
+        EXPECT_EQ(b.errors, 1) << Dump(b);
+        continue;
+      }
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      qorsim::HardwareUsart usart;
+      b.sim->Attach(usart);
+      Cell c{chip, b};
+      ASSERT_TRUE(c.RunTo("held", 100000));
+      usart.Receive('p');
+      usart.Receive('q');
+      EXPECT_TRUE(c.RunTo("done", 300000)) << "the main program hangs";
+      EXPECT_EQ(c.Var("wrx"), k.reads);
+      if (k.reads == 2) {
+        EXPECT_EQ(c.Var("hv"), uint32_t{'q'});
+      }
+      if (k.reads == 0) {
+        EXPECT_EQ(c.Var("served"), 2u);
+      }
+      EXPECT_EQ(usart.LostBytes(), 0);
+    }
+  }
+}

@@ -224,12 +224,16 @@ void Dispatch(Compiler& c, std::size_t slot) {
   } else {
     AddEntryCycles(c, tests + d.PageSelectInstructions);
   }
+  const bool marked = flag == "RCIF" && c.ReceiveReadMarked();
+  if (marked) EmitBitOp(c, BitOp::Set, kUnreadMark);
   c.out.Line(AsmInstruction("call", "LABEL_" + name));
   // A handler that reads the received byte is entered again while another
   // waits; one that reads none has the byte read here, or the interrupt
-  // would come back at once for ever.
-  if (flag == "RCIF" && !c.receiveHandlerReads) {
-    FlagTest(c, "RCIF");
+  // would come back at once for ever. A run of one whose USART RECEIVE lines
+  // left the byte unread (a branch not taken) has it read too.
+  if (flag == "RCIF" && (!c.receiveHandlerReads || marked)) {
+    if (marked) EmitBitOp(c, BitOp::SkipIfClear, kUnreadMark);
+    else FlagTest(c, "RCIF");
     SymbolLookupContext lookup = c.Lookup();
     if (FindRegisterSymbol(lookup, "RCREG")) {
       c.out.Line(AsmInstruction("movf", "RCREG,0"));
