@@ -13,7 +13,7 @@ constexpr const char* kRc5Names[] = {"RC5_Buffer", "RC5_Code", "RC5_Addr", "RC5_
 constexpr const char* kFixedNames[] = {
     "WREG_I2C_DFSRH", "WREG_I2C_DFSR",  "WREG_I2C_TxWrRd", "WREG_I2C_TxWrWr", "WREG_I2C_RxWrRd", "WREG_I2C_RxWrWr",
     "WREG_I2C_STATUS", "WREG_I2C_ADDR", "WREG_I2C_DATA",   "WREG_SPI_ADDR",   "WREG_SPI_DATA",   "SCL_BIT",
-    "SDA_BIT",         "WREG_I2C_SSPBUF", "I2C_Error",     "RX_Unread",     "WREG_Display",    "WREG_Motor1",     "WREG_Motor2",
+    "SDA_BIT",         "WREG_I2C_SSPBUF", "I2C_Error",     "WREG_Display",    "WREG_Motor1",     "WREG_Motor2",
     "WREG_Motor3",     "WREG_Motor_Move", "REG53200",      "T0REG",           "REG232",          "LCDREG",
     "TABREG",          "TABREG_temp",   "w_temp",          "status_temp",     "pclath_temp",     "fsr_temp",
     "fsr0l_temp",      "fsr1l_temp",    "fsr2l_temp",      "fsr0l_temp_Low",  "fsr1l_temp_Low",  "fsr2l_temp_Low",
