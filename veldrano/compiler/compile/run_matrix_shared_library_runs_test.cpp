@@ -242,6 +242,24 @@ const std::vector<AxisCell>& Cells() {
          return (c.Var("hgot") == 0 ? std::string("the handler never read its byte; ") : "") +
                 Differs("handler's wrong bytes", c.Var("hbad"), 0);
        }},
+      // PUT in the main program only, GET in the handler only, as users
+      // write them (a tab, a comment, a hex address): the memory holds each
+      // byte; the handler's GET, held until the PUT ends, finds the memory
+      // writing and has its own I2C_Error set, never a wrong byte.
+      {"put_main_get_handler",
+       [](const Chip&) { return true; },
+       {"DIM k AS BYTE", "DIM v AS BYTE", "DIM er AS BYTE", "DIM hv AS BYTE", "DIM hgot AS BYTE", "DIM hbad AS BYTE",
+        "k = .0", "er = .0", "hgot = .0", "hbad = .0", "top:", "INC k", "v = k + .64", ">PUT k, v\t' store it",
+        "IF I2C_Error = .1 THEN INC er", "PAUSE 6000"},
+       {"GET 0x64, hv\t' its own byte", "IF I2C_Error = .1 THEN GOTO hbusy", "INC hgot", "IF hv <> 0x3C THEN INC hbad",
+        "hbusy:"},
+       [](const Chip& chip, ProjectModel& m) { I2cPage(chip, m); },
+       I2cBench,
+       [](Cell& c, Bench& b) {
+         const uint32_t k = c.Var("k");
+         return Differs("memory", b.rom->At(k), k + 64) + Differs("main's errors", c.Var("er"), 0);
+       },
+       [](Cell& c, Bench&) { return Differs("handler's wrong bytes", c.Var("hbad"), 0); }},
       // Both sides send on the one line: every byte goes out whole, the
       // main program's in order.
       {"usart_send",
@@ -556,6 +574,61 @@ TEST(RunMatrixSharedLibrary, APlantedCellThatHoldsNothingFails) {
     SCOPED_TRACE(chip.name);
     EXPECT_NE(RunCell(planted, chip), "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Three sides of the 18F452 run GET and PUT on the module: the main program
+// writes and reads back, the low timer-0 handler reads a byte of its own
+// every fourth run, the high timer-1 handler another on each of its runs,
+// reloaded to come back often enough to fall inside the others' transfers.
+TEST(RunMatrixSharedLibrary, GetAndPutOnThreeSidesOfThe18F452) {
+  const Chip& chip = kChips[4];
+  ASSERT_TRUE(Is(chip, {"18F452"}));
+  const Lines program = {"DIM k AS BYTE", "DIM v AS BYTE", "DIM r AS BYTE", "DIM er AS BYTE", "DIM lv AS BYTE",
+                         "DIM lgot AS BYTE", "DIM lbad AS BYTE", "DIM lt AS BYTE", "DIM hv AS BYTE",
+                         "DIM hgot AS BYTE", "DIM hbad AS BYTE", "k = .0", "er = .0", "lgot = .0", "lbad = .0",
+                         "lt = .0", "hgot = .0", "hbad = .0", "top:", "INC k", "v = k + .64",
+                         "PUT k, v\t' write", "IF I2C_Error = .1 THEN INC er", "PAUSE 6000",
+                         "GET k, r\t' and read back", "IF I2C_Error = .1 THEN INC er", "IF r <> v THEN INC er",
+                         "IF k < .12 THEN GOTO top", "done:", "GOTO done",
+                         "SUB TMR0IF", "INC lt", "IF lt < .4 THEN GOTO ldone", "lt = .0", "GET .100, lv",
+                         "IF I2C_Error = .1 THEN GOTO ldone", "INC lgot", "IF lv <> 0x3C THEN INC lbad", "ldone:",
+                         "END SUB",
+                         "SUB TMR1IF", "TMR1H = 0xF9", "TMR1L = .0", "GET .101, hv",
+                         "IF I2C_Error = .1 THEN GOTO hdone", "INC hgot", "IF hv <> 0x5A THEN INC hbad", "hdone:",
+                         "END SUB"};
+  CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_library", "i2c_three_sides"),
+                          [&chip](ProjectModel& m) {
+                            I2cPage(chip, m);
+                            m.InterruptFlagBits[0] = "TMR0IF";
+                            m.InterruptEnabled[0] = 1;
+                            m.InterruptLowPriority[0] = 1;
+                            m.AnyLowPriority = true;
+                            m.AnyInterruptEnabled = true;
+                            m.TimerSettings[0].Psa = 1;
+                            m.TimerSettings[0].Enable = 1;
+                            m.TimerSettings[0].LBit = 1;
+                            m.InterruptFlagBits[1] = "TMR1IF";
+                            m.InterruptEnabled[1] = 1;
+                            m.TimerSettings[1].Enable = 1;
+                          });
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  LoadFactoryCalibration(*b.sim);
+  Bench bench;
+  Cell c{chip, b};
+  I2cBench(chip, c, bench);
+  bench.rom->Set(101, 0x5A);
+  ASSERT_TRUE(c.RunTo("done", 20000000));
+  EXPECT_EQ(c.Var("er"), 0u) << "the main program's errors";
+  for (uint32_t k = 1; k <= 12; ++k) EXPECT_EQ(bench.rom->At(k), k + 64) << k;
+  EXPECT_GT(c.Var("lgot"), 0u);
+  EXPECT_GT(c.Var("hgot"), 0u);
+  EXPECT_EQ(c.Var("lbad"), 0u);
+  EXPECT_EQ(c.Var("hbad"), 0u);
 }
 
 }  // namespace
