@@ -514,6 +514,34 @@ TEST(HelpFacts, AReceiveHandlerRunsForEachByteAsTheUsartPageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The USART page: a run of a SUB RCIF whose USART RECEIVE sits in a branch
+// not taken has its byte read when it returns; the main program goes on, and
+// the runs that read take their bytes.
+TEST(HelpFacts, AReceiveHandlerRunThatPassesItsByteByGoesOnAsTheUsartPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_usart.html").find("(one in a branch not taken)"), std::string::npos);
+  const std::vector<std::string> lines = {"DIM runs AS BYTE", "DIM got AS BYTE", "DIM loops AS BYTE", "runs = .0",
+                                          "loops = .0", "GIE = .0", "held:", "GIE = .1", "top:", "INC loops",
+                                          "IF loops < .200 THEN GOTO top", "done:", "GOTO done", "SUB RCIF",
+                                          "INC runs", "IF runs = .2 THEN", "\tUSART RECEIVE got\t' the second only",
+                                          "END IF", "END SUB"};
+  for (const char* device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch(std::string("rcifskip") + device),
+                                                       With("usart-rcif", [](veldrano::ProjectModel&) {}));
+    qorsim::HardwareUsart usart;
+    p.sim->Attach(usart);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_held", 100'000), qorsim::StopReason::kReached);
+    usart.Receive('a');
+    usart.Receive('b');
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+    const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+    EXPECT_EQ(p.sim->Read(at.at("runs")), 2);
+    EXPECT_EQ(p.sim->Read(at.at("got")), 'b');
+    EXPECT_EQ(usart.LostBytes(), 0);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The interrupts page's owners' table lists every owner of the compiler's
 // table, each once; its refusals are compiled with the page's error lines.
 TEST(HelpFacts, TheOwnersTableIsTheCompilers) {
