@@ -261,3 +261,46 @@ TEST(RunMatrixSharedReceive, ReceiveHandlersAsUsersWriteThem) {
     }
   }
 }
+
+// Three and four bytes arrive while the main program holds interrupts off
+// (GIE = .0, or a PAUSE inside it): the receiver keeps two and overruns;
+// the handler takes the two, its receive clears the overrun, and a byte
+// sent afterwards reaches it too.
+TEST(RunMatrixSharedReceive, AReceiveHandlerGoesOnAfterAnOverrun) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
+    for (const int queued : {3, 4}) {
+      SCOPED_TRACE(std::string(chip.name) + ", " + std::to_string(queued) + " bytes");
+      const bool portB = Is(chip, {"16F628A"});
+      const Lines program = {"DIM wrx AS BYTE", "DIM hv AS BYTE", "DIM h1 AS BYTE", "DIM h2 AS BYTE",
+                             "wrx = .0", "GIE = .0\t' hold them", "held:", "PAUSE 20", "GIE = .1", "done:",
+                             "GOTO done", "SUB RCIF", "USART RECEIVE hv", "INC wrx", "IF wrx = .1 THEN h1 = hv",
+                             "IF wrx = .2 THEN h2 = hv", "END SUB"};
+      CellBuild b = BuildCell(program, chip.name,
+                              CellFolder("run_matrix_shared_receive", "overrun" + std::to_string(queued) + chip.name),
+                              [portB](ProjectModel& m) {
+                                WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
+                                          portB ? 1 : 2);
+                                m.InterruptFlagBits[0] = "RCIF";
+                                m.InterruptEnabled[0] = 1;
+                                m.AnyInterruptEnabled = true;
+                              });
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      qorsim::HardwareUsart usart;
+      b.sim->Attach(usart);
+      Cell c{chip, b};
+      ASSERT_TRUE(c.RunTo("held", 100000));
+      for (int n = 0; n < queued; ++n) usart.Receive(static_cast<uint8_t>('p' + n));
+      ASSERT_TRUE(c.RunTo("done", 100000));
+      b.sim->RunUntilCycle(b.sim->Cycles() + 5000);
+      EXPECT_EQ(c.Var("wrx"), 2u);
+      EXPECT_EQ(c.Var("h1"), uint32_t{'p'});
+      EXPECT_EQ(c.Var("h2"), uint32_t{'q'});
+      usart.Receive('z');
+      b.sim->RunUntilCycle(b.sim->Cycles() + 5000);
+      EXPECT_EQ(c.Var("wrx"), 3u) << "the byte after the overrun";
+      EXPECT_EQ(c.Var("hv"), uint32_t{'z'});
+    }
+  }
+}
