@@ -377,10 +377,11 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 // and data-before counts only the holds that end by that cycle. The MSSP
 // module's transfers (data-setup="i2c") go to a serial EEPROM on RC3 and RC4,
 // with data-handler the lines of the handler, which runs GET or PUT too. The
-// GET and PUT page gives the module's figures as well.
+// GET and PUT page gives the module's figures as well; an RC5OUT with
+// data-handler is held beside a handler that sends too.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 39u);
+  ASSERT_EQ(spans.size(), 40u);
   const auto module = Spans("st_get_put.html", "irq-hold");
   ASSERT_EQ(module.size(), 4u);
   spans.insert(spans.end(), module.begin(), module.end());

@@ -27,6 +27,7 @@
 #include "i2c_eeprom.h"
 #include "mssp_i2c.h"
 #include "one_wire_sensor.h"
+#include "rc5_line.h"
 #include "serial_line.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
@@ -380,6 +381,38 @@ const std::vector<AxisCell>& Cells() {
                 Pulses(c, Pin(c.chip, 5), 4 * c.Var("hruns"), 235, 260);
        },
        8,
+       400000},
+      // RC5 frames from both sides on the one transmit pin (pin 4): each
+      // whole, the main program's and the handler's with their own address
+      // and command.
+      {"rc5out",
+       [](const Chip&) { return true; },
+       {"top:", ">RC5OUT .5, .35\t' address, command", "PAUSE 30000"},
+       {"RC5OUT 0x6, .20"},
+       [](const Chip& chip, ProjectModel& m) {
+         m.Rc5.Enabled = true;
+         m.Rc5.Rx_port = "none";
+         m.Rc5.Tx_port = Setting(chip, 4);
+         m.Rc5.StartBit = 1;
+         m.Rc5.Freq = "562";
+       },
+       nullptr,
+       nullptr,
+       [](Cell& c, Bench& b) {
+         const qorsim::Rc5Format format{1e6 / 562 / 2, 1, 5, 6};
+         const std::vector<qorsim::Rc5Frame> frames = qorsim::DecodeRc5Frames(
+             qorsim::Rc5Envelope(qorsim::CarrierBursts(c.sim().Pins().History(Pin(c.chip, 4)), 100)), format);
+         uint32_t mains = 0, handlers = 0, wrong = 0;
+         for (const qorsim::Rc5Frame& f : frames) {
+           if (!f.startBits || !f.coded) ++wrong;
+           else if (f.address == 5 && f.command == 35) ++mains;
+           else if (f.address == 6 && f.command == 20) ++handlers;
+           else ++wrong;
+         }
+         return Differs("main's frames", mains, static_cast<uint32_t>(b.passes)) +
+                Differs("handler's frames", handlers, c.Var("hruns")) + Differs("wrong frames", wrong, 0);
+       },
+       4,
        400000},
       // Pulses on two pins, each as long as its statement says.
       {"pulseout",

@@ -17,7 +17,7 @@
 namespace veldrano::compiler {
 namespace {
 
-enum class ContextPart { TablePointer, Product, Eeprom, Adc, Transfers, SerialLine, ProgramLatch };
+enum class ContextPart { TablePointer, Product, Eeprom, Adc, Transfers, Rc5Frame, SerialLine, ProgramLatch };
 
 // The registers whose value code carries from one instruction to a later
 // one, by the part of the chip that uses them. The interrupt routines save
@@ -32,12 +32,13 @@ struct ContextGroup {
   bool qor18Only = false;
 };
 
-constexpr std::array<ContextGroup, 7> kGroups = {{
+constexpr std::array<ContextGroup, 8> kGroups = {{
     {ContextPart::TablePointer, {"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT"}},
     {ContextPart::Product, {"PRODL", "PRODH"}},
     {ContextPart::Eeprom, {"EEADR", "EEADRL", "EEADRH", "EEDATA", "EEDATL", "EEDATH"}},
     {ContextPart::Adc, {"ADCON0"}},
     {ContextPart::Transfers, {"SSPBUF", "SSPCON2", "WREG_I2C_ADDR", "WREG_I2C_DATA"}},
+    {ContextPart::Rc5Frame, {"RC5_CODE", "RC5_ADDR"}},
     // The software USART's byte, loaded before its routine holds interrupts.
     {ContextPart::SerialLine, {"REG232"}},
     {ContextPart::ProgramLatch, {"PCLATH", "PCLATU"}, true},
@@ -106,6 +107,10 @@ HandlerContext SharedContextOf(const ProgramWrites& writes, CoreWidth core,
       }
       if (group.part == ContextPart::Transfers) {
         context.transfers = true;
+        continue;
+      }
+      if (group.part == ContextPart::Rc5Frame) {
+        context.rc5Sends = true;
         continue;
       }
       for (const std::string_view name : group.registers)
