@@ -30,6 +30,7 @@
 #include "character_lcd.h"
 #include "data_eeprom.h"
 #include "halvoren_runner.h"
+#include "hardware_usart.h"
 #include "i2c_bus.h"
 #include "i2c_eeprom.h"
 #include "key_matrix.h"
@@ -373,10 +374,17 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 // master's transfers go to a serial EEPROM on RB1 and RB0 (GP1 and GP0), the
 // 1-Wire slots to a sensor on RB3 (GP4); data-low holds a pin low, data-high
 // holds it high, data-pulse="pin start length" gives a high pulse on a pin,
-// and data-before counts only the holds that end by that cycle.
+// and data-before counts only the holds that end by that cycle. The MSSP
+// module's transfers (data-setup="i2c") go to a serial EEPROM on RC3 and RC4,
+// with data-handler the lines of the handler, which runs GET or PUT too. The
+// GET and PUT page gives the module's figures as well; an RC5OUT with
+// data-handler is held beside a handler that sends too.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
-  const auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 35u);
+  auto spans = Spans("interrupts.html", "irq-hold");
+  ASSERT_EQ(spans.size(), 40u);
+  const auto module = Spans("st_get_put.html", "irq-hold");
+  ASSERT_EQ(module.size(), 4u);
+  spans.insert(spans.end(), module.begin(), module.end());
   int n = 0;
   for (const auto& span : spans)
   for (const std::string& device : Words(span.count("devices") ? span.at("devices") : "16F84A")) {
@@ -392,7 +400,10 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     std::vector<std::string> source;
     std::istringstream in(s["program"]);
     for (std::string line; std::getline(in, line, '|');) source.push_back(line);
-    source.insert(source.end(), {"done:", "GOTO done", "SUB EEIF", "END SUB"});
+    source.insert(source.end(), {"done:", "GOTO done", "SUB EEIF"});
+    std::istringstream handler(s["handler"]);
+    for (std::string line; std::getline(handler, line, '|');) source.push_back(line);
+    source.push_back("END SUB");
     qorsim::BasicProgram p =
         qorsim::BuildBasicProgram(source, device, Scratch("hold" + std::to_string(++n)),
                                   With(s["setup"], [&s](veldrano::ProjectModel& m) {
@@ -411,6 +422,13 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     qorsim::I2cEeprom rom({2048, 16, 1, 3, 0}, 5'000);
     bus.AddDevice(rom);
     if (s["setup"].starts_with("i2c-soft")) p.sim->Attach(bus);
+    qorsim::I2cBus moduleBus("RC3", "RC4");
+    qorsim::MsspI2c mssp{moduleBus};
+    moduleBus.AddDevice(rom);
+    if (s["setup"] == "i2c") {
+      p.sim->Attach(moduleBus);
+      p.sim->Attach(mssp);
+    }
     if (s.count("low")) p.sim->Pins().SetInput(s["low"], false);
     if (s.count("high")) p.sim->Pins().SetInput(s["high"], true);
     std::unique_ptr<qorsim::PinWaveform> pulse;
@@ -436,7 +454,7 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
       clear = started && !gie;
     }
     EXPECT_EQ(p.sim->Pc(), done);
-    if (s["setup"].starts_with("i2c-soft")) EXPECT_EQ(rom.Unanswered(), 0);
+    if (s["setup"].starts_with("i2c")) EXPECT_EQ(rom.Unanswered(), 0);
     const uint64_t cycles = std::stoull(s["cycles"]);
     EXPECT_LE(longest, cycles);
     EXPECT_GE(longest, s.count("exact") ? cycles : cycles * 9 / 10);
@@ -468,13 +486,76 @@ TEST(HelpFacts, OnlyTheHandlersOfTickedInterruptsAreCalledAsTheInterruptsPageSay
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The USART page: a SUB RCIF that reads each byte runs once for each of two
+// bytes that wait as the main program lets interrupts in again, and once more
+// for a byte that arrives while it runs; none is lost.
+TEST(HelpFacts, AReceiveHandlerRunsForEachByteAsTheUsartPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_usart.html").find("<span class=\"receive-handler\">"), std::string::npos);
+  const std::vector<std::string> lines = {"DIM runs AS BYTE", "DIM got AS BYTE", "DIM i AS BYTE", "runs = .0",
+                                          "GIE = .0", "held:", "FOR i = .0 TO .100", "NEXT", "GIE = .1", "done:",
+                                          "GOTO done", "SUB RCIF", "USART RECEIVE got", "INC runs", "END SUB"};
+  for (const char* device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch(std::string("rcif") + device),
+                                                       With("usart-rcif", [](veldrano::ProjectModel&) {}));
+    qorsim::HardwareUsart usart;
+    p.sim->Attach(usart);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_held", 100'000), qorsim::StopReason::kReached);
+    usart.Receive('a');
+    usart.Receive('b');
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_RCIF", 100'000), qorsim::StopReason::kReached);
+    p.sim->RunUntilCycle(p.sim->Cycles() + 12);
+    usart.Receive('c');
+    p.sim->RunUntilCycle(p.sim->Cycles() + 5'000);
+    const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+    EXPECT_EQ(p.sim->Read(at.at("runs")), 3);
+    EXPECT_EQ(p.sim->Read(at.at("got")), 'c');
+    EXPECT_EQ(usart.LostBytes(), 0);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The USART page: a run of a SUB RCIF whose USART RECEIVE sits in a branch
+// not taken has its byte read when it returns; the main program goes on, and
+// the runs that read take their bytes.
+TEST(HelpFacts, AReceiveHandlerRunThatPassesItsByteByGoesOnAsTheUsartPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_usart.html").find("(one in a branch not taken)"), std::string::npos);
+  const std::vector<std::string> lines = {"DIM runs AS BYTE", "DIM got AS BYTE", "DIM loops AS BYTE", "runs = .0",
+                                          "loops = .0", "GIE = .0", "held:", "GIE = .1", "top:", "INC loops",
+                                          "IF loops < .200 THEN GOTO top", "done:", "GOTO done", "SUB RCIF",
+                                          "INC runs", "IF runs = .2 THEN", "\tUSART RECEIVE got\t' the second only",
+                                          "END IF", "END SUB"};
+  for (const char* device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch(std::string("rcifskip") + device),
+                                                       With("usart-rcif", [](veldrano::ProjectModel&) {}));
+    qorsim::HardwareUsart usart;
+    p.sim->Attach(usart);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_held", 100'000), qorsim::StopReason::kReached);
+    usart.Receive('a');
+    usart.Receive('b');
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+    const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+    EXPECT_EQ(p.sim->Read(at.at("runs")), 2);
+    EXPECT_EQ(p.sim->Read(at.at("got")), 'b');
+    EXPECT_EQ(usart.LostBytes(), 0);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The interrupts page's owners' table lists every owner of the compiler's
 // table, each once; its refusals are compiled with the page's error lines.
 TEST(HelpFacts, TheOwnersTableIsTheCompilers) {
   std::set<std::string> listed, owners;
+  // A row of several owners names them "A|B" and shows them "A, B".
   for (const Row& row : TableRows("interrupts.html", "owners")) {
-    EXPECT_TRUE(listed.insert(row.attributes.at("owner")).second) << row.attributes.at("owner");
-    EXPECT_EQ(row.cells.at(0), row.attributes.at("owner"));
+    std::string shown;
+    std::istringstream names(row.attributes.at("owner"));
+    for (std::string name; std::getline(names, name, '|');) {
+      EXPECT_TRUE(listed.insert(name).second) << name;
+      shown += (shown.empty() ? "" : ", ") + name;
+    }
+    EXPECT_EQ(row.cells.at(0), shown);
   }
   // The owners that take or serve what they declare, over the statement
   // table and the pages, on a chip with every page on; a SUB by its word.
@@ -487,7 +568,8 @@ TEST(HelpFacts, TheOwnersTableIsTheCompilers) {
   c.model.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
   const auto holds = [](const veldrano::compiler::ResourceOwner& owner) {
     return std::any_of(owner.claims.begin(), owner.claims.end(), [](const veldrano::compiler::ResourceClaim& claim) {
-      return claim.claim == veldrano::compiler::Claim::Takes || claim.claim == veldrano::compiler::Claim::Handles;
+      return claim.claim == veldrano::compiler::Claim::Takes || claim.claim == veldrano::compiler::Claim::Handles ||
+             claim.claim == veldrano::compiler::Claim::Side;
     });
   };
   const auto add = [&](const veldrano::compiler::ResourceOwner& owner) {

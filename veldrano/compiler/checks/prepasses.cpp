@@ -1,6 +1,7 @@
 #include "veldrano/compiler/checks/prepasses.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <utility>
@@ -104,6 +105,31 @@ void TakeRunStatements(Compiler& c, LineOwner declare, OwnersCheck& owners, cons
   }
 }
 
+enum class ByteRead { None, Statement, Register };
+
+// How a line of the SUB of `flag` reads the USART module's received byte:
+// the flag is the receive flag, and the line claims the receiver (USART
+// RECEIVE) or names the receive register as a word of its own.
+ByteRead ReadsReceivedByte(Compiler& c, const std::string& flag, const std::optional<ResourceOwner>& owner,
+                           const LineTokenList& statement) {
+  if (!SameHandlerFlag(c, flag, "RCIF") && !SameHandlerFlag(c, flag, "RC1IF")) return ByteRead::None;
+  if (owner)
+    for (const ResourceClaim& claim : owner->claims)
+      if (claim.resource.kind == ResourceKind::UsartReceiver) return ByteRead::Statement;
+  for (const std::string& token : statement) {
+    std::string word;
+    for (const char ch : token + " ") {
+      if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_') {
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        continue;
+      }
+      if (word == "RCREG" || word == "RCREG1") return ByteRead::Register;
+      word.clear();
+    }
+  }
+  return ByteRead::None;
+}
+
 }  // namespace
 
 LineTokenList SplitCurrentLine(Compiler& c) {
@@ -181,6 +207,10 @@ void BuildInterruptTable(Compiler& c, LineOwner declare) {
       owner->line = c.CurrentLine;
       if (w0 != "SUB") owner->runsFor = inSub;
     }
+    const ByteRead read =
+        !inSub.empty() && w0 != "SUB" ? ReadsReceivedByte(c, inSub.substr(4), owner, statement) : ByteRead::None;
+    if (read != ByteRead::None) c.receiveHandlerReads = true;
+    if (read == ByteRead::Register) c.receiveHandlerNamesRegister = true;
     const bool taken = !owner || owners.Take(*owner);
     if (!taken) c.causesPosted.insert(SecondOwnerCause(c.CurrentLine));
     // The statement ON TIMER runs is a line of its handler.

@@ -109,3 +109,198 @@ TEST(RunMatrixSharedReceive, TwoQueuedBytesWaitForTheMainProgram) {
 }
 
 }  // namespace
+
+// A receive handler that reads each byte with USART RECEIVE, beside a main
+// program that holds interrupts off while bytes arrive. Two bytes wait in
+// the receiver's queue when interrupts come back, and a third arrives while
+// the handler takes the first: each enters the handler, in order.
+TEST(RunMatrixSharedReceive, EveryQueuedByteReachesAReceiveHandlerThatReadsIt) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
+    for (const int queued : {2, 3}) {
+      SCOPED_TRACE(std::string(chip.name) + ", " + std::to_string(queued) + " bytes");
+      const bool portB = Is(chip, {"16F628A"});
+      const Lines program = {"DIM wrx AS BYTE", "DIM hv AS BYTE", "DIM h1 AS BYTE", "DIM h2 AS BYTE",
+                             "DIM h3 AS BYTE", "DIM i AS BYTE", "wrx = .0", "GIE = .0", "held:",
+                             "FOR i = .0 TO .200", "NEXT", "GIE = .1", "done:", "GOTO done", "SUB RCIF",
+                             "USART RECEIVE hv", "INC wrx", "IF wrx = .1 THEN h1 = hv", "IF wrx = .2 THEN h2 = hv",
+                             "IF wrx = .3 THEN h3 = hv", "END SUB"};
+      CellBuild b = BuildCell(program, chip.name,
+                              CellFolder("run_matrix_shared_receive", "queued" + std::to_string(queued) + chip.name),
+                              [portB](ProjectModel& m) {
+                                WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
+                                          portB ? 1 : 2);
+                                m.InterruptFlagBits[0] = "RCIF";
+                                m.InterruptEnabled[0] = 1;
+                                m.AnyInterruptEnabled = true;
+                              });
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      qorsim::HardwareUsart usart;
+      b.sim->Attach(usart);
+      Cell c{chip, b};
+      ASSERT_TRUE(c.RunTo("held", 100000));
+      usart.Receive('p');
+      usart.Receive('q');
+      if (queued == 3) {
+        // Into the handler, past its read of the first byte.
+        ASSERT_EQ(b.sim->RunUntilLabel("LABEL_RCIF", 100000), qorsim::StopReason::kReached);
+        b.sim->RunUntilCycle(b.sim->Cycles() + 12);
+        usart.Receive('r');
+      }
+      ASSERT_TRUE(c.RunTo("done", 100000));
+      b.sim->RunUntilCycle(b.sim->Cycles() + 5000);
+      EXPECT_EQ(c.Var("wrx"), static_cast<uint32_t>(queued)) << "bytes the handler read";
+      EXPECT_EQ(c.Var("h1"), uint32_t{'p'});
+      EXPECT_EQ(c.Var("h2"), uint32_t{'q'});
+      if (queued == 3) {
+        EXPECT_EQ(c.Var("h3"), uint32_t{'r'});
+      }
+      EXPECT_EQ(usart.LostBytes(), 0);
+    }
+  }
+}
+
+// A receive handler that reads nothing: the interrupt routine reads each
+// byte after it, so the interrupt does not come back for ever and the main
+// program goes on counting; the handler runs once for each byte.
+TEST(RunMatrixSharedReceive, AReceiveHandlerThatReadsNothingNeverHangsTheProgram) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
+    SCOPED_TRACE(chip.name);
+    const bool portB = Is(chip, {"16F628A"});
+    const Lines program = {"DIM served AS BYTE", "DIM loops AS WORD", "served = .0", "loops = .0", "GIE = .0", "held:",
+                           "GIE = .1", "top:", "INC loops", "IF loops = .500 THEN GOTO done", "GOTO top", "done:",
+                           "GOTO done", "SUB RCIF", "INC served", "END SUB"};
+    CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_receive", std::string("none") + chip.name),
+                            [portB](ProjectModel& m) {
+                              WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
+                                        portB ? 1 : 2);
+                              m.InterruptFlagBits[0] = "RCIF";
+                              m.InterruptEnabled[0] = 1;
+                              m.AnyInterruptEnabled = true;
+                            });
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    qorsim::HardwareUsart usart;
+    b.sim->Attach(usart);
+    Cell c{chip, b};
+    ASSERT_TRUE(c.RunTo("held", 100000));
+    usart.Receive('p');
+    usart.Receive('q');
+    ASSERT_TRUE(c.RunTo("done", 200000));
+    EXPECT_EQ(c.Var("served"), 2u);
+    EXPECT_EQ(c.Var("loops", 2), 500u);
+  }
+}
+
+// Receive handlers as users write them: the byte read in one branch of an IF
+// (taken or not), by ASM lines or in a FOR. Two bytes queue while the main
+// program holds interrupts off; each byte read is counted, no byte is lost,
+// and the main program always goes on: a run that left its byte unread has
+// it read after it. USART RECEIVE in code the SUB calls is a line of the main
+// program, refused beside the SUB.
+TEST(RunMatrixSharedReceive, ReceiveHandlersAsUsersWriteThem) {
+  struct Case {
+    const char* name;
+    Lines before;  // lines of the main program after done:
+    Lines body;    // the SUB's lines
+    uint32_t reads;  // bytes the SUB reads
+    bool refused = false;
+  };
+  const std::vector<Case> cases = {
+      {"if taken", {}, {"IF mode = .1 THEN", "\tUSART RECEIVE hv\t' the byte", "\tINC wrx", "END IF"}, 2},
+      {"if not taken", {}, {"IF mode = .2 THEN", "\tUSART RECEIVE hv", "\tINC wrx", "END IF", "INC served"}, 0},
+      {"asm", {}, {"ASM\tmovf\tRCREG,w", "ASM\tmovwf\thv", "INC wrx"}, 2},
+      {"call", {"rd:", "USART RECEIVE hv", "INC wrx", "RETURN"}, {"CALL rd"}, 0, true},
+      {"for", {}, {"FOR k = .1 TO .1", "USART RECEIVE hv", "INC wrx", "NEXT k"}, 2},
+  };
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(chip.name) + ", " + k.name);
+      const bool portB = Is(chip, {"16F628A"});
+      Lines program = {"DIM wrx AS BYTE", "DIM hv AS BYTE", "DIM mode AS BYTE", "DIM served AS BYTE",
+                       "DIM k AS BYTE", "DIM loops AS WORD", "DIM i AS BYTE", "wrx = .0", "mode = .1",
+                       "served = .0", "loops = .0", "GIE = .0", "held:", "FOR i = .0 TO .200", "NEXT", "GIE = .1",
+                       "top:", "INC loops", "IF loops = .500 THEN GOTO done", "GOTO top", "done:", "GOTO done"};
+      program.insert(program.end(), k.before.begin(), k.before.end());
+      program.push_back("SUB RCIF");
+      program.insert(program.end(), k.body.begin(), k.body.end());
+      program.push_back("END SUB");
+      CellBuild b = BuildCell(program, chip.name,
+                              CellFolder("run_matrix_shared_receive", std::string("user_") + k.name + chip.name),
+                              [portB](ProjectModel& m) {
+                                WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
+                                          portB ? 1 : 2);
+                                m.InterruptFlagBits[0] = "RCIF";
+                                m.InterruptEnabled[0] = 1;
+                                m.AnyInterruptEnabled = true;
+                              });
+      if (k.refused) {
+        EXPECT_EQ(b.errors, 1) << Dump(b);
+        continue;
+      }
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      qorsim::HardwareUsart usart;
+      b.sim->Attach(usart);
+      Cell c{chip, b};
+      ASSERT_TRUE(c.RunTo("held", 100000));
+      usart.Receive('p');
+      usart.Receive('q');
+      EXPECT_TRUE(c.RunTo("done", 300000)) << "the main program hangs";
+      EXPECT_EQ(c.Var("wrx"), k.reads);
+      if (k.reads == 2) {
+        EXPECT_EQ(c.Var("hv"), uint32_t{'q'});
+      }
+      if (k.reads == 0) {
+        EXPECT_EQ(c.Var("served"), 2u);
+      }
+      EXPECT_EQ(usart.LostBytes(), 0);
+    }
+  }
+}
+
+// Three and four bytes arrive while the main program holds interrupts off
+// (GIE = .0, or a PAUSE inside it): the receiver keeps two and overruns;
+// the handler takes the two, its receive clears the overrun, and a byte
+// sent afterwards reaches it too.
+TEST(RunMatrixSharedReceive, AReceiveHandlerGoesOnAfterAnOverrun) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
+    for (const int queued : {3, 4}) {
+      SCOPED_TRACE(std::string(chip.name) + ", " + std::to_string(queued) + " bytes");
+      const bool portB = Is(chip, {"16F628A"});
+      const Lines program = {"DIM wrx AS BYTE", "DIM hv AS BYTE", "DIM h1 AS BYTE", "DIM h2 AS BYTE",
+                             "wrx = .0", "GIE = .0\t' hold them", "held:", "PAUSE 20", "GIE = .1", "done:",
+                             "GOTO done", "SUB RCIF", "USART RECEIVE hv", "INC wrx", "IF wrx = .1 THEN h1 = hv",
+                             "IF wrx = .2 THEN h2 = hv", "END SUB"};
+      CellBuild b = BuildCell(program, chip.name,
+                              CellFolder("run_matrix_shared_receive", "overrun" + std::to_string(queued) + chip.name),
+                              [portB](ProjectModel& m) {
+                                WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
+                                          portB ? 1 : 2);
+                                m.InterruptFlagBits[0] = "RCIF";
+                                m.InterruptEnabled[0] = 1;
+                                m.AnyInterruptEnabled = true;
+                              });
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      qorsim::HardwareUsart usart;
+      b.sim->Attach(usart);
+      Cell c{chip, b};
+      ASSERT_TRUE(c.RunTo("held", 100000));
+      for (int n = 0; n < queued; ++n) usart.Receive(static_cast<uint8_t>('p' + n));
+      ASSERT_TRUE(c.RunTo("done", 100000));
+      b.sim->RunUntilCycle(b.sim->Cycles() + 5000);
+      EXPECT_EQ(c.Var("wrx"), 2u);
+      EXPECT_EQ(c.Var("h1"), uint32_t{'p'});
+      EXPECT_EQ(c.Var("h2"), uint32_t{'q'});
+      usart.Receive('z');
+      b.sim->RunUntilCycle(b.sim->Cycles() + 5000);
+      EXPECT_EQ(c.Var("wrx"), 3u) << "the byte after the overrun";
+      EXPECT_EQ(c.Var("hv"), uint32_t{'z'});
+    }
+  }
+}

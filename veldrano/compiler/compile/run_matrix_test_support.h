@@ -75,9 +75,19 @@ inline CellBuild BuildCell(const std::vector<std::string>& source, const std::st
   b.diagnosticLines = f.diagnostics.lineNumbers;
   for (const std::optional<long>& line : f.diagnostics.lineNumbers)
     if (line) b.linesWithDiagnostics.insert(*line);
-  if (b.Refused()) return b;
   b.asmLines = f.Asm();
   const std::filesystem::path asmFile = CopyWithProgram(f, folder, b.asmLines);
+  // The source beside its settings, so that a compiler of another build can
+  // compile the cell again.
+  std::ofstream(folder / "prog.MPT", std::ios::binary) << [&source] {
+    std::string text;
+    for (const std::string& line : source) text += line + "\r\n";
+    return text;
+  }();
+  if (b.Refused()) {
+    b.asmLines.clear();
+    return b;
+  }
   const qorsim::Assembly run = qorsim::RunHalvoren(asmFile, ui::AssemblerArguments(device, ""));
   const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
   if (run.exitCode != 0 || errors.find("Error[") != std::string::npos) {

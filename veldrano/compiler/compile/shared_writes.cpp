@@ -17,13 +17,13 @@
 namespace veldrano::compiler {
 namespace {
 
-enum class ContextPart { TablePointer, Product, Eeprom, Adc, ProgramLatch };
+enum class ContextPart { TablePointer, Product, Eeprom, Adc, Transfers, Rc5Frame, SerialLine, ProgramLatch };
 
 // The registers whose value code carries from one instruction to a later
 // one, by the part of the chip that uses them. The interrupt routines save
 // and restore the registers of a shared group that the device has; an A/D
-// conversion cannot be given back once a handler has started its own, so
-// shared conversions hold interrupts instead.
+// conversion or an I2C or SPI transfer cannot be given back once a handler
+// has started its own, so shared ones hold interrupts instead.
 // The 14-bit core's routine saves PCLATH with W and STATUS whatever the
 // program writes; the 18 series' saves neither latch of the program counter.
 struct ContextGroup {
@@ -32,11 +32,15 @@ struct ContextGroup {
   bool qor18Only = false;
 };
 
-constexpr std::array<ContextGroup, 5> kGroups = {{
+constexpr std::array<ContextGroup, 8> kGroups = {{
     {ContextPart::TablePointer, {"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT"}},
     {ContextPart::Product, {"PRODL", "PRODH"}},
     {ContextPart::Eeprom, {"EEADR", "EEADRL", "EEADRH", "EEDATA", "EEDATL", "EEDATH"}},
     {ContextPart::Adc, {"ADCON0"}},
+    {ContextPart::Transfers, {"SSPBUF", "SSPCON2", "WREG_I2C_ADDR", "WREG_I2C_DATA"}},
+    {ContextPart::Rc5Frame, {"RC5_CODE", "RC5_ADDR"}},
+    // The software USART's byte, loaded before its routine holds interrupts.
+    {ContextPart::SerialLine, {"REG232"}},
     {ContextPart::ProgramLatch, {"PCLATH", "PCLATU"}, true},
 }};
 
@@ -99,6 +103,14 @@ HandlerContext SharedContextOf(const ProgramWrites& writes, CoreWidth core,
       if (!writtenBy(*pairs[routine].first) || !writtenBy(*pairs[routine].second)) continue;
       if (group.part == ContextPart::Adc) {
         context.adc = true;
+        continue;
+      }
+      if (group.part == ContextPart::Transfers) {
+        context.transfers = true;
+        continue;
+      }
+      if (group.part == ContextPart::Rc5Frame) {
+        context.rc5Sends = true;
         continue;
       }
       for (const std::string_view name : group.registers)

@@ -779,20 +779,28 @@ void Rc5InClaims(Compiler& c, const LineTokenList&, std::vector<ResourceClaim>& 
 }
 
 // The USART statements: the module where the chip has one, else the
-// software line's pins.
+// software line's pins. A received byte reaches one reader: the lines of
+// one side may read the receiver, another side's may not.
 void UsartClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+  const bool receive = vb::UCase(t[1]) == "RECEIVE";
+  if (receive) claims.push_back(OneSide(ResourceKind::UsartReceiver));
   if (!c.model.device.Features.HasUsart) {
     claims.push_back(Shares(ResourceKind::BusPins, static_cast<int>(SoftBus::Usart)));
     return;
   }
-  const bool receive = vb::UCase(t[1]) == "RECEIVE";
-  claims.push_back(Shares(receive ? ResourceKind::UsartReceiver : ResourceKind::UsartSender));
+  if (!receive) claims.push_back(Shares(ResourceKind::UsartSender));
 }
 
 // GET and PUT drive the software I2C line's pins where the chip has no
 // master module.
 void MsspClaims(Compiler&, const LineTokenList&, std::vector<ResourceClaim>& claims) {
   claims.push_back(Shares(ResourceKind::BusPins, static_cast<int>(SoftBus::I2c)));
+}
+
+// A motor's phase is read, stepped and written back: one side's steps.
+void MotorClaims(Compiler&, const LineTokenList& t, std::vector<ResourceClaim>& claims) {
+  const std::optional<int64_t> n = ReadLiteral(t[1]).Number();
+  if (n && *n >= 1 && *n <= 3) claims.push_back(OneSide(ResourceKind::Motor, static_cast<int>(*n)));
 }
 
 // COUNT n ON and OFF set the counter's state: whether it counts, and the
@@ -811,6 +819,12 @@ const LibraryBit kI2cError = {"I2C_Error", BitRole::Result};
 const LibraryBit kPresence = {"OW_IOBit", BitRole::Result};
 
 const ResourceClaim kOneWirePins = Shares(ResourceKind::BusPins, static_cast<int>(SoftBus::OneWire));
+// A reset may run on both sides; the bytes after it are one side's exchange
+// with the devices, which another side's reset or slots would break.
+const ResourceClaim kOneWireReset = Shares(ResourceKind::OneWireTalk);
+const ResourceClaim kOneWireBytes = OneSide(ResourceKind::OneWireTalk);
+// The character LCD keeps its place between statements: one side's.
+const ResourceClaim kLcd = OneSide(ResourceKind::Lcd);
 const ResourceClaim kTableRead = Shares(ResourceKind::TablePointer);
 
 // What each statement takes, by keyword and token 1 ("" for every case of
@@ -836,10 +850,10 @@ std::vector<StatementResources> ResourceNeeds() {
       {"usart", "SEND", {{kTableRead}, UsartClaims}},
       {"usart", "RECEIVE", {{}, UsartClaims}},
       {"rc5in", "", {{}, Rc5InClaims}},
-      {"owreset", "", {{kOneWirePins}, nullptr, {}, {kPresence}}},
-      {"owin", "", {{kOneWirePins}}},
-      {"owout", "", {{kOneWirePins}}},
-      {"ds1820in", "", {{kOneWirePins}, nullptr, {}, {kPresence}}},
+      {"owreset", "", {{kOneWirePins, kOneWireReset}, nullptr, {}, {kPresence}}},
+      {"owin", "", {{kOneWirePins, kOneWireBytes}}},
+      {"owout", "", {{kOneWirePins, kOneWireBytes}}},
+      {"ds1820in", "", {{kOneWirePins, kOneWireBytes}, nullptr, {}, {kPresence}}},
       {"get", "", {{}, MsspClaims, {}, {kI2cError}}},
       {"put", "", {{}, MsspClaims, {}, {kI2cError}}},
       {"count", "", {{}, nullptr, {}, {}, CounterBits}},
@@ -853,11 +867,18 @@ std::vector<StatementResources> ResourceNeeds() {
       {"captureon", "", {{}, CaptureOnClaims}},
       {"compareon", "", {{}, CompareOnClaims}},
       {"captureoff", "", {{}, ModuleClaims}},
-      {"print", "", {{kTableRead}}},
+      {"print", "", {{kTableRead, kLcd}}},
+      {"locate", "", {{kLcd}}},
+      {"cls", "", {{kLcd}}},
+      {"cursor", "", {{kLcd}}},
+      {"on", "LCD", {{kLcd}, nullptr, "ON LCD"}},
+      {"off", "LCD", {{kLcd}, nullptr, "OFF LCD"}},
+      {"rotate", "LCD", {{kLcd}, nullptr, "ROTATE LCD"}},
+      {"rotate", "CURSOR", {{kLcd}, nullptr, "ROTATE CURSOR"}},
       {"decasc", "", {{kTableRead}}},
       {"displayex", "", {{kTableRead}}},
       {"displaybcd", "", {{kTableRead}}},
-      {"motorstep", "", {{kTableRead}}},
+      {"motorstep", "", {{kTableRead}, MotorClaims}},
       {"glcd", "", {{kTableRead}}},
       {"input", "", {{kTableRead}}},
       {"matrix", "", {{kTableRead}}},

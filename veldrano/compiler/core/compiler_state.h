@@ -67,6 +67,9 @@ struct CompilerIo {
   DeviceLoadObserver* deviceObserver = nullptr;  // told after the device load
 };
 
+// The bit set while a run of the receive handler has not read its byte.
+inline constexpr const char* kUnreadMark = "RX_Unread";
+
 struct Compiler {
   Compiler(ProjectModel& m, const CompilerIo& i) : model(m), records(m.compiler), io(i), out(i.asmText) {}
 
@@ -131,6 +134,15 @@ struct Compiler {
   std::map<std::string, int64_t> loopPasses;
   // The InterruptTable slot of ON TIMER's handler; -1 without ON TIMER.
   long onTimerSlot = -1;
+  // A line of the receive handler (SUB RCIF) reads the received byte: by
+  // USART RECEIVE or by naming the receive register. The interrupt routine
+  // then leaves a second waiting byte to it, which enters it again.
+  bool receiveHandlerReads = false;
+  // A line of it names the receive register. Otherwise each USART RECEIVE
+  // clears RX_Unread, which the interrupt routine sets before the call, and
+  // a run that read nothing has its byte read after it.
+  bool receiveHandlerNamesRegister = false;
+  bool ReceiveReadMarked() const { return receiveHandlerReads && !receiveHandlerNamesRegister; }
   // What the handlers' code shares with the main program's, as the program
   // written once showed it: the compile that writes it again takes it.
   HandlerContext handlerContext;

@@ -28,6 +28,7 @@ ResourceClaim Reads(ResourceKind kind, int unit) { return {{kind, unit, {}}, Cla
 ResourceClaim Shares(ResourceKind kind, int unit) { return {{kind, unit, {}}, Claim::Shares}; }
 ResourceClaim Takes(ResourceKind kind, int unit) { return {{kind, unit, {}}, Claim::Takes}; }
 ResourceClaim Keeps(ResourceKind kind, int unit) { return {{kind, unit, {}}, Claim::Keeps}; }
+ResourceClaim OneSide(ResourceKind kind, int unit) { return {{kind, unit, {}}, Claim::Side}; }
 ResourceClaim HandlesFlag(std::string flag) { return {{ResourceKind::Flag, 0, std::move(flag)}, Claim::Handles}; }
 ResourceClaim TakesFlag(std::string flag) { return {{ResourceKind::Flag, 0, std::move(flag)}, Claim::Takes}; }
 
@@ -42,6 +43,13 @@ const ResourceClaim* ConflictOf(Compiler& c, const ResourceOwner& first, const R
     for (const ResourceClaim& theirs : first.claims) {
       if (mine.claim == Claim::Reads || theirs.claim == Claim::Reads) continue;
       if (!SameResource(c, mine.resource, theirs.resource)) continue;
+      // One side's resource: the main program's lines are one side, each
+      // handler's another.
+      const bool side = mine.claim == Claim::Side || theirs.claim == Claim::Side;
+      if (side && !Holds(mine.claim) && !Holds(theirs.claim)) {
+        if (first.runsFor != second.runsFor) return &mine;
+        continue;
+      }
       const bool twoHandlers = mine.claim == Claim::Handles && theirs.claim == Claim::Handles;
       // A handler's lines may use what it takes, not what it keeps; a
       // statement of the owner's own (TIMER OFF for ON TIMER) is no line of

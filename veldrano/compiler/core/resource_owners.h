@@ -17,12 +17,15 @@ enum class ResourceKind : unsigned char {
   TimerCount,     // a timer's count and prescaler; unit: the timer
   Flag,           // an interrupt flag, by any of its names
   Ccp,            // a CCP module; unit: the module
-  UsartReceiver,  // the USART module's receiver
+  UsartReceiver,  // the USART's receiver, the module's or the software line's
   UsartSender,    // the USART module's transmitter
   Eeprom,         // the data EEPROM
   Adc,            // the A/D converter
   TablePointer,   // the 18 series' table read
   BusPins,        // the pins of a software bus; unit: the bus (BusOfPins)
+  OneWireTalk,    // the 1-Wire devices' exchange: a reset and the slots after it
+  Lcd,            // the character LCD: its cursor, its display and the half byte it waits for
+  Motor,          // a stepper motor's phase; unit: the motor
 };
 
 struct Resource {
@@ -36,8 +39,10 @@ struct Resource {
 // owner may use, but the lines of its own handler may; one that it keeps
 // (ON TIMER's timer, which it reloads with its own count and prescaler) not
 // even those; a flag has one handler. An owner that only reads it (a
-// timer's count as a seed) goes beside any other.
-enum class Claim : unsigned char { Reads, Shares, Takes, Keeps, Handles };
+// timer's count as a seed) goes beside any other. One that uses it for one
+// side (the received byte, the 1-Wire exchange) goes beside the lines of
+// its side, the main program or one handler, and no other side's.
+enum class Claim : unsigned char { Reads, Shares, Takes, Keeps, Handles, Side };
 
 struct ResourceClaim {
   Resource resource;
@@ -60,6 +65,7 @@ ResourceClaim Reads(ResourceKind kind, int unit = 0);
 ResourceClaim Shares(ResourceKind kind, int unit = 0);
 ResourceClaim Takes(ResourceKind kind, int unit = 0);
 ResourceClaim Keeps(ResourceKind kind, int unit = 0);
+ResourceClaim OneSide(ResourceKind kind, int unit = 0);
 ResourceClaim HandlesFlag(std::string flag);
 ResourceClaim TakesFlag(std::string flag);
 

@@ -7,6 +7,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/plans/setup_pages.h"
@@ -18,6 +19,8 @@ namespace {
 
 // LibraryEmittedFlags entry of the library.
 constexpr std::size_t kMsspLibrary = 1;
+// The copy of GIE's register while a transfer holds interrupts.
+constexpr const char* kHoldCopy = "TABREG";
 
 enum class MsspLibrary { Spi, I2cSlave, I2cMaster, SoftI2cMaster, Unsupported };
 
@@ -113,13 +116,25 @@ void EmitMsspLibrary(Compiler& c) {
   throw GeneratorDefect("no library for SSP mode " + std::to_string(c.model.SSp.SSPmode));
 }
 
+// Where a handler runs GET and PUT too, a transfer holds interrupts from the
+// first move of its operands to the last move of its result: the module, the
+// work registers and the device on the bus are the transfer's until then.
+// Otherwise the software master holds from its start to its stop. A slave
+// waits for the bus's master: it holds nothing.
 void EmitGetPutStatement(Compiler& c, const GetPutStatement& s) {
   EmitMsspLibrary(c);
+  const MsspLibrary library = LibraryOf(c);
+  const bool master = library == MsspLibrary::I2cMaster || library == MsspLibrary::SoftI2cMaster ||
+                      (library == MsspLibrary::Spi && !IsSpiSlaveMode(c.model.SSp.SSPmode));
+  const std::optional<InterruptHold> hold =
+      master && c.handlerContext.transfers ? PlanInterruptHold(c, kHoldCopy) : std::nullopt;
+  if (hold) EmitHoldInterrupts(c, *hold);
   if (c.model.SSp.SSPmode <= 5) {
     EmitSpiStatement(c, s);
   } else {
     EmitI2cStatement(c, s);
   }
+  if (hold) EmitRestoreInterrupts(c, *hold);
 }
 
 // The statement table's emitter: the operands as the row read them.

@@ -218,14 +218,18 @@ struct Rc5Writer {
 
   // The hold's cycles with their selections; 0 without a hold.
   int64_t HoldInterrupts() {
-    const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
+    const std::optional<InterruptHold> hold = TransmitterHold();
     if (!hold) return 0;
     const int64_t cycles = HoldCyclesAtEntry(c, *hold);
     EmitHoldInterrupts(c, *hold);
     return cycles;
   }
   void RestoreInterrupts() {
-    if (const auto hold = PlanInterruptHold(c, kHoldCopy)) EmitRestoreInterrupts(c, *hold);
+    if (const auto hold = TransmitterHold()) EmitRestoreInterrupts(c, *hold);
+  }
+  // Where each RC5OUT holds interrupts itself, the transmitter holds none.
+  std::optional<InterruptHold> TransmitterHold() const {
+    return c.handlerContext.rc5Sends ? std::nullopt : PlanInterruptHold(c, kHoldCopy);
   }
 
   void Receiver() {
@@ -400,12 +404,19 @@ void EmitRc5Receive(Compiler& c, const Rc5Operands& s) {
   EmitMove(c, NamedOperand(c, s.address), NamedOperand(c, kAddr), MoveByteIndex(s.byteIndex));
 }
 
+// Where a handler sends too, the statement holds interrupts from its first
+// move to the frame's end: a frame sent between the moves and the bits would
+// take this one's address, command and buffer.
 void EmitRc5Send(Compiler& c, const Rc5SendOperands& s) {
   if (!Rc5SettingsFit(c.model) || c.rc5Refused) return;  // the project's check refused the routines
+  const std::optional<InterruptHold> hold =
+      c.handlerContext.rc5Sends ? PlanInterruptHold(c, kHoldCopy) : std::nullopt;
+  if (hold) EmitHoldInterrupts(c, *hold);
   EmitMove(c, NamedOperand(c, kCode), s.code, MoveByteIndex(s.byteIndex));
   EmitMove(c, NamedOperand(c, kAddr), s.address, MoveByteIndex(s.byteIndex));
   c.out.Line(AsmInstruction("call", "LABEL_RC5_Buffer_in"));
   c.out.Line(AsmInstruction("call", "LABEL_RC5_Tx"));
+  if (hold) EmitRestoreInterrupts(c, *hold);
 }
 
 // The library writer's entry: modes 2, 5 and 6 write the routines.

@@ -230,7 +230,10 @@ void EmitI2cBitDelay(Compiler& c) {
 }
 
 void EmitSoftI2cLibrary(Compiler& c, const SoftI2cLines& lines) {
-  const Bus b{{lines.scl, "SCL_BIT"}, {lines.sda, "SDA_BIT"}, PlanInterruptHold(c, kHoldCopy)};
+  // Where both sides transfer, each GET and PUT holds interrupts itself.
+  const Bus b{{lines.scl, "SCL_BIT"},
+              {lines.sda, "SDA_BIT"},
+              c.handlerContext.transfers ? std::nullopt : PlanInterruptHold(c, kHoldCopy)};
   const int32_t loop = ++c.records.LabelCounter;
   Start(c, b);
   Stop(c, b);

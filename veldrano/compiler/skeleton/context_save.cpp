@@ -188,10 +188,11 @@ void MoveGivenBackBits(Compiler& c, const InterruptContext& plan, const Priority
 
 void FlagTest(Compiler& c, const std::string& bit) { EmitBitOp(c, BitOp::SkipIfClear, bit); }
 
-// One handler: flag and enable tests, call, and for RCIF the read of the
-// received byte. A SUB names its flag in any case. A handler whose interrupt
-// is disabled is passed over, its flag left for the program: a disabled
-// receive handler's byte too, so its read is passed over with the call.
+// One handler: flag and enable tests, call, and for an RCIF handler that
+// reads nothing the read of the received byte. A SUB names its flag in any
+// case. A handler whose interrupt is disabled is passed over, its flag left
+// for the program: a disabled receive handler's byte too, so its read is
+// passed over with the call.
 void Dispatch(Compiler& c, std::size_t slot) {
   CompilerRecords& r = c.records;
   const DeviceRecords& d = c.model.device;
@@ -223,17 +224,24 @@ void Dispatch(Compiler& c, std::size_t slot) {
   } else {
     AddEntryCycles(c, tests + d.PageSelectInstructions);
   }
+  const bool marked = flag == "RCIF" && c.ReceiveReadMarked();
+  if (marked) EmitBitOp(c, BitOp::Set, kUnreadMark);
   c.out.Line(AsmInstruction("call", "LABEL_" + name));
-  if (flag == "RCIF") {
-    FlagTest(c, "RCIF");
+  // A handler that reads the received byte is entered again while another
+  // waits; one that reads none has the byte read here, or the interrupt
+  // would come back at once for ever. A run of one whose USART RECEIVE lines
+  // left the byte unread (a branch not taken) has it read too.
+  if (flag == "RCIF" && (!c.receiveHandlerReads || marked)) {
+    if (marked) EmitBitOp(c, BitOp::SkipIfClear, kUnreadMark);
+    else FlagTest(c, "RCIF");
     SymbolLookupContext lookup = c.Lookup();
     if (FindRegisterSymbol(lookup, "RCREG")) {
       c.out.Line(AsmInstruction("movf", "RCREG,0"));
     } else if (FindRegisterSymbol(lookup, "RCREG1")) {
       c.out.Line(AsmInstruction("movf", "RCREG1,0"));
     }
-    r.HandlerLatencyCycles = static_cast<int16_t>(r.InterruptEntryCycles + 2);
   }
+  if (flag == "RCIF") r.HandlerLatencyCycles = static_cast<int16_t>(r.InterruptEntryCycles + 2);
   if (!skip.empty()) c.out.Line(skip);
 }
 

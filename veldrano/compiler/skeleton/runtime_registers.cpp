@@ -186,6 +186,7 @@ RuntimeDims FeatureRegistersFirst(Compiler& c) {
     ListI2cPinAlias(dims, "SDA_BIT", i2cLines->sda);
   }
   if (m.SSp.IC2Enable == 1 || c.softI2cRefused) dims.Add("I2C_Error", "BIT");
+  if (c.ReceiveReadMarked()) dims.Add(kUnreadMark, "BIT");
   for (int n = 0; n < 3; ++n)
     if (m.Mot[static_cast<std::size_t>(n)].InUse()) dims.Add("WREG_Motor" + std::to_string(n + 1), "BYTE");
   if (AnyMotor(m)) dims.Add("WREG_Motor_Move", "BYTE");

@@ -57,6 +57,7 @@ void EmitHardwareUsartSend(Compiler& c, const UsartSendStatement& s) {
 void EmitHardwareUsartReceive(Compiler& c, const std::string& target) {
   WriteWaitRoutine(c);
   EmitMove(c, NamedOperand(c, target), NamedOperand(c, UsartRegister(c, "RCREG")));
+  if (c.ReceiveReadMarked()) EmitBitOp(c, BitOp::Clear, kUnreadMark);
   const std::string receive = UsartBit(c, "CREN");
   EmitBitOp(c, BitOp::SkipIfSet, UsartBit(c, "OERR"));
   c.out.Line(AsmInstruction("GOTO", "$+5"));
