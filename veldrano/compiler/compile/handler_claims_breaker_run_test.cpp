@@ -948,7 +948,8 @@ TEST(EnableSearchBreaker, ABitInstructionWithoutItsBitDoesNotStopTheCompile) {
 // set by movlb, the program's own macro with a parameter. Each finds the
 // SUB enabled: one error 77. A write the reader cannot place (the pointer
 // from a variable, PLUSW with W not known, a banked address with BSR not
-// known) may enable every SUB: one error 77, which names that line.
+// known) may enable every SUB: one error 77, which names that line. A clear
+// there, or a pointer loaded with a variable's address, enables nothing.
 TEST(EnableSearchBreaker, EveryFormOfTheEnableIsFoundAndAnUnplacedWriteIsNamed) {
   struct Case {
     std::set<std::string> chips;
@@ -964,13 +965,14 @@ TEST(EnableSearchBreaker, EveryFormOfTheEnableIsFoundAndAnUnplacedWriteIsNamed) 
       {mid, {"ASM movlw (R)", "ASM movwf FSR", "ASM bsf INDF,5"}},
       {mid, {"ASM movlw R", "ASM movwf FSR", "ASM there:", "ASM bsf INDF,5"}},
       {mid, {"ASM movlw R-1", "ASM movwf FSR", "ASM incf FSR,f", "ASM bsf INDF,5"}},
-      {mid, {"ASM movlw R", "ASM movwf FSR", "ASM bcf INDF,5"}, -1, false},
+      {mid, {"ASM movlw x", "ASM movwf FSR", "ASM bsf INDF,5"}, -1, false},
+      {mid, {"ASM movf ch,w", "ASM movwf FSR", "ASM bcf INDF,5"}, -1, false},
       {mid, {"ASM movf ch,w", "ASM movwf FSR", "ASM bsf INDF,5"}, 2},
       {wide, {"ASM movlw LOW R", "ASM movwf FSR0L", "ASM movlw HIGH R", "ASM movwf FSR0H", "ASM bsf INDF0,5"}},
       {wide, {"ASM lfsr 0,R", "ASM there:", "ASM bsf INDF0,5"}},
       {wide, {"ASM lfsr 0,R-1", "ASM movlw 1", "ASM bsf PLUSW0,5"}},
       {wide, {"ASM movlb HIGH R", "ASM bsf LOW R,5,1"}},
-      {wide, {"ASM lfsr 0,R", "ASM movf ch,w", "ASM bsf PLUSW0,5"}, 2},
+      {wide, {"ASM lfsr 0,x", "ASM movf ch,w", "ASM bsf PLUSW0,5"}, 2},
       {wide, {"ASM bsf LOW R,5,1"}, 0},
       {wide, {"ASM movf ch,w", "ASM movwf FSR0L", "ASM bcf INDF0,5"}, -1, false},
       {{"16F84A", "16F628A", "12F675", "16F877A", "18F452"}, {"ASM seton MACRO reg", "ASM bsf reg,5", "ASM ENDM", "ASM seton R"}},

@@ -426,10 +426,11 @@ TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight)
        {"fa = fa + .1", "ASM movf fa,w", "ASM mullw .201", "ASM movff PRODL,prod", "ASM movff PRODH,prod+1"},
        [](Cell& c) { return Differs("prod", c.Var("prod", 2), (c.Var("fa") * 201) & 0xFFFF); }},
       // A write the reader cannot place (the pointer taken from a
-      // variable): the routine keeps the whole context it can.
+      // variable) may be any register's: the routine keeps what the main
+      // program writes (the EEPROM's registers).
       {"unplaced", all, {"ASM movf i,w", "ASM movwf FSR", "ASM clrf INDF"},
        {"ASM movf i,w", "ASM movwf FSR0L", "ASM clrf FSR0H", "ASM clrf INDF0"}, {"ASM movlw v", "ASM movwf i", "PEEK .5, a1"},
-       peek, {}, true, {"EEADR", "EEDATA", "PRODL", "PRODH", "TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT", "PCLATU"}},
+       peek, {}, true, {"EEADR", "EEDATA"}},
   };
   for (const Case& k : cases)
     for (const Chip& chip : kChips) {

@@ -107,15 +107,14 @@ std::set<std::pair<long, int>> EnableBitsTheProgramSets(Compiler& c, long* unpla
   const WrittenProgram program(lines, core, map, origins);
   for (std::size_t line = 0; line < program.Size(); ++line) {
     if (origins[line] < 0) continue;
-    // A write the reader cannot place on a line of the user's own text (an
-    // ASM line, the macros it uses); the compiler's code writes through its
-    // pointers into its own variables.
-    if (program.WritesUnknown(line) && c.asmOrigins.UserText(line)) {
-      if (unplaced && *unplaced < 0) *unplaced = origins[line];
-      continue;
-    }
-    for (const DataPlace& place : wanted)
+    // A write the reader cannot place, that may set a bit, on a line of the
+    // user's own text (an ASM line, the macros it uses) may set each; the
+    // compiler's code writes through its pointers into its own variables.
+    const bool user = c.asmOrigins.UserText(line);
+    for (const DataPlace& place : wanted) {
       if (program.MaySetWherePlaced(line, place)) set.insert({place.address, place.bit});
+      else if (user && unplaced && *unplaced < 0 && program.MaySet(line, place)) *unplaced = origins[line];
+    }
   }
   return set;
 }

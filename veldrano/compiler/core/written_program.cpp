@@ -412,8 +412,11 @@ void WrittenProgram::ReadWrites() {
   const auto origin = [this](std::size_t line) { return line < origins_.size() ? origins_[line] : -1L; };
   std::vector<std::size_t> todo;
   std::vector<char> queued(count, 0);
+  // Lines reached from the start and the vectors; what no way reaches does
+  // not flow into them.
+  std::vector<char> live;
   const auto send = [&](std::size_t from, std::size_t to, const Tracked& state) {
-    if (to >= count) return;
+    if (to >= count || (!live.empty() && live[to])) return;
     Tracked arriving = state;
     // What the compiler's code leaves is not carried into a statement's lines.
     if (!origins_.empty() && origin(nodes_[to].line) >= 0 && origin(nodes_[from].line) < 0)
@@ -492,17 +495,28 @@ void WrittenProgram::ReadWrites() {
         break;
     }
   };
-  while (!todo.empty()) {
-    const std::size_t n = todo.back();
-    todo.pop_back();
-    queued[n] = 0;
-    Tracked state = *in[n];
-    bool wild = false;
-    Step(nodes_[n].s, state, nullptr, nullptr, wild);
-    flowFrom(n, state, wild);
+  const auto settle = [&] {
+    while (!todo.empty()) {
+      const std::size_t n = todo.back();
+      todo.pop_back();
+      queued[n] = 0;
+      Tracked state = *in[n];
+      bool wild = false;
+      Step(nodes_[n].s, state, nullptr, nullptr, wild);
+      flowFrom(n, state, wild);
+    }
+  };
+  settle();
+  // Lines no way reaches (a table a computed jump enters) are read from the
+  // first of them on, as the compiler's code hands them over.
+  live.assign(count, 0);
+  for (std::size_t n = 0; n < count; ++n) live[n] = in[n] ? 1 : 0;
+  for (std::size_t n = 0; n < count; ++n) {
+    if (in[n]) continue;
+    start(n);
+    settle();
   }
-  // The writes, from what is known before each instruction; a line no way
-  // reaches is read knowing nothing.
+  // The writes, from what is known before each instruction.
   for (std::size_t n = 0; n < count; ++n) {
     if (nodes_[n].invokes && !nodes_[n].tooDeep) continue;
     Tracked state = in[n].value_or(Tracked::Handed(core_));

@@ -70,6 +70,7 @@ class Expression {
     return v;
   }
   bool named = false;
+  bool byteTaken = false;  // LOW, HIGH, UPPER or & took part of a value
 
  private:
   void Blanks() {
@@ -101,7 +102,12 @@ class Expression {
   }
   std::optional<long> Or() { return Binary(&Expression::Xor, {{"|", [](long a, long b) { return a | b; }}}); }
   std::optional<long> Xor() { return Binary(&Expression::And, {{"^", [](long a, long b) { return a ^ b; }}}); }
-  std::optional<long> And() { return Binary(&Expression::Shift, {{"&", [](long a, long b) { return a & b; }}}); }
+  std::optional<long> And() {
+    const std::size_t start = at_;
+    std::optional<long> v = Binary(&Expression::Shift, {{"&", [](long a, long b) { return a & b; }}});
+    if (t_.substr(start, at_ - start).find('&') != std::string_view::npos) byteTaken = true;
+    return v;
+  }
   std::optional<long> Shift() {
     return Binary(&Expression::Sum, {{"<<", [](long a, long b) { return b >= 0 && b < 32 ? a << b : 0L; }},
                                      {">>", [](long a, long b) { return b >= 0 && b < 32 ? a >> b : 0L; }}});
@@ -133,6 +139,7 @@ class Expression {
     const int shift = word == "LOW" ? 0 : word == "HIGH" ? 8 : word == "UPPER" ? 16 : -1;
     if (shift >= 0 && end < t_.size() && (t_[end] == ' ' || t_[end] == '\t' || t_[end] == '(')) {
       at_ = end;
+      byteTaken = true;
       const std::optional<long> v = Unary();
       return v ? std::optional<long>((*v >> shift) & 0xFF) : std::nullopt;
     }
@@ -240,7 +247,8 @@ std::optional<long> WrittenProgram::FileAddress(std::string_view operand, std::s
   Expression e(TrimBlanks(operand), lookup);
   std::optional<long> v = e.Value();
   if (!v) return std::nullopt;
-  const bool named = e.named;
+  // A name stands for its full address; a byte taken of it is a byte address.
+  const bool named = e.named && !e.byteTaken;
   if (core_ == CoreWidth::Bits14) return *v & 0x1FF;
   if (full || named || *v > 0xFF) return *v & 0xFFF;
   const std::string a = vb::UCase(TrimBlanks(access));
