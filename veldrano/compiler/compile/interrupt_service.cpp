@@ -87,7 +87,9 @@ class Walk {
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  enum class State : unsigned char { Open, Running, Done };
+  // Open: not yet asked; Below: its lines below being found; Running: its
+  // own cycles being found; Done.
+  enum class State : unsigned char { Open, Below, Running, Done };
 
   // Whether a line holds an instruction or a macro's call (after a label
   // or not): no comment, label alone, directive or macro definition.
@@ -140,8 +142,10 @@ class Walk {
       case Flow::Skip: {
         const std::size_t skipped = NextInstruction(at);
         const int over = skipped < size_ ? count_.SkippedCycles(program_.At(skipped).mnemonic) : 1;
+        // Past the skipped instruction, through the labels below it (a
+        // loop's head among them).
         out.push_back({at + 1, 0});
-        out.push_back({NextInstruction(skipped), over});
+        out.push_back({skipped + 1, over});
         return;
       }
       case Flow::Jump:
@@ -168,6 +172,9 @@ class Walk {
         if (const std::optional<std::size_t> to = TargetOf(at)) todo.push_back(*to);
       if (GoesBack(at)) todo.push_back(*TargetOf(at));
       EdgesOf(at, edges);
+      // A skip's run goes on at the instruction past the one it skips: the
+      // lines between hold none.
+      if (FlowAt(at) == Flow::Skip) edges.back().to = NextInstruction(edges.back().to - 1);
       for (const Edge& e : edges) todo.push_back(e.to);
     }
   }
@@ -233,55 +240,65 @@ class Walk {
   }
 
   // A line's own cycles: its instruction's (a macro's by its definition),
-  // and the routines it calls, each to its return.
-  long long Own(std::size_t at) {
-    long long own = 0;
+  // and with `calls` the routines it calls, each to its return.
+  long long Own(std::size_t at, bool calls = true) {
     if (!IsCode(at)) return 0;
     const std::string& mnemonic = program_.At(at).mnemonic;
     // A macro that jumps or calls runs code whose passes the walk cannot see.
     if (count_.Leaves(mnemonic)) bounded = false;
+    long long own = count_.Through(mnemonic);
+    if (!calls) return own;
     for (const std::size_t called : program_.CallsInMacro(at)) own = Plus(own, std::max(0LL, Longest(called)));
-    own = Plus(own, count_.Through(mnemonic));
     if (FlowAt(at) == Flow::Call)
       if (const std::optional<std::size_t> to = TargetOf(at)) own = Plus(own, std::max(0LL, Longest(*to)));
     return own;
   }
 
   // The longest run from a line to the routine's end (its first return),
-  // every jump back closed, each loop's passes counted at its head. Lines
-  // are found from the bottom up, those a line's call goes to first; a call
-  // back into a run being found counts nothing.
+  // every jump back closed, each loop's passes counted at its head: the
+  // lines below it first, on a stack of their own, then its own cycles, the
+  // routines it calls and its loops' passes. A call back into a run being
+  // found counts nothing of that run.
   long long Longest(std::size_t at) {
     if (at >= size_) return 0;
     if (state_.empty()) {
       state_.assign(size_, State::Open);
       longest_.assign(size_, kNoRun);
     }
-    if (state_[at] == State::Done) return longest_[at];
-    if (state_[at] == State::Running) return 0;
-    // The open lines from `at` up to the first found or running one.
-    std::size_t top = at;
-    while (top + 1 < size_ && state_[top + 1] == State::Open) ++top;
+    if (state_[at] == State::Done || state_[at] == State::Running) return std::max(0LL, longest_[at]);
+    if (state_[at] == State::Below) return 0;
+    std::vector<std::size_t> stack = {at};
     std::vector<Edge> edges;
-    for (std::size_t line = top + 1; line-- > at;) {
-      if (state_[line] != State::Open) continue;
-      if (!reached.contains(line)) {
-        longest_[line] = 0;
-        state_[line] = State::Done;
+    while (!stack.empty()) {
+      const std::size_t line = stack.back();
+      if (state_[line] == State::Open) {
+        state_[line] = State::Below;
+        EdgesOf(line, edges);
+        for (const Edge& e : edges)
+          if (e.to < size_ && state_[e.to] == State::Open) stack.push_back(e.to);
         continue;
       }
-      state_[line] = State::Running;
+      stack.pop_back();
+      if (state_[line] != State::Below) continue;
       long long best = kNoRun;
       EdgesOf(line, edges);
-      for (const Edge& e : edges) best = std::max(best, Plus(e.cost, Longest(e.to)));
+      for (const Edge& e : edges) {
+        // A way that ends at a jump back closed (no way on) runs nowhere.
+        const long long after = e.to >= size_ ? 0 : state_[e.to] == State::Below ? 0 : longest_[e.to];
+        best = std::max(best, Plus(e.cost, after));
+      }
       if (FlowAt(line) == Flow::Return) best = 0;
+      // A call back into this line, from a routine it calls, counts the
+      // routines nothing.
+      state_[line] = State::Running;
+      longest_[line] = Plus(Own(line, false), best);
       long long run = Plus(Own(line), best);
       if (const auto heads = headLoops_.find(line); heads != headLoops_.end())
         for (const std::size_t loop : heads->second) run = Plus(run, Passes(loop));
       longest_[line] = run;
       state_[line] = State::Done;
     }
-    return state_[at] == State::Done ? longest_[at] : 0;
+    return std::max(0LL, longest_[at]);
   }
 
   // The cycles a loop's passes add to its last: each pass but the last
