@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/checks/assembler_words.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/instruction_table.h"
 
@@ -244,8 +245,10 @@ class Walk {
   long long Own(std::size_t at, bool calls = true) {
     if (!IsCode(at)) return 0;
     const std::string& mnemonic = program_.At(at).mnemonic;
-    // A macro that jumps or calls runs code whose passes the walk cannot see.
-    if (count_.Leaves(mnemonic)) bounded = false;
+    // A macro that jumps or calls runs code whose passes the walk cannot
+    // see; a word that is no instruction, known macro or directive (a macro
+    // whose definition was not read) runs code the walk does not know.
+    if (count_.Leaves(mnemonic) || (!count_.Counts(mnemonic) && !IsAssemblerWord(mnemonic))) bounded = false;
     long long own = count_.Through(mnemonic);
     if (!calls) return own;
     for (const std::size_t called : program_.CallsInMacro(at)) own = Plus(own, std::max(0LL, Longest(called)));
