@@ -6,7 +6,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/checks/assembler_words.h"
@@ -111,7 +113,7 @@ class Walk {
     return kind ? kind->flow : Flow::Next;
   }
 
-  const std::string Operand(std::size_t at) const {
+  std::string Operand(std::size_t at) const {
     const AsmStatement& s = program_.At(at);
     return s.operands.empty() ? std::string() : s.operands.front();
   }
