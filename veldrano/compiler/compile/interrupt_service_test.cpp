@@ -233,11 +233,7 @@ TEST(InterruptService, MacrosAndSkipsCountAsTheDataSheetsGive) {
   }
 }
 
-using veldrano::compiler::CoreWidth;
-using veldrano::compiler::CycleCounter;
-using veldrano::compiler::LongestInterruptService;
 using veldrano::compiler::LoopPasses;
-using veldrano::compiler::MacroDefinitionsIn;
 using Lines = std::vector<std::string>;
 
 const LoopPasses kFive = [](std::size_t, std::string_view) { return std::optional<int64_t>(5); };
