@@ -5,6 +5,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/written_program.h"
 
 namespace veldrano::compiler {
@@ -39,8 +40,9 @@ int CycleCounter::LineCycles(std::string_view mnemonic, int depth) const {
 // the assembler's (LOCAL, a conditional): it takes no cycle.
 int CycleCounter::MacroCycles(const std::vector<std::string>& body, int depth) const {
   int cycles = 0;
+  const auto isMacro = [this](const std::string& name) { return Definition(name) != nullptr; };
   for (const std::string& line : body) {
-    const std::string word = FirstAsmToken(line);
+    const std::string word = AssembledStatement(line, core_, isMacro).mnemonic;
     if (Definition(word) != nullptr || InstructionCycles(core_, word, selection_)) cycles += LineCycles(word, depth);
   }
   return cycles;
@@ -48,7 +50,9 @@ int CycleCounter::MacroCycles(const std::vector<std::string>& body, int depth) c
 
 int CycleCounter::SkippedCycles(std::string_view skipped) const {
   if (const std::vector<std::string>* body = Definition(skipped); body != nullptr && !body->empty())
-    return SkippedCycles(FirstAsmToken(body->front()));
+    return SkippedCycles(
+        AssembledStatement(body->front(), core_, [this](const std::string& name) { return Definition(name) != nullptr; })
+            .mnemonic);
   return InstructionWords(core_, skipped, selection_).value_or(1);
 }
 
@@ -58,8 +62,9 @@ bool CycleCounter::Leaves(std::string_view mnemonic) const {
 }
 
 bool CycleCounter::MacroLeaves(const std::vector<std::string>& body, int depth) const {
+  const auto isMacro = [this](const std::string& name) { return Definition(name) != nullptr; };
   for (const std::string& line : body) {
-    const std::string word = FirstAsmToken(line);
+    const std::string word = AssembledStatement(line, core_, isMacro).mnemonic;
     if (const std::vector<std::string>* inner = Definition(word); inner != nullptr) {
       if (depth >= kDeepestMacro || MacroLeaves(*inner, depth + 1)) return true;
       continue;

@@ -6,6 +6,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_numbers.h"
+#include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/asm_words.h"
 
 namespace veldrano::compiler {
@@ -68,32 +69,6 @@ std::optional<std::pair<int, bool>> PointerByteOf(CoreWidth core, const std::str
 // The mnemonics whose literal goes elsewhere than W, or that keep W.
 constexpr std::array<std::string_view, 3> kLiteralKeepsW = {"MOVLB", "MULLW", "LFSR"};
 
-// A line as the assembler reads it: a label may stand after the first
-// column when a colon ends it (lbl:, lbl:bsf) or when an instruction follows
-// it (lbl bsf).
-AsmStatement AssembledStatement(std::string_view line, CoreWidth core) {
-  AsmStatement s = ParseAsmStatement(line);
-  if (!s.label.empty() || s.mnemonic.empty()) return s;
-  const std::string_view code = TrimBlanks(line.substr(0, AsmCodeEnd(line)));
-  const std::size_t end = std::min(code.find_first_of(" \t"), code.size());
-  const std::string_view word = code.substr(0, end);
-  std::string_view label;
-  std::string rest;
-  if (const std::size_t colon = word.find(':'); colon != std::string_view::npos) {
-    label = word.substr(0, colon);
-    rest = std::string(word.substr(colon + 1)) + std::string(code.substr(end));
-  } else {
-    if (KindOf(core, s.mnemonic)) return s;
-    rest = std::string(TrimBlanks(code.substr(end)));
-    if (!KindOf(core, vb::UCase(FirstAsmToken(rest)))) return s;
-    label = word;
-  }
-  AsmStatement inner = ParseAsmStatement("\t" + rest);
-  inner.label = std::string(label);
-  inner.comment = s.comment;
-  return inner;
-}
-
 }  // namespace
 
 // What the reader knows of W and the file pointers at a line, running down
@@ -118,7 +93,8 @@ WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth 
   statements_.reserve(lines.size());
   std::string macro;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    statements_.push_back(AssembledStatement(lines[i], core));
+    statements_.push_back(
+        AssembledStatement(lines[i], core, [this](const std::string& name) { return macros_.contains(name); }));
     const AsmStatement& s = statements_.back();
     if (!macro.empty()) {
       if (EndsMacro(s)) {
