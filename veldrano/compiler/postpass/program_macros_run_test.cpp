@@ -134,12 +134,14 @@ struct Block {
   unsigned passes;      // times the body runs
 };
 
+// wv holds 300: each test decides on the high bytes, where the compiler's
+// jump goes straight into the body.
 const Block kBlocks[] = {
-    {"IF <", {"IF wv < .10 THEN"}, {"END IF"}, 1},
-    {"IF <=", {"IF wv <= .5 THEN"}, {"END IF"}, 1},
+    {"IF <", {"IF wv < .1000 THEN"}, {"END IF"}, 1},
+    {"IF <=", {"IF wv <= .1000 THEN"}, {"END IF"}, 1},
     {"IF >=", {"IF wv >= .5 THEN"}, {"END IF"}, 1},
-    {"LOOP UNTIL >=", {"DO"}, {"wv = wv + .1", "LOOP UNTIL wv >= .7"}, 2},
-    {"CASE IS <", {"SELECT CASE wv", "CASE IS < .10"}, {"CASE ELSE", "hits = .100", "END SELECT"}, 1},
+    {"LOOP UNTIL >=", {"DO"}, {"wv = wv + .1", "LOOP UNTIL wv >= .302"}, 2},
+    {"CASE IS <", {"SELECT CASE wv", "CASE IS < .1000"}, {"CASE ELSE", "hits = .100", "END SELECT"}, 1},
     {"CASE IS >=", {"SELECT CASE wv", "CASE IS >= .5"}, {"CASE ELSE", "hits = .100", "END SELECT"}, 1},
 };
 
@@ -148,7 +150,7 @@ TEST(ProgramMacrosRun, BodyWhoseFirstLineIsTheFormIsEnteredThere) {
     for (const BodyForm& form : kBodyForms) {
       for (const Block& block : kBlocks) {
         SCOPED_TRACE(std::string(device) + ": " + form.name + " in " + block.name);
-        const Lines source = Join({{"DIM wv AS WORD", "DIM hits AS BYTE", "wv = .5", "hits = .0"}, form.macros, block.before,
+        const Lines source = Join({{"DIM wv AS WORD", "DIM hits AS BYTE", "wv = .300", "hits = .0"}, form.macros, block.before,
                                    form.first, {"hits = hits + .1"}, block.after, {"done:", "GOTO done"}});
         const std::string name = "body" + std::to_string(&form - kBodyForms) + "_" + std::to_string(&block - kBlocks);
         const qorsim::BasicProgram program = RunProgramTo("program_macros_run", source, device, name, "LABEL_done");
