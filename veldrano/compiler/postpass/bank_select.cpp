@@ -6,6 +6,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
@@ -37,11 +38,9 @@ std::string WithBankedOperand(const std::string& line) {
   return line.substr(0, end) + ",1" + line.substr(end);
 }
 
-bool LabelBetween(const ProgramLines& lines, long from, long to) {
-  for (long k = from + 1; k < to; ++k) {
-    const std::string t = FirstAsmToken(lines[static_cast<std::size_t>(k)]);
-    if (IsLabelToken(t)) return true;
-  }
+bool LabelBetween(const ProgramLines& lines, long from, long to, CoreWidth core, const MacroNameTest& isMacro) {
+  for (long k = from + 1; k < to; ++k)
+    if (IsCodeLabel(AssembledStatement(lines[static_cast<std::size_t>(k)], core, isMacro))) return true;
   return false;
 }
 
@@ -64,6 +63,7 @@ class BankSelectPass {
     ProgramLines out(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start));
     out.reserve(lines.size() + lines.size() / 4);
     const WrittenProgram program(lines, Core());
+    isMacro_ = [&program](const std::string& name) { return program.Macros().contains(name); };
     std::vector<std::string> tokens;
     bool inCblock = false;
     std::optional<Saved> outsideMacro;  // the walk's state at a macro definition
@@ -115,6 +115,7 @@ class BankSelectPass {
       const long written = static_cast<long>(out.size()) - 1;
       if (!quiet_) progress_.ReportThenCount(written, written + static_cast<long>(lines.size() - i));
     }
+    isMacro_ = {};
     return out;
   }
 
@@ -242,7 +243,7 @@ class BankSelectPass {
       // A label between the skips and the line is also reached by jumps that
       // pass over a BANKSEL above the skips: access RAM is then addressed
       // without the bank, which every path reaches.
-      labelInChain = LabelBetween(out, top, p);
+      labelInChain = LabelBetween(out, top, p, Core(), isMacro_);
       if (labelInChain && places_.InAccessRam(t1)) return;
       CheckSkipsKeepTheirBank(out, top, p, place->bank, at);
     }
@@ -275,6 +276,7 @@ class BankSelectPass {
   int passBank_ = 0;
   bool bankForgotten_ = false;
   bool userSelected_ = false;  // the user's ASM lines since their own bank write
+  MacroNameTest isMacro_;      // the program's macros, while Apply runs
 };
 
 }  // namespace
