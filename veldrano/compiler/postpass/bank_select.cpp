@@ -98,8 +98,10 @@ class BankSelectPass {
         out.push_back(lines[i]);
         continue;
       }
-      // Code may be entered at any label with another bank.
-      const bool labelled = IsCodeLabel(s);
+      // Code may be entered at any label with another bank; the label the
+      // walk starts at is entered only by the vector's jump, in the bank the
+      // walk starts with.
+      const bool labelled = IsCodeLabel(s) && i != start;
       if (labelled) bankForgotten_ = true;
       // The user's ASM lines keep the bank the user selects; the compiler's
       // line after them selects its own again.
