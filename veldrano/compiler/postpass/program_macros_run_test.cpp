@@ -83,8 +83,15 @@ TEST(ProgramMacrosRun, BasicLineAfterTheFormWritesItsOwnBank) {
       // the access RAM on the 18 series, big in bank 1.
       Lines source = Qor18(device) ? Lines{"DIM pad(.140) AS BYTE", "DIM v(4) AS BYTE", "DIM big(.200) AS BYTE"}
                                    : Lines{"DIM v(4) AS BYTE"};
+      // The macros are defined first, away from their call.
+      Lines between;
+      bool inMacro = false;
+      for (const std::string& line : form.lines(device)) {
+        if (line.find(" MACRO") != std::string::npos) inMacro = true;
+        (inMacro ? source : between).push_back(line);
+        if (line == "ASM ENDM") inMacro = false;
+      }
       source.push_back("v(3) = .1");
-      const Lines between = form.lines(device);
       source.insert(source.end(), between.begin(), between.end());
       source.insert(source.end(), {"v(3) = .9", "done:", "GOTO done"});
       const qorsim::BasicProgram program =
