@@ -6,6 +6,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/written_program.h"
 
 namespace veldrano::compiler {
@@ -36,14 +37,8 @@ bool CycleCounter::Counts(std::string_view word) const {
 }
 
 std::string CycleCounter::BodyWord(std::string_view line) const {
-  const auto [first, rest] = SplitFirstWord(line);
-  if (const std::size_t colon = first.find(':'); colon != std::string_view::npos) {
-    const std::string_view after = TrimBlanks(line.substr(line.find(':') + 1));
-    return FirstAsmToken(after);
-  }
-  const std::string word = FirstAsmToken(line);
-  if (!Counts(word) && !rest.empty() && Counts(FirstAsmToken(rest))) return FirstAsmToken(rest);
-  return word;
+  return AssembledStatement(line, core_, [this](const std::string& name) { return Definition(name) != nullptr; })
+      .mnemonic;
 }
 
 const std::vector<std::string>* CycleCounter::Definition(std::string_view mnemonic) const {

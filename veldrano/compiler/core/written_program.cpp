@@ -6,6 +6,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_numbers.h"
+#include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/written_program_tracked.h"
 
@@ -24,34 +25,6 @@ bool IsCodeLine(std::string_view line) {
   if (line.empty() || (line[0] != ' ' && line[0] != '\t')) return false;
   const std::string_view code = TrimBlanks(line);
   return !code.empty() && code[0] != ';';
-}
-
-// A line as the assembler reads it: a label may stand after the first
-// column when a colon ends it (lbl:, lbl:bsf) or when an instruction or
-// MACRO follows it (lbl bsf, name MACRO).
-AsmStatement AssembledStatement(std::string_view line, CoreWidth core) {
-  AsmStatement s = ParseAsmStatement(line);
-  if (!s.label.empty() || s.mnemonic.empty()) return s;
-  const std::string_view code = TrimBlanks(line.substr(0, AsmCodeEnd(line)));
-  const std::size_t end = std::min(code.find_first_of(" \t"), code.size());
-  const std::string_view word = code.substr(0, end);
-  std::string_view label;
-  std::string rest;
-  if (const std::size_t colon = word.find(':'); colon != std::string_view::npos) {
-    label = word.substr(0, colon);
-    rest = std::string(word.substr(colon + 1)) + std::string(code.substr(end));
-  } else {
-    if (KindOf(core, s.mnemonic)) return s;
-    rest = std::string(TrimBlanks(code.substr(end)));
-    // A macro's heading stands anywhere: its name is the label.
-    const std::string next = vb::UCase(FirstAsmToken(rest));
-    if (!KindOf(core, next) && next != "MACRO") return s;
-    label = word;
-  }
-  AsmStatement inner = ParseAsmStatement("\t" + rest);
-  inner.label = std::string(label);
-  inner.comment = s.comment;
-  return inner;
 }
 
 // A macro's body line with its parameters given: each word that names a
@@ -90,7 +63,8 @@ WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth 
   statements_.reserve(lines.size());
   std::string macro;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    statements_.push_back(AssembledStatement(lines[i], core));
+    statements_.push_back(
+        AssembledStatement(lines[i], core, [this](const std::string& name) { return macros_.contains(name); }));
     const AsmStatement& s = statements_.back();
     if (!macro.empty()) {
       if (EndsMacro(s)) {
@@ -307,7 +281,8 @@ void WrittenProgram::Expand(std::size_t line, const std::string& macro, const st
   scopes_.push_back({parent, {}});
   const std::vector<std::string>& parameters = macroParameters_.at(macro);
   for (const std::string& text : macroLines_.at(macro)) {
-    const AsmStatement s = AssembledStatement(WithArguments(text, parameters, args), core_);
+    const AsmStatement s = AssembledStatement(WithArguments(text, parameters, args), core_,
+                                              [this](const std::string& name) { return macros_.contains(name); });
     if (s.mnemonic == "EXITM") break;
     if (s.mnemonic == "LOCAL" || (s.label.empty() && s.mnemonic.empty())) continue;
     if (!s.label.empty()) scopes_[scope].labels.emplace(vb::UCase(s.label), nodes_.size());

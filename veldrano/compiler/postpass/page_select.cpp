@@ -14,6 +14,9 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/stop_check.h"
+#include "veldrano/compiler/core/written_program.h"
+#include "veldrano/compiler/core/written_program_queries.h"
+#include "veldrano/project/device/device_family.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/stretch_passes.h"
@@ -175,6 +178,7 @@ ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
   ProgramLines out;
   out.reserve(lines.size() + lines.size() / 4);
   std::vector<std::string> tokens;
+  const WrittenProgram program(lines, IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (c.AbortRequested()) {
       out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end());
@@ -182,14 +186,20 @@ ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
     }
     if (!quiet)
       progress.CountThenReport(static_cast<long>(out.size()), static_cast<long>(out.size() + lines.size() - i));
-    const std::optional<JumpLine> jump = PagedJump(lines[i], tokens);
+    // A jump after a label on its line (there: goto far) gets its selection
+    // below the label, which keeps a line of its own.
+    const AsmStatement& s = program.At(i);
+    const bool labelled = IsCodeLabel(s) && !s.mnemonic.empty();
+    const std::string line = labelled ? CodeAfterAsmLabel(lines[i], s) : lines[i];
+    const std::optional<JumpLine> jump = PagedJump(line, tokens);
     if (!jump) {
       out.push_back(lines[i]);
       continue;
     }
+    if (labelled) out.push_back(s.label + ":");
     std::string target = jump->target;
     const long p = static_cast<long>(out.size());
-    std::string jumpLine = lines[i];
+    std::string jumpLine = line;
     long at = p;
     if (PrecededBySkip(out, p)) {
       at = SkipChainTop(out, p);

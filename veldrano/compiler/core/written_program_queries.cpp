@@ -1,0 +1,76 @@
+#include "veldrano/compiler/core/written_program_queries.h"
+
+#include <algorithm>
+#include <array>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/assembled_statement.h"
+#include "veldrano/compiler/core/bank_rules.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// Macros that use macros nest no deeper than this; deeper is unknown.
+constexpr int kMacroDepth = 8;
+
+// Mnemonics whose label names no place of code.
+constexpr std::array<std::string_view, 5> kNamingMnemonics = {"MACRO", "EQU", "SET", "=", "CBLOCK"};
+
+BankAfterMacro Worse(BankAfterMacro a, BankAfterMacro b) { return std::max(a, b); }
+
+BankAfterMacro BankAfterBody(const WrittenProgram& program, const std::string& macro, std::string_view deviceName,
+                             const std::function<bool(const std::string&)>& everyBank, int depth) {
+  const auto found = program.Macros().find(macro);
+  if (found == program.Macros().end()) return BankAfterMacro::Unknown;
+  if (depth >= kMacroDepth) return BankAfterMacro::Unknown;
+  const auto isMacro = [&program](const std::string& name) { return program.Macros().contains(name); };
+  BankAfterMacro after = BankAfterMacro::Kept;
+  for (const std::string& line : found->second) {
+    const AsmStatement s = AssembledStatement(line, program.Core(), isMacro);
+    if (!s.label.empty()) return BankAfterMacro::Unknown;
+    if (s.mnemonic.empty()) continue;
+    if (isMacro(s.mnemonic)) {
+      after = Worse(after, BankAfterBody(program, s.mnemonic, deviceName, everyBank, depth + 1));
+      continue;
+    }
+    if (ChangesDataBank(deviceName, s.mnemonic, s.operands)) {
+      after = Worse(after, BankAfterMacro::Selected);
+      continue;
+    }
+    const std::optional<InstructionKind> kind = KindOf(program.Core(), s.mnemonic);
+    if (!kind) continue;  // a directive that writes no bank
+    if (kind->flow == Flow::Jump || kind->flow == Flow::Call || kind->flow == Flow::Branch ||
+        kind->form == RowForm::SelectingMacro)
+      return BankAfterMacro::Unknown;
+    // A register the bank pass may select in the body.
+    if (ReachesBankedFile(program.Core(), s.mnemonic) && !s.operands.empty()) {
+      const std::string name = vb::UCase(std::string(TrimBlanks(s.operands[0])));
+      const std::size_t cut = name.find_first_of("+-");
+      if (!everyBank(std::string(TrimBlanks(std::string_view(name).substr(0, cut))))) return BankAfterMacro::Unknown;
+    }
+  }
+  return after;
+}
+
+}  // namespace
+
+BankAfterMacro BankAfterMacroCall(const WrittenProgram& program, std::size_t line, std::string_view deviceName,
+                                  const std::function<bool(const std::string&)>& everyBank) {
+  if (!program.IsMacroCall(line)) return BankAfterMacro::Kept;
+  return BankAfterBody(program, program.At(line).mnemonic, deviceName, everyBank, 0);
+}
+
+bool IsCodeLabel(const AsmStatement& s) {
+  if (s.label.empty()) return false;
+  return std::find(kNamingMnemonics.begin(), kNamingMnemonics.end(), s.mnemonic) == kNamingMnemonics.end();
+}
+
+std::string CodeAfterAsmLabel(const std::string& line, const AsmStatement& s) {
+  const std::size_t labelAt = s.label.empty() ? std::string::npos : line.find(s.label);
+  std::size_t cut = labelAt == std::string::npos ? 0 : labelAt + s.label.size();
+  if (cut < line.size() && line[cut] == ':') ++cut;
+  return "        " + std::string(TrimBlanks(line.substr(cut)));
+}
+
+}  // namespace veldrano::compiler
