@@ -3,6 +3,7 @@
 // macros' bodies and the calls inside them, and which lines may set an
 // enable bit.
 #include "veldrano/compiler/core/written_program.h"
+#include "veldrano/compiler/core/written_program_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +305,42 @@ TEST(WrittenProgram, AJumpOutOfAMacroIsFollowed) {
     ASSERT_EQ(body.size(), 2u);
     EXPECT_EQ(body[1].mnemonic, "GOTO");
     EXPECT_EQ(body[1].operands, std::vector<std::string>{"away"});
+  }
+}
+
+// The bank after a call of the program's macro is read from its expansion:
+// the arguments given, the macros inside expanded.
+TEST(WrittenProgram, BankAfterAMacroCallReadsTheExpansion) {
+  struct Case {
+    const char* name;
+    const char* device;
+    Lines lines;  // the call is the last line
+    BankAfterMacro after;
+  };
+  const Case cases[] = {
+      {"bank bit by parameter", "16F877A", {"setrp MACRO b", "bsf STATUS,b", "ENDM", "setrp RP0"},
+       BankAfterMacro::Selected},
+      {"carry by parameter", "16F877A", {"setrp MACRO b", "bsf STATUS,b", "ENDM", "setrp 0"},
+       BankAfterMacro::Kept},
+      {"register by parameter", "16F877A", {"store MACRO r", "movwf r", "ENDM", "store STATUS"},
+       BankAfterMacro::Selected},
+      {"nested with arguments", "16F877A",
+       {"inner MACRO y", "bcf STATUS,y", "ENDM", "outer MACRO x", "inner x", "ENDM", "outer 6"},
+       BankAfterMacro::Selected},
+      {"nested, another bit", "16F877A",
+       {"inner MACRO y", "bcf STATUS,y", "ENDM", "outer MACRO x", "inner x", "ENDM", "outer 2"},
+       BankAfterMacro::Kept},
+      {"BSR by parameter", "18F452", {"store MACRO r", "movwf r", "ENDM", "store BSR"}, BankAfterMacro::Selected},
+      {"label inside", "16F877A", {"lab MACRO", "there: nop", "ENDM", "lab"}, BankAfterMacro::Unknown},
+      {"jump inside", "18F452", {"jmp MACRO to", "goto to", "ENDM", "jmp away"}, BankAfterMacro::Unknown},
+      {"empty body", "16F877A", {"none MACRO", "ENDM", "none"}, BankAfterMacro::Kept},
+  };
+  const auto everyBank = [](const std::string& name) { return name == "STATUS" || name == "BSR"; };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const bool wide = std::string(k.device).starts_with("18");
+    const WrittenProgram program(Code(k.lines), wide ? CoreWidth::Bits16 : CoreWidth::Bits14);
+    EXPECT_EQ(BankAfterMacroCall(program, k.lines.size() - 1, k.device, everyBank), k.after);
   }
 }
 

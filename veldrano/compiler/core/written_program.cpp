@@ -166,7 +166,8 @@ std::vector<AsmStatement> WrittenProgram::Expansion(std::size_t line) const {
   if (!IsMacroCall(line) || line >= lineNode_.size() || lineNode_[line] == std::string::npos) return out;
   for (std::size_t n = lineNode_[line] + 1; n < lineEnd_[line]; ++n) {
     if (nodes_[n].tooDeep) return {};
-    if (!nodes_[n].invokes && !nodes_[n].s.mnemonic.empty()) out.push_back(nodes_[n].s);
+    if (!nodes_[n].invokes && (!nodes_[n].s.mnemonic.empty() || !nodes_[n].s.label.empty()))
+      out.push_back(nodes_[n].s);
   }
   return out;
 }

@@ -94,9 +94,9 @@ class WrittenProgram {
   // The program lines that the jumps and branches inside the macro a line
   // invokes go to, out of its body (the labels of the body are its own).
   std::vector<std::size_t> JumpsOutOfMacro(std::size_t line) const;
-  // The instructions the macro a line invokes runs, in order: its body with
-  // the parameters given, the macros it uses expanded; empty for another
-  // line, and for a macro nested too deep to expand.
+  // The statements the macro a line invokes runs, in order: its body with
+  // the parameters given, the macros it uses expanded, its labels kept;
+  // empty for another line, and for a macro nested too deep to expand.
   std::vector<AsmStatement> Expansion(std::size_t line) const;
   // The value of an operand written as an expression: numbers, the map's
   // names, LOW, HIGH, UPPER, + - * / & | ^ << >> ~ and brackets; nullopt

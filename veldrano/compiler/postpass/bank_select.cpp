@@ -25,6 +25,15 @@ namespace {
 
 constexpr int kMacroOperandsChecked = 10;
 
+// The bank registers: the 14-bit core's STATUS in each bank and its bank
+// bits, the 18 series' BSR and its implemented bits.
+constexpr long kStatusOffset = 0x03;
+constexpr long kBankOffsetMask = 0x7F;
+constexpr int kRp0Bit = 5;
+constexpr int kRp1Bit = 6;
+constexpr long kBsrAddress = 0xFE0;
+constexpr int kBsrBits = 4;
+
 // Skips that test a file register named by their first operand.
 bool IsRegisterSkip(std::string_view token) {
   const std::optional<InstructionKind> kind = KindOf(token);
@@ -42,6 +51,21 @@ bool LabelBetween(const ProgramLines& lines, long from, long to, CoreWidth core,
   for (long k = from + 1; k < to; ++k)
     if (IsCodeLabel(AssembledStatement(lines[static_cast<std::size_t>(k)], core, isMacro))) return true;
   return false;
+}
+
+// Whether a write may change the data bank: a write the reader cannot
+// place, or one at the bank register's address (STATUS in each bank, BSR),
+// of the whole register or of a bank bit.
+bool MayChangeBank(const LineWrite& w, CoreWidth core) {
+  if (w.kind == WriteKind::None) return false;
+  const bool wide = core == CoreWidth::Bits16;
+  if (!w.unknown) {
+    if (w.address < 0) return false;
+    const bool bankRegister = wide ? w.address == kBsrAddress : (w.address & kBankOffsetMask) == kStatusOffset;
+    if (!bankRegister) return false;
+  }
+  if (w.kind == WriteKind::Whole || w.bit < 0) return true;
+  return wide ? w.bit < kBsrBits : (w.bit == kRp0Bit || w.bit == kRp1Bit);
 }
 
 class BankSelectPass {
@@ -132,8 +156,8 @@ class BankSelectPass {
   };
 
   // The bank after the user's line: its own bank write, or the macro it
-  // calls; a write through a pointer the reader cannot follow may be the
-  // bank register's.
+  // calls; a write the reader cannot place, or one through a pointer at
+  // the bank register, may change the bank.
   void AfterUserLine(const WrittenProgram& program, std::size_t i, const AsmStatement& s) {
     if (ChangesDataBank(c_.model.DeviceName, s.mnemonic, s.operands)) {
       bankForgotten_ = true;
@@ -141,7 +165,7 @@ class BankSelectPass {
       return;
     }
     for (const LineWrite& w : program.Writes(i))
-      if (w.kind != WriteKind::None && w.throughPointer && w.address < 0) bankForgotten_ = true;
+      if (MayChangeBank(w, Core())) bankForgotten_ = true;
     const auto everyBank = [this](const std::string& name) { return places_.ReachedFromEveryBank(name); };
     switch (BankAfterMacroCall(program, i, c_.model.DeviceName, everyBank)) {
       case BankAfterMacro::Kept: break;

@@ -64,6 +64,22 @@ const BankForm kBankForms[] = {
      }},
     {"macro with a label and a colon",
      [](const std::string& d) { return Lines{"ASM lab MACRO", "ASM local inside", "ASM inside: nop", SelectBankOne(d), "ASM ENDM", "ASM lab"}; }},
+    // Writes of the bank register the reader places through a pointer, or
+    // cannot place (an operand it does not read).
+    {"write through a pointer at the bank register",
+     [](const std::string& d) {
+       return Qor18(d) ? Lines{"ASM lfsr 0,0xFE0", "ASM movlw 1", "ASM movwf INDF0"}
+                       : Lines{"ASM movlw 3", "ASM movwf FSR", "ASM bsf INDF,5"};
+     }},
+    {"bank register written by an expression",
+     [](const std::string& d) {
+       return Qor18(d) ? Lines{"ASM movlw 1", "ASM movwf BSR+0"} : Lines{"ASM movlw 0x20", "ASM iorwf STATUS+0,f"};
+     }},
+    {"macro whose parameter names the bank register",
+     [](const std::string& d) {
+       return Qor18(d) ? Lines{"ASM setlo MACRO reg", "ASM bsf reg,0", "ASM ENDM", "ASM setlo BSR"}
+                       : Lines{"ASM setst MACRO reg", "ASM bsf reg,5", "ASM ENDM", "ASM setst STATUS"};
+     }},
     // A label the user jumps to from bank 1, the bank pass having selected
     // bank 0 on the way down.
     {"label with a colon",
