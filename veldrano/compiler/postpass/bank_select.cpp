@@ -264,8 +264,8 @@ class BankSelectPass {
     const long p = static_cast<long>(out.size()) - 1;
     long top = p;
     bool labelInChain = false;
-    if (PrecededBySkip(out, p)) {
-      top = SkipChainTop(out, p);
+    if (PrecededBySkip(out, p, Core(), isMacro_)) {
+      top = SkipChainTop(out, p, Core(), isMacro_);
       // A label between the skips and the line is also reached by jumps that
       // pass over a BANKSEL above the skips: access RAM is then addressed
       // without the bank, which every path reaches.
