@@ -331,9 +331,9 @@ TEST(InterruptService, LoopsThatDoNotNestAreUnbounded) {
 // The program's own macros: one whose lines jump (after a label too) runs a
 // flow the walk does not follow, so the service is unbounded; a label before
 // an instruction on a line of the definition leaves the instruction counted;
-// a word that is no instruction, directive or macro the program defines (a
-// macro whose definition was not read) is unbounded too.
-TEST(InterruptService, MacrosThatLoopOrAreNotKnownAreUnbounded) {
+// a word that is no instruction, directive or macro the program defines is a
+// label, as the assembler reads it, and takes nothing.
+TEST(InterruptService, MacrosThatLoopAreUnboundedAndAWordNoneDefinesIsALabel) {
   const Lines head = {"Spin    MACRO",         "        decfsz  c,1",          "        goto    $-1",
                       "        ENDM",          "Hidden  MACRO",                "        movlw   .3",
                       "        again: decfsz c,1", "        back goto again",   "        ENDM",
@@ -350,7 +350,7 @@ TEST(InterruptService, MacrosThatLoopOrAreNotKnownAreUnbounded) {
       {"        Hidden", false, 0},
       {"        Labeled", true, 4 + 3 + 2},
       {"        Carry", true, 4 + 2 + 2},
-      {"        Unread", false, 0},
+      {"        Unread", true, 4 + 2},
       {"        ERRORLEVEL -302", true, 4 + 2},
   };
   for (const Case& k : cases) {
