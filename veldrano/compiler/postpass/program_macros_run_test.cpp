@@ -64,6 +64,11 @@ const BankForm kBankForms[] = {
      }},
     {"macro with a label and a colon",
      [](const std::string& d) { return Lines{"ASM lab MACRO", "ASM local inside", "ASM inside: nop", SelectBankOne(d), "ASM ENDM", "ASM lab"}; }},
+    {"macro with conditional lines",
+     [](const std::string& d) {
+       return Lines{"ASM selif MACRO n", "ASM IF n == 1", SelectBankOne(d), "ASM ELSE", "ASM nop", "ASM ENDIF", "ASM ENDM",
+                    "ASM selif 1"};
+     }},
     // A label the user jumps to from bank 1, the bank pass having selected
     // bank 0 on the way down.
     {"label with a colon",
@@ -131,6 +136,10 @@ const BodyForm kBodyForms[] = {
      {"ASM skipper MACRO", "ASM local past", "ASM incf hits,f", "ASM goto past", "ASM clrf hits", "ASM past incf hits,f",
       "ASM ENDM"},
      {"ASM skipper"}},
+    {"macro with conditional lines",
+     {"ASM incif MACRO n", "ASM IF n == 2", "ASM incf hits,f", "ASM incf hits,f", "ASM ELSE", "ASM clrf hits", "ASM ENDIF",
+      "ASM ENDM"},
+     {"ASM incif 2"}},
     {"label and instruction", {}, {"ASM here: incf hits,f", "ASM incf hits,f"}},
     {"BANKSEL", {}, {"ASM banksel hits", "ASM incf hits,f", "ASM incf hits,f"}},
 };
