@@ -976,6 +976,14 @@ TEST(EnableSearchBreaker, EveryFormOfTheEnableIsFoundAndAnUnplacedWriteIsNamed) 
       {wide, {"ASM bsf LOW R,5,1"}, 0},
       {wide, {"ASM movf ch,w", "ASM movwf FSR0L", "ASM bcf INDF0,5"}, -1, false},
       {{"16F84A", "16F628A", "12F675", "16F877A", "18F452"}, {"ASM seton MACRO reg", "ASM bsf reg,5", "ASM ENDM", "ASM seton R"}},
+      // The bank's offset of the register in the bank selected before it.
+      {mid, {"ASM banksel R", "ASM bsf R & 0x7F,5", "ASM bcf STATUS,RP0"}},
+      // The macro's lines after an EXITM its condition passes over; an IF
+      // the reader cannot decide leaves the call unknown.
+      {{"16F84A", "16F628A", "12F675", "16F877A", "18F452"},
+       {"ASM en MACRO reg, b", "ASM IF b > 7", "ASM EXITM", "ASM ENDIF", "ASM bsf reg,b", "ASM ENDM", "ASM en R, 5"}},
+      {{"16F84A", "16F628A", "12F675", "16F877A", "18F452"},
+       {"ASM en MACRO reg", "ASM IF $ > 0", "ASM bsf reg,5", "ASM ENDIF", "ASM ENDM", "ASM en R"}, 5},
   };
   int n = 0;
   for (const Case& k : cases)

@@ -425,6 +425,31 @@ TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight)
       {"product_plusw", {"18F452"}, {}, {"ASM lfsr 0,PRODL-1", "ASM movlw 1", "ASM setf PLUSW0"},
        {"fa = fa + .1", "ASM movf fa,w", "ASM mullw .201", "ASM movff PRODL,prod", "ASM movff PRODH,prod+1"},
        [](Cell& c) { return Differs("prod", c.Var("prod", 2), (c.Var("fa") * 201) & 0xFFFF); }},
+      // The address register by its bank's offset (EEADR & 0x7F) in the
+      // bank selected before it.
+      {"eeprom_masked", all, {}, {"ASM movlw 0x07", "ASM movwf EEADR & 0xFF, 0"}, {"PEEK .5, a1"}, peek,
+       {{"16F84A", {"ASM banksel EEADR", "ASM movlw 0x07", "ASM movwf EEADR & 0x7F"}},
+        {"16F628A", {"ASM bsf STATUS,RP0", "ASM movlw 0x07", "ASM movwf EEADR & 0x7F", "ASM bcf STATUS,RP0"}},
+        {"12F675", {"ASM banksel EEADR", "ASM movlw 0x07", "ASM movwf (EEADR & 0x7F)"}},
+        {"16F877A", {"ASM bsf STATUS,RP1", "ASM movlw 0x07", "ASM movwf EEADR & 0x7F", "ASM bcf STATUS,RP1"}}},
+       true},
+      // The program's own macro with conditional lines: the write after an
+      // EXITM its condition passes over, the pointer loaded on the branch
+      // its parameter takes, the pointer stepped in a WHILE loop.
+      {"eeprom_macro_exitm", all, {"ASM putif EEADR, 7"}, {"ASM putif EEADR, 7"},
+       {"ASM putif MACRO reg, v", "ASM IF v == 0", "ASM EXITM", "ASM ENDIF", "ASM banksel reg", "ASM movlw v",
+        "ASM movwf reg", "ASM ENDM", "PEEK .5, a1"},
+       peek, {}, true},
+      {"eeprom_macro_if", all, {}, {},
+       {"ASM pick MACRO which", "ASM IF which == 1", "ASM movlw LOW EEADR", "ASM ELSE", "ASM movlw LOW TMR0",
+        "ASM ENDIF", "ASM ENDM", "PEEK .5, a1"},
+       peek, eepromPointer({"ASM pick 1", "ASM movwf FSR"}, {"ASM pick 1", "ASM movwf FSR0L"}), true},
+      {"eeprom_macro_while", all, {}, {},
+       {"ASM step3 MACRO reg", "ASM k SET 0", "ASM WHILE k < 3", "ASM incf reg,f", "ASM k SET k + 1", "ASM ENDW",
+        "ASM ENDM", "PEEK .5, a1"},
+       peek, eepromPointer({"ASM movlw LOW EEADR - 3", "ASM movwf FSR", "ASM step3 FSR"},
+                     {"ASM movlw LOW EEADR - 3", "ASM movwf FSR0L", "ASM step3 FSR0L"}),
+       true},
       // A write the reader cannot place (the pointer taken from a
       // variable) may be any register's: the routine keeps what the main
       // program writes (the EEPROM's registers).

@@ -237,6 +237,14 @@ TEST(WrittenProgram, FormsOnEachClass) {
          wide ? "FSR0L FSR0H FSR0L FSR0H INTCON.5" : "FSR FSR INTCON.5"},
         {{"m MACRO r", "LOCAL skip", "btfsc STATUS,Z", "goto skip", "bsf r,5", "skip:", "ENDM", "m INTCON"}, "INTCON.5"},
         {{"in MACRO r", "bsf r,5", "ENDM", "out MACRO r", "in r", "ENDM", "out INTCON"}, "INTCON.5"},
+        // Conditional lines of a body: the branch its parameter takes, the
+        // lines after an EXITM passed over; an IF the reader cannot decide
+        // or a WHILE: anywhere.
+        {{"m MACRO r, k", "IF k == 1", "bsf r,5", "ELSE", "bcf x,1", "ENDIF", "ENDM", "m INTCON, 1"}, "INTCON.5"},
+        {{"m MACRO r, k", "IF k != 1", "bsf r,5", "ELSE", "bcf x,1", "ENDIF", "ENDM", "m INTCON, 1"}, "X.1"},
+        {{"m MACRO r, k", "IF k < 2", "EXITM", "ENDIF", "bsf r,5", "ENDM", "m INTCON, 3"}, "INTCON.5"},
+        {{"m MACRO r", "IF $ > 0", "bsf r,5", "ENDIF", "ENDM", "m INTCON"}, "*"},
+        {{"m MACRO r", "WHILE 0", "ENDW", "bsf r,5", "ENDM", "m INTCON"}, "*"},
         // A macro nested in itself for ever: anywhere.
         {{"loop MACRO", "loop", "ENDM", "loop"}, "*"},
     };

@@ -83,6 +83,9 @@ bool CycleCounter::MacroLeaves(const std::vector<std::string>& body, int depth) 
       if (depth >= kDeepestMacro || MacroLeaves(*inner, depth + 1)) return true;
       continue;
     }
+    // The assembler's WHILE repeats its lines a number of times the count
+    // does not follow.
+    if (word == "WHILE") return true;
     const std::optional<InstructionKind> kind = KindOf(core_, word);
     if (kind && kind->flow != Flow::Next && kind->flow != Flow::Skip) return true;
   }

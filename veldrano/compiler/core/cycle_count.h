@@ -33,8 +33,8 @@ class CycleCounter {
   // for each word it passes over (two for a two-word 18-series instruction).
   int SkippedCycles(std::string_view skipped) const;
   // Whether the word is a macro whose definition leaves its lines: a jump,
-  // call, branch or return in it (or in a macro it uses), after a label or
-  // not. Such a macro's time is its flow's, which a straight count of its
+  // call, branch, return or WHILE in it (or in a macro it uses), after a
+  // label or not. Such a macro's time is its flow's, which a straight count of its
   // lines does not give.
   bool Leaves(std::string_view mnemonic) const;
   // Whether the word is an instruction, a selection or a known macro: one

@@ -278,12 +278,44 @@ void WrittenProgram::Expand(std::size_t line, const std::string& macro, const st
     nodes_.back().tooDeep = true;
     return;
   }
+  const std::size_t invoker = nodes_.size() - 1;
   const int scope = static_cast<int>(scopes_.size());
   scopes_.push_back({parent, {}});
   const std::vector<std::string>& parameters = macroParameters_.at(macro);
+  // The conditional lines of the body: each IF's branch taken, by its
+  // condition with the parameters given; one the reader cannot decide, or
+  // a WHILE loop, leaves the expansion unknown.
+  std::vector<Conditional> conditions;
+  const auto active = [&conditions] { return conditions.empty() || conditions.back().active; };
   for (const std::string& text : macroLines_.at(macro)) {
     const AsmStatement s = AssembledStatement(WithArguments(text, parameters, args), core_,
                                               [this](const std::string& name) { return macros_.contains(name); });
+    if (s.mnemonic == "IF" || s.mnemonic == "IFDEF" || s.mnemonic == "IFNDEF") {
+      std::optional<bool> taken;
+      if (active()) taken = ConditionHolds(s);
+      if (active() && !taken) {
+        nodes_[invoker].tooDeep = true;
+        return;
+      }
+      conditions.push_back({active() && *taken, active() && !*taken});
+      continue;
+    }
+    if (s.mnemonic == "ELSE") {
+      if (!conditions.empty()) {
+        conditions.back().active = conditions.back().elseActive;
+        conditions.back().elseActive = false;
+      }
+      continue;
+    }
+    if (s.mnemonic == "ENDIF") {
+      if (!conditions.empty()) conditions.pop_back();
+      continue;
+    }
+    if (!active()) continue;
+    if (s.mnemonic == "WHILE") {
+      nodes_[invoker].tooDeep = true;
+      return;
+    }
     if (s.mnemonic == "EXITM") break;
     if (s.mnemonic == "LOCAL" || (s.label.empty() && s.mnemonic.empty())) continue;
     if (!s.label.empty()) scopes_[scope].labels.emplace(vb::UCase(s.label), nodes_.size());
@@ -293,6 +325,43 @@ void WrittenProgram::Expand(std::size_t line, const std::string& macro, const st
       Expand(line, s.mnemonic, s.operands, scope, depth + 1);
     }
   }
+}
+
+// Whether an IF, IFDEF or IFNDEF line's condition holds: a value, or two
+// compared (== != < <= > >=), the names by the map; nullopt when the reader
+// cannot tell.
+std::optional<bool> WrittenProgram::ConditionHolds(const AsmStatement& s) const {
+  std::string text;
+  for (std::size_t k = 0; k < s.operands.size(); ++k) text += (k ? "," : "") + s.operands[k];
+  if (s.mnemonic != "IF") {
+    const bool defined = AddressOf(TrimBlanks(text)).has_value() || macros_.contains(vb::UCase(TrimBlanks(text)));
+    // A name the map does not have may be defined elsewhere.
+    if (!defined) return std::nullopt;
+    return s.mnemonic == "IFDEF";
+  }
+  if (text.find("&&") != std::string::npos || text.find("||") != std::string::npos) return std::nullopt;
+  static constexpr std::string_view kCompare[] = {"==", "!=", "<=", ">=", "<", ">"};
+  for (const std::string_view op : kCompare) {
+    std::size_t at = text.find(op);
+    // < and > are not the shifts << and >>.
+    while (at != std::string::npos && op.size() == 1 &&
+           ((at + 1 < text.size() && text[at + 1] == op[0]) || (at > 0 && text[at - 1] == op[0])))
+      at = text.find(op, at + 2);
+    if (at == std::string::npos) continue;
+    const std::optional<long> a = OperandValue(text.substr(0, at));
+    const std::optional<long> b = OperandValue(text.substr(at + op.size()));
+    if (!a || !b) return std::nullopt;
+    if (op == "==") return *a == *b;
+    if (op == "!=") return *a != *b;
+    if (op == "<=") return *a <= *b;
+    if (op == ">=") return *a >= *b;
+    if (op == "<") return *a < *b;
+    return *a > *b;
+  }
+  if (text.find('!') != std::string::npos || text.find('=') != std::string::npos) return std::nullopt;
+  const std::optional<long> v = OperandValue(text);
+  if (!v) return std::nullopt;
+  return *v != 0;
 }
 
 // The next node that holds an instruction or a macro's instruction.

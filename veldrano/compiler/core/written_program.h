@@ -145,6 +145,12 @@ class WrittenProgram {
     int parent = -1;
     std::map<std::string, std::size_t> labels;  // upper case: node
   };
+  // An IF of a macro's body: whether its lines, then its ELSE's, are read.
+  struct Conditional {
+    bool active = true;
+    bool elseActive = false;
+  };
+  std::optional<bool> ConditionHolds(const AsmStatement& s) const;
   void BuildNodes();
   void Expand(std::size_t line, const std::string& macro, const std::vector<std::string>& args, int parent,
               int depth);

@@ -280,9 +280,17 @@ std::vector<LineWrite> WrittenProgram::Place(std::string_view operand, std::stri
   LineWrite w;
   std::optional<long> address = FileAddress(operand, access, full);
   const std::string trimmed(TrimBlanks(operand));
-  const std::optional<long> number = AssemblerNumber(trimmed);
-  // A 14-bit address below 0x80 is in the bank RP1:RP0 select; while that
-  // is not known, in any bank.
+  // A 14-bit address below 0x80, by a number or an expression that is not
+  // a name's own address (EEADR & 0x7F), is in the bank RP1:RP0 select;
+  // while that is not known, in any bank.
+  std::optional<long> number = AssemblerNumber(trimmed);
+  if (!number && core_ == CoreWidth::Bits14) {
+    const std::function<std::optional<long>(std::string_view)> lookup = [this](std::string_view n) {
+      return AddressOf(n);
+    };
+    Expression e(trimmed, lookup);
+    if (const std::optional<long> v = e.Value(); v && (!e.named || e.byteTaken)) number = *v;
+  }
   if (core_ == CoreWidth::Bits14 && number && *number >= 0 && *number < 0x80) {
     if (state.bank) address = *state.bank * 0x80 + *number;
     else w.anyBank = true;

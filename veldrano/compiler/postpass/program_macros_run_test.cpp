@@ -80,6 +80,11 @@ const BankForm kBankForms[] = {
        return Qor18(d) ? Lines{"ASM setlo MACRO reg", "ASM bsf reg,0", "ASM ENDM", "ASM setlo BSR"}
                        : Lines{"ASM setst MACRO reg", "ASM bsf reg,5", "ASM ENDM", "ASM setst STATUS"};
      }},
+    {"macro with conditional lines",
+     [](const std::string& d) {
+       return Lines{"ASM selif MACRO n", "ASM IF n == 1", SelectBankOne(d), "ASM ELSE", "ASM nop", "ASM ENDIF", "ASM ENDM",
+                    "ASM selif 1"};
+     }},
     // A label the user jumps to from bank 1, the bank pass having selected
     // bank 0 on the way down.
     {"label with a colon",
@@ -147,6 +152,10 @@ const BodyForm kBodyForms[] = {
      {"ASM skipper MACRO", "ASM local past", "ASM incf hits,f", "ASM goto past", "ASM clrf hits", "ASM past incf hits,f",
       "ASM ENDM"},
      {"ASM skipper"}},
+    {"macro with conditional lines",
+     {"ASM incif MACRO n", "ASM IF n == 2", "ASM incf hits,f", "ASM incf hits,f", "ASM ELSE", "ASM clrf hits", "ASM ENDIF",
+      "ASM ENDM"},
+     {"ASM incif 2"}},
     {"label and instruction", {}, {"ASM here: incf hits,f", "ASM incf hits,f"}},
     {"BANKSEL", {}, {"ASM banksel hits", "ASM incf hits,f", "ASM incf hits,f"}},
 };
