@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/plans/page_resources.h"
 
 namespace veldrano::compiler {
@@ -18,6 +20,21 @@ bool IsHandler(const ResourceOwner& owner) {
 // A resource as a key: its kind and unit, or a flag by its name.
 std::string KeyOf(const Resource& r) {
   return std::to_string(static_cast<int>(r.kind)) + ":" + (r.kind == ResourceKind::Flag ? r.flag : std::to_string(r.unit));
+}
+
+// Why a SUB of the pair runs when only a line whose write the reader could
+// not place may enable it: that line, as written.
+std::string UnplacedCause(Compiler& c, const ResourceOwner& first, const ResourceOwner& second,
+                          const ResourceClaim& claim) {
+  if (claim.claim == Claim::Handles) return {};
+  for (const ResourceOwner* owner : {&first, &second}) {
+    if (owner->subFlag.empty()) continue;
+    const std::optional<long> line = UnplacedEnableOf(c, owner->subFlag);
+    if (!line) continue;
+    return " (line " + std::to_string(*line) + " may enable " + owner->name + ": " +
+           std::string(TrimBlanks(c.SourceLine(*line))) + ")";
+  }
+  return {};
 }
 
 }  // namespace
@@ -45,7 +62,7 @@ bool OwnersCheck::Take(const ResourceOwner& owner) {
   const std::pair<std::string, std::string> pair = std::minmax(first->name, owner.name);
   if (claim->claim == Claim::Handles ||
       (!pairs_.contains(pair) && (IsHandler(owner) || posted_.insert({first->name, key}).second))) {
-    AddError(c_, owner.line, SecondOwnerText(*first, owner));
+    AddError(c_, owner.line, SecondOwnerText(*first, owner) + UnplacedCause(c_, *first, owner, *claim));
     pairs_.insert(pair);
   }
   // The pair is told: a later line of the refused owner's own (RC5IN below

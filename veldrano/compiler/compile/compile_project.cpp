@@ -488,13 +488,14 @@ CompileResult GuardedCompile(Compiler& c, bool markOnly) {
 
 // A compile's working state made new, the handlers' context kept: the
 // compiler object is built again in its place.
-void RenewCompiler(Compiler& c, HandlerContext context, std::set<std::pair<long, int>> enables) {
+void RenewCompiler(Compiler& c, HandlerContext context, std::set<std::pair<long, int>> enables, long unplaced) {
   ProjectModel& model = c.model;
   const CompilerIo io = c.io;
   std::destroy_at(&c);
   std::construct_at(&c, model, io);
   c.handlerContext = std::move(context);
   c.programEnables = std::move(enables);
+  c.programEnableUnplaced = unplaced;
 }
 
 }  // namespace
@@ -507,11 +508,12 @@ void RenewCompiler(Compiler& c, HandlerContext context, std::set<std::pair<long,
 CompileResult CompileProject(Compiler& c, bool markOnly) {
   const CompileResult first = GuardedCompile(c, markOnly);
   if (first.outcome != CompileOutcome::Completed) return first;
-  std::set<std::pair<long, int>> enables = EnableBitsTheProgramSets(c);
+  long unplaced = -1;
+  std::set<std::pair<long, int>> enables = EnableBitsTheProgramSets(c, &unplaced);
   // Totals count as one error: a program with errors is not built.
   HandlerContext context = first.errorCount > 1 ? c.handlerContext : FindHandlerContext(c);
-  if (context == c.handlerContext && enables == c.programEnables) return first;
-  RenewCompiler(c, std::move(context), std::move(enables));
+  if (context == c.handlerContext && enables == c.programEnables && unplaced == c.programEnableUnplaced) return first;
+  RenewCompiler(c, std::move(context), std::move(enables), unplaced);
   return GuardedCompile(c, false);
 }
 

@@ -5,6 +5,7 @@
 // statements that use timer 0 beside ON TIMER on each class.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -938,6 +939,89 @@ TEST(EnableSearchBreaker, ABitInstructionWithoutItsBitDoesNotStopTheCompile) {
     EXPECT_EQ(result.outcome, veldrano::compiler::CompileOutcome::Completed)
         << ::testing::PrintToString(f.diagnostics.lines);
   }
+}
+
+// The forms the reader follows to the enable bit, on the five classes: an
+// operand written as an expression (LOW, &, brackets, HIGH and LOW into
+// FSR0H and FSR0L), a label between the pointer's load and the bit set,
+// incf on the pointer, PLUSW with W known, the 18 series' bank register
+// set by movlb, the program's own macro with a parameter. Each finds the
+// SUB enabled: one error 77. A write the reader cannot place (the pointer
+// from a variable, PLUSW with W not known, a banked address with BSR not
+// known) may enable every SUB: one error 77, which names that line. A clear
+// there, or a pointer loaded with a variable's address, enables nothing.
+TEST(EnableSearchBreaker, EveryFormOfTheEnableIsFoundAndAnUnplacedWriteIsNamed) {
+  struct Case {
+    std::set<std::string> chips;
+    Lines lines;  // R stands for the enable bit's register
+    int unplaced = -1;  // the line the reader cannot place, in `lines`
+    bool enables = true;
+  };
+  const std::set<std::string> mid = {"16F84A", "16F628A", "12F675", "16F877A"};
+  const std::set<std::string> wide = {"18F452"};
+  const std::vector<Case> cases = {
+      {mid, {"ASM movlw LOW R", "ASM movwf FSR", "ASM bsf INDF,5"}},
+      {mid, {"ASM movlw R & 0xFF", "ASM movwf FSR", "ASM bsf INDF,5"}},
+      {mid, {"ASM movlw (R)", "ASM movwf FSR", "ASM bsf INDF,5"}},
+      {mid, {"ASM movlw R", "ASM movwf FSR", "ASM there:", "ASM bsf INDF,5"}},
+      {mid, {"ASM movlw R-1", "ASM movwf FSR", "ASM incf FSR,f", "ASM bsf INDF,5"}},
+      {mid, {"ASM movlw x", "ASM movwf FSR", "ASM bsf INDF,5"}, -1, false},
+      {mid, {"ASM movf ch,w", "ASM movwf FSR", "ASM bcf INDF,5"}, -1, false},
+      {mid, {"ASM movf ch,w", "ASM movwf FSR", "ASM bsf INDF,5"}, 2},
+      {wide, {"ASM movlw LOW R", "ASM movwf FSR0L", "ASM movlw HIGH R", "ASM movwf FSR0H", "ASM bsf INDF0,5"}},
+      {wide, {"ASM lfsr 0,R", "ASM there:", "ASM bsf INDF0,5"}},
+      {wide, {"ASM lfsr 0,R-1", "ASM movlw 1", "ASM bsf PLUSW0,5"}},
+      {wide, {"ASM movlb HIGH R", "ASM bsf LOW R,5,1"}},
+      {wide, {"ASM lfsr 0,x", "ASM movf ch,w", "ASM bsf PLUSW0,5"}, 2},
+      {wide, {"ASM bsf LOW R,5,1"}, 0},
+      {wide, {"ASM movf ch,w", "ASM movwf FSR0L", "ASM bcf INDF0,5"}, -1, false},
+      {{"16F84A", "16F628A", "12F675", "16F877A", "18F452"}, {"ASM seton MACRO reg", "ASM bsf reg,5", "ASM ENDM", "ASM seton R"}},
+      // The bank's offset of the register in the bank selected before it.
+      {mid, {"ASM banksel R", "ASM bsf R & 0x7F,5", "ASM bcf STATUS,RP0"}},
+      // The macro's lines after an EXITM its condition passes over; an IF
+      // the reader cannot decide leaves the call unknown.
+      {{"16F84A", "16F628A", "12F675", "16F877A", "18F452"},
+       {"ASM en MACRO reg, b", "ASM IF b > 7", "ASM EXITM", "ASM ENDIF", "ASM bsf reg,b", "ASM ENDM", "ASM en R, 5"}},
+      {{"16F84A", "16F628A", "12F675", "16F877A", "18F452"},
+       {"ASM en MACRO reg", "ASM IF $ > 0", "ASM bsf reg,5", "ASM ENDIF", "ASM ENDM", "ASM en R"}, 5},
+  };
+  int n = 0;
+  for (const Case& k : cases)
+    for (const Chip& chip : kChips) {
+      if (!k.chips.contains(chip.name)) continue;
+      const bool usart = !Is(chip, {"16F84A", "12F675"});
+      const std::string reg = usart ? "PIE1" : "INTCON";
+      Lines lines;
+      for (std::string line : k.lines) {
+        for (std::size_t at = line.find('R'); at != std::string::npos; at = line.find('R', at + 1)) {
+          const bool word = (at == 0 || !std::isalnum(static_cast<unsigned char>(line[at - 1]))) &&
+                            (at + 1 >= line.size() || !std::isalnum(static_cast<unsigned char>(line[at + 1])));
+          if (word) line.replace(at, 1, reg);
+        }
+        lines.push_back(line);
+      }
+      SCOPED_TRACE(std::string(chip.name) + ": " + lines.back());
+      const std::string sub = usart ? "SUB RCIF" : "SUB " + Timer0Flag(chip.name);
+      const std::string statement = usart ? "USART RECEIVE ch" : "SLEEP 200";
+      CheckSubBeside(chip.name, lines, statement, sub, k.enables, "forms_" + std::to_string(n++));
+      if (k.unplaced < 0) continue;
+      // The one 77 names the line the reader could not place.
+      Lines program = {"DIM x AS BYTE", "DIM ch AS BYTE", "x = .0"};
+      program.insert(program.end(), lines.begin(), lines.end());
+      program.insert(program.end(), {"top:", statement, "GOTO top", sub, "INC x", "END SUB"});
+      const bool b628 = std::string(chip.name) == "16F628A";
+      const CellBuild b = BuildCell(program, chip.name, CellFolder("handler_claims_enables", "named_" + std::to_string(n)),
+                                    [&](ProjectModel& m) {
+                                      if (usart)
+                                        WireUsart(m, b628 ? "PORTB,1" : "PORTC,7", b628 ? "PORTB,2" : "PORTC,6",
+                                                  b628 ? 1 : 2);
+                                    });
+      const std::string cause = "(line " + std::to_string(3 + k.unplaced) + " may enable " + sub + ": " +
+                                lines[static_cast<std::size_t>(k.unplaced)] + ")";
+      int named = 0;
+      for (const std::string& d : b.diagnostics) named += d.find(cause) != std::string::npos;
+      EXPECT_EQ(named, 1) << cause << "\n" << Dump(b);
+    }
 }
 
 // USART RECEIVE beside a SUB RCIF that is not ticked: the same search for

@@ -6,10 +6,12 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <tuple>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/checks/assembler_words.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/instruction_table.h"
 
@@ -21,7 +23,18 @@ constexpr int kHardwareEntryCycles = 4;
 
 constexpr std::array kDirectives = {"ORG", "END", "EQU", "CBLOCK", "ENDC", "LIST", "RADIX", "ERRORLEVEL", "MACRO", "ENDM"};
 
-// The text without the blanks and tabs around it.
+// No run from a line reaches the routine's end.
+constexpr long long kNoRun = -1;
+// Sums past this stand for "longer than anything": nested loops multiply.
+constexpr long long kLongest = 1LL << 50;
+
+long long Plus(long long a, long long b) {
+  if (a == kNoRun || b == kNoRun) return kNoRun;
+  return std::min(kLongest, a + b);
+}
+
+long long Times(long long count, long long each) { return each > 0 && count > kLongest / each ? kLongest : count * each; }
+
 std::string Trimmed(std::string_view text) { return std::string(TrimBlanks(text)); }
 
 template <std::size_t N>
@@ -29,39 +42,57 @@ bool In(const std::array<const char*, N>& words, const std::string& word) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// The jumps back that a run may not take: the loops it is leaving, each
-// after its last pass.
-using Closed = std::set<std::size_t>;
+// A way on from a line: the line it goes to and what taking it costs over
+// the line's own cycles.
+struct Edge {
+  std::size_t to;
+  long long cost;
+};
 
+// A jump back to a label above it, or on its own line: a loop of the lines
+// from the label to the jump.
+struct Loop {
+  std::size_t head;
+  std::size_t jump;
+  long long passes;  // at least 2: the pass that jumps back and the last
+  int taken;         // what the jump costs over its cycles when it goes back
+};
+
+// Where a loop's last pass leaves it and the longest way there, from the
+// loop's head with all its passes: a line below the loop, or the end.
+constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+using Exits = std::map<std::size_t, long long>;
+
+void AddExit(Exits& exits, std::size_t to, long long cost) {
+  auto [it, added] = exits.emplace(to, cost);
+  if (!added) it->second = std::max(it->second, cost);
+}
+
+// The longest pass as a longest path over the lines' flow: each line's
+// longest run to the routine's end is found once, with every jump back
+// closed; a loop's passes are counted once, at its head, from the longest
+// way from its head to its jump. A loop's body is swept from its head
+// forward, the loops inside it taken whole by where they leave, so each line
+// is swept once, in its innermost loop.
 class Walk {
  public:
-  // No run from the line reaches the stop.
-  static constexpr long long kNoRun = -1;
-  // The stop of a whole pass: the first return or retfie.
-  static constexpr std::size_t kToReturn = static_cast<std::size_t>(-1);
-
   Walk(const WrittenProgram& program, const CycleCounter& count, const LoopPasses& passes)
-      : program_(program), lines_(program.Lines()), count_(count), passes_(passes) {}
+      : program_(program), count_(count), passes_(passes), size_(program.Size()) {}
 
-  // The longest run from line `at` that reaches `stop` and runs it, or to
-  // the first return or retfie, taking none of the jumps in `closed`.
-  long long From(std::size_t at, std::size_t stop = kToReturn, const Closed& closed = {}) {
-    if (at >= lines_.size()) return stop == kToReturn ? 0 : kNoRun;
-    const auto key = std::make_tuple(at, stop, closed);
-    if (const auto known = longest_.find(key); known != longest_.end()) return known->second.value_or(0);
-    longest_[key] = std::nullopt;  // a call back into a run being measured counts nothing
-    const long long cycles = Measure(at, stop, closed);
-    longest_[key] = cycles;
-    return cycles;
+  long long Measure(std::size_t start) {
+    Reach(start);
+    FindLoops();
+    return Longest(start);
   }
 
   std::set<std::size_t> reached;
   bool bounded = true;
 
  private:
-  static long long Then(long long before, long long after) { return after == kNoRun ? kNoRun : before + after; }
-
-  std::optional<std::size_t> Label(const std::string& operand) const { return program_.Label(operand); }
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // Open: not yet asked; Below: its lines below being found; Running: its
+  // own cycles being found; Done.
+  enum class State : unsigned char { Open, Below, Running, Done };
 
   // Whether a line holds an instruction or a macro's call (after a label
   // or not): no comment, label alone, directive or macro definition.
@@ -70,98 +101,291 @@ class Walk {
     return !mnemonic.empty() && mnemonic[0] != '#' && !In(kDirectives, mnemonic);
   }
 
-  // The next instruction below `at`.
   std::size_t NextInstruction(std::size_t at) const {
     std::size_t next = at + 1;
-    while (next < lines_.size() && !IsCode(next)) ++next;
+    while (next < size_ && !IsCode(next)) ++next;
     return next;
   }
 
-  // A jump taken from `at` to `operand`: on to a line below, or back into a
-  // loop. A loop's first pass is the run that reached the jump; its further
-  // passes but the last are its body from the label to the jump; the last
-  // runs from the label with the jump closed, out of the loop by its skip,
-  // a jump on or a return. A target not found goes on below; one back by an
-  // offset ($-n) is a loop whose passes are asked of its line. While a
-  // loop's body is measured (to `stop`), a way out of it to an enclosing
-  // loop does not come back. `taken` is what a branch costs over its
-  // cycles when it jumps.
-  long long Jump(std::size_t at, const std::string& operand, std::size_t stop, const Closed& closed, int taken) {
-    const std::optional<std::size_t> to = Label(operand);
-    if (to && *to > at) return From(*to, stop, closed);
-    const bool backByOffset = !to && Trimmed(operand).starts_with("$-");
-    if (!to && !backByOffset) return From(at + 1, stop, closed);
-    const std::optional<int64_t> passes =
-        passes_ ? passes_(at, to ? FirstAsmToken(lines_[*to]) : Trimmed(operand)) : 1;
-    if (!passes) bounded = false;
-    if (!to) return From(at + 1, stop, closed);
-    if (stop != kToReturn && *to < loopStarts_[stop]) return kNoRun;
-    // The loops inside this one run afresh in each of its passes.
-    Closed outside;
-    for (const std::size_t jump : closed)
-      if (jump < *to || jump > at) outside.insert(jump);
-    loopStarts_[at] = *to;
-    long long more = 0;
-    if (passes && *passes > 2) more = (*passes - 2) * (std::max(0LL, From(*to, at, outside)) + taken);
-    outside.insert(at);
-    return Then(more, From(*to, stop, outside));
+  Flow FlowAt(std::size_t at) const {
+    if (!IsCode(at)) return Flow::Next;
+    const std::optional<InstructionKind> kind = KindOf(program_.At(at).mnemonic);
+    return kind ? kind->flow : Flow::Next;
   }
 
-  // Plain instructions are summed in a loop; a jump, call, skip or branch
-  // measures the ways on from it.
-  long long Measure(std::size_t at, std::size_t stop, const Closed& closed) {
-    long long sum = 0;
-    for (; at < lines_.size(); ++at) {
-      reached.insert(at);
-      if (!IsCode(at)) continue;
-      const AsmStatement& statement = program_.At(at);
-      const std::string& mnemonic = statement.mnemonic;
-      // A macro that jumps or calls runs code whose passes the walk cannot see.
-      if (count_.Leaves(mnemonic)) bounded = false;
-      // The routines the macro's calls run are reached, and take their time.
-      for (const std::size_t called : program_.CallsInMacro(at)) sum += std::max(0LL, From(called));
-      const std::string operand = statement.operands.empty() ? std::string() : statement.operands.front();
-      const std::optional<InstructionKind> kind = KindOf(mnemonic);
-      const Flow flow = kind ? kind->flow : Flow::Next;
-      // A closed jump is not taken: a branch goes on below, a jump has no way on.
-      if (closed.count(at) && (flow == Flow::Jump || flow == Flow::Branch)) {
-        if (flow == Flow::Jump) return kNoRun;
-        sum += count_.Through(mnemonic);
-        if (at == stop) return sum;
-        continue;
+  std::string Operand(std::size_t at) const {
+    const AsmStatement& s = program_.At(at);
+    return s.operands.empty() ? std::string() : s.operands.front();
+  }
+
+  // The line a jump, branch or call goes to; nullopt for an operand that
+  // names no label.
+  std::optional<std::size_t> TargetOf(std::size_t at) const { return program_.Label(Operand(at)); }
+
+  // A jump or branch back: to a label above it or on its own line.
+  bool GoesBack(std::size_t at) const {
+    const Flow flow = FlowAt(at);
+    if (flow != Flow::Jump && flow != Flow::Branch) return false;
+    const std::optional<std::size_t> to = TargetOf(at);
+    return to && *to <= at;
+  }
+
+  // The ways on from a line, its jump back closed: a closed jump has none,
+  // a closed branch goes on below.
+  void EdgesOf(std::size_t at, std::vector<Edge>& out) const {
+    out.clear();
+    const Flow flow = FlowAt(at);
+    switch (flow) {
+      case Flow::Next:
+      case Flow::Call:
+        out.push_back({at + 1, 0});
+        return;
+      case Flow::Return:
+        return;
+      case Flow::Skip: {
+        const std::size_t skipped = NextInstruction(at);
+        const int over = skipped < size_ ? count_.SkippedCycles(program_.At(skipped).mnemonic) : 1;
+        // Past the skipped instruction, through the labels below it (a
+        // loop's head among them).
+        out.push_back({at + 1, 0});
+        out.push_back({skipped + 1, over});
+        return;
       }
-      sum += count_.Through(mnemonic);
-      if (at == stop) return sum;
-      switch (flow) {
-        case Flow::Next:
-          continue;
-        case Flow::Return:
-          return stop == kToReturn ? sum : kNoRun;
-        case Flow::Jump:
-          return Then(sum, Jump(at, operand, stop, closed, 0));
-        case Flow::Call: {
-          const std::optional<std::size_t> to = Label(operand);
-          return Then(sum + (to ? From(*to) : 0), From(at + 1, stop, closed));
-        }
-        case Flow::Skip: {
-          const std::size_t skipped = NextInstruction(at);
-          const int over = skipped < lines_.size() ? count_.SkippedCycles(program_.At(skipped).mnemonic) : 1;
-          return Then(sum, std::max(From(at + 1, stop, closed),
-                                    Then(over, From(NextInstruction(skipped), stop, closed))));
-        }
-        case Flow::Branch:
-          return Then(sum, std::max(From(at + 1, stop, closed), Then(1, Jump(at, operand, stop, closed, 1))));
+      case Flow::Jump:
+      case Flow::Branch: {
+        const std::optional<std::size_t> to = TargetOf(at);
+        if (flow == Flow::Branch || !to) out.push_back({at + 1, 0});
+        if (to && *to > at) out.push_back({*to, flow == Flow::Branch ? 1 : 0});
+        return;
       }
     }
-    return stop == kToReturn ? sum : kNoRun;
+  }
+
+  // The lines a run from `start` may reach, calls and the calls inside
+  // macros followed; every jump back is taken.
+  void Reach(std::size_t start) {
+    std::vector<std::size_t> todo = {start};
+    std::vector<Edge> edges;
+    while (!todo.empty()) {
+      const std::size_t at = todo.back();
+      todo.pop_back();
+      if (at >= size_ || !reached.insert(at).second) continue;
+      for (const std::size_t called : program_.CallsInMacro(at)) todo.push_back(called);
+      if (FlowAt(at) == Flow::Call)
+        if (const std::optional<std::size_t> to = TargetOf(at)) todo.push_back(*to);
+      if (GoesBack(at)) todo.push_back(*TargetOf(at));
+      EdgesOf(at, edges);
+      // A skip's run goes on at the instruction past the one it skips: the
+      // lines between hold none.
+      if (FlowAt(at) == Flow::Skip) edges.back().to = NextInstruction(edges.back().to - 1);
+      for (const Edge& e : edges) todo.push_back(e.to);
+    }
+  }
+
+  // The loops of the reached lines, with their passes. A jump back by an
+  // offset ($-n) is a loop whose passes are asked of its line; with no
+  // label to go back to, it is taken as going on below. Loops must nest:
+  // one that enters another's body but not its head, or a jump into a
+  // loop's body from above its head, is a flow the walk cannot bound.
+  void FindLoops() {
+    for (const std::size_t at : reached) {
+      if (!IsCode(at)) continue;
+      const Flow flow = FlowAt(at);
+      if (flow != Flow::Jump && flow != Flow::Branch) continue;
+      const std::optional<std::size_t> to = TargetOf(at);
+      const std::string operand = Trimmed(Operand(at));
+      if (!to && !operand.starts_with("$-")) continue;
+      if (to && *to > at) continue;
+      std::optional<int64_t> passes = 1;
+      if (passes_) passes = passes_(at, to ? FirstAsmToken(program_.Text(*to)) : operand);
+      if (!passes) bounded = false;
+      if (!to) continue;
+      loops_.push_back({*to, at, std::max<long long>(2, passes.value_or(2)), flow == Flow::Branch ? 1 : 0});
+    }
+    // Outer loops first: by head, then the farther jump.
+    std::sort(loops_.begin(), loops_.end(), [](const Loop& a, const Loop& b) {
+      return a.head != b.head ? a.head < b.head : a.jump > b.jump;
+    });
+    innermost_.assign(size_, kNone);
+    parent_.assign(loops_.size(), kNone);
+    std::vector<std::size_t> open;  // the loops around the line, innermost last
+    std::size_t next = 0;
+    for (std::size_t at = 0; at < size_; ++at) {
+      while (!open.empty() && loops_[open.back()].jump < at) open.pop_back();
+      for (; next < loops_.size() && loops_[next].head == at; ++next) {
+        if (!open.empty()) {
+          if (loops_[next].jump > loops_[open.back()].jump) bounded = false;
+          parent_[next] = open.back();
+        }
+        headLoops_[at].push_back(next);
+        open.push_back(next);
+      }
+      if (!open.empty()) innermost_[at] = open.back();
+    }
+    // A way into a loop's body from outside it, other than at its head.
+    std::vector<Edge> edges;
+    for (const std::size_t at : reached) {
+      EdgesOf(at, edges);
+      for (const Edge& e : edges)
+        if (e.to < size_ && EntersBody(at, e.to)) bounded = false;
+    }
+  }
+
+  // Whether a way from `from` to `to` enters a loop whose body holds `to`,
+  // past its head, from outside it.
+  bool EntersBody(std::size_t from, std::size_t to) const {
+    for (std::size_t loop = innermost_[to]; loop != kNone; loop = parent_[loop]) {
+      const Loop& l = loops_[loop];
+      if (from >= l.head && from <= l.jump) return false;
+      if (to > l.head) return true;
+    }
+    return false;
+  }
+
+  // A line's own cycles: its instruction's (a macro's by its definition),
+  // and with `calls` the routines it calls, each to its return.
+  long long Own(std::size_t at, bool calls = true) {
+    if (!IsCode(at)) return 0;
+    const std::string& mnemonic = program_.At(at).mnemonic;
+    // A macro that jumps or calls runs code whose passes the walk cannot
+    // see; a word that is no instruction, known macro or directive (a macro
+    // whose definition was not read) runs code the walk does not know.
+    if (count_.Leaves(mnemonic) || (!count_.Counts(mnemonic) && !IsAssemblerWord(mnemonic))) bounded = false;
+    long long own = count_.Through(mnemonic);
+    if (!calls) return own;
+    for (const std::size_t called : program_.CallsInMacro(at)) own = Plus(own, std::max(0LL, Longest(called)));
+    if (FlowAt(at) == Flow::Call)
+      if (const std::optional<std::size_t> to = TargetOf(at)) own = Plus(own, std::max(0LL, Longest(*to)));
+    return own;
+  }
+
+  // The longest run from a line to the routine's end (its first return),
+  // every jump back closed, each loop's passes counted at its head: the
+  // lines below it first, on a stack of their own, then its own cycles, the
+  // routines it calls and its loops' passes. A call back into a run being
+  // found counts nothing of that run.
+  long long Longest(std::size_t at) {
+    if (at >= size_) return 0;
+    if (state_.empty()) {
+      state_.assign(size_, State::Open);
+      longest_.assign(size_, kNoRun);
+    }
+    if (state_[at] == State::Done || state_[at] == State::Running) return std::max(0LL, longest_[at]);
+    if (state_[at] == State::Below) return 0;
+    std::vector<std::size_t> stack = {at};
+    std::vector<Edge> edges;
+    while (!stack.empty()) {
+      const std::size_t line = stack.back();
+      if (state_[line] == State::Open) {
+        state_[line] = State::Below;
+        EdgesOf(line, edges);
+        for (const Edge& e : edges)
+          if (e.to < size_ && state_[e.to] == State::Open) stack.push_back(e.to);
+        continue;
+      }
+      stack.pop_back();
+      if (state_[line] != State::Below) continue;
+      long long best = kNoRun;
+      EdgesOf(line, edges);
+      for (const Edge& e : edges) {
+        // A way that ends at a jump back closed (no way on) runs nowhere.
+        const long long after = e.to >= size_ ? 0 : state_[e.to] == State::Below ? 0 : longest_[e.to];
+        best = std::max(best, Plus(e.cost, after));
+      }
+      if (FlowAt(line) == Flow::Return) best = 0;
+      // A call back into this line, from a routine it calls, counts the
+      // routines nothing.
+      state_[line] = State::Running;
+      longest_[line] = Plus(Own(line, false), best);
+      long long run = Plus(Own(line), best);
+      if (const auto heads = headLoops_.find(line); heads != headLoops_.end())
+        for (const std::size_t loop : heads->second) run = Plus(run, Passes(loop));
+      longest_[line] = run;
+      state_[line] = State::Done;
+    }
+    return std::max(0LL, longest_[at]);
+  }
+
+  // The cycles a loop's passes add to its last: each pass but the last
+  // runs its body from its head to its jump and goes back.
+  long long Passes(std::size_t loop) {
+    const Loop& l = loops_[loop];
+    const long long body = Sweep(loop).body;
+    if (body == kNoRun) return 0;
+    return Times(l.passes - 1, Plus(body, l.taken));
+  }
+
+  struct Swept {
+    long long body = kNoRun;  // the longest way from the head through the jump
+    Exits exits;              // the last pass's ways out, with all the passes before it
+  };
+
+  // The longest ways from a loop's head, by a sweep down its lines: to its
+  // jump (a pass), and out of it (the last pass, the passes before it
+  // added). A loop inside it is taken whole from its head to where it
+  // leaves.
+  const Swept& Sweep(std::size_t loop) {
+    if (const auto known = swept_.find(loop); known != swept_.end()) return known->second;
+    const Loop& l = loops_[loop];
+    Swept swept;
+    std::map<std::size_t, long long> in = {{l.head, 0}};  // the longest way to each line from the head
+    std::vector<Edge> edges;
+    const auto reach = [&](std::size_t to, long long cost) {
+      if (cost == kNoRun) return;
+      if (to != kEnd && to > l.head && to <= l.jump) {
+        auto [it, added] = in.emplace(to, cost);
+        if (!added) it->second = std::max(it->second, cost);
+      } else {
+        AddExit(swept.exits, to, cost);
+      }
+    };
+    while (!in.empty()) {
+      const auto first = in.begin();
+      const std::size_t at = first->first;
+      const long long before = first->second;
+      in.erase(first);
+      // The loop inside this one that starts here, whole: at this loop's own
+      // head, the next of its loops.
+      const std::size_t inner = InnerAt(loop, at);
+      if (inner != kNone) {
+        for (const auto& [to, cost] : Sweep(inner).exits) reach(to, Plus(before, cost));
+        continue;
+      }
+      const long long through = Plus(before, Own(at));
+      if (at == l.jump) swept.body = std::max(swept.body, through);
+      if (FlowAt(at) == Flow::Return) {
+        AddExit(swept.exits, kEnd, through);
+        continue;
+      }
+      EdgesOf(at, edges);
+      for (const Edge& e : edges) reach(e.to >= size_ ? kEnd : e.to, Plus(through, e.cost));
+    }
+    const long long passes = swept.body == kNoRun ? 0 : Times(l.passes - 1, Plus(swept.body, l.taken));
+    for (auto& [to, cost] : swept.exits) cost = Plus(cost, passes);
+    return swept_.emplace(loop, std::move(swept)).first->second;
+  }
+
+  // The loop inside `loop` whose head is `at` and that is taken whole in its
+  // sweep: the outermost one of that head inside it.
+  std::size_t InnerAt(std::size_t loop, std::size_t at) const {
+    const auto heads = headLoops_.find(at);
+    if (heads == headLoops_.end()) return kNone;
+    for (const std::size_t id : heads->second)
+      if (id != loop && loops_[id].jump <= loops_[loop].jump && (at != loops_[loop].head || id > loop)) return id;
+    return kNone;
   }
 
   const WrittenProgram& program_;
-  const std::vector<std::string>& lines_;
   const CycleCounter& count_;
   const LoopPasses& passes_;
-  std::map<std::size_t, std::size_t> loopStarts_;  // a jump back's line: the line it goes back to
-  std::map<std::tuple<std::size_t, std::size_t, Closed>, std::optional<long long>> longest_;
+  const std::size_t size_;
+  std::vector<Loop> loops_;
+  std::map<std::size_t, std::vector<std::size_t>> headLoops_;  // a head's loops, outer first
+  std::vector<std::size_t> innermost_;                         // each line's innermost loop
+  std::vector<std::size_t> parent_;                            // the loop around each loop
+  std::vector<State> state_;
+  std::vector<long long> longest_;
+  std::map<std::size_t, Swept> swept_;
 };
 
 }  // namespace
@@ -178,7 +402,8 @@ InterruptService LongestInterruptService(const WrittenProgram& program, std::str
   const auto start = std::find(lines.begin(), lines.end(), marker);
   if (start == lines.end()) return service;
   Walk walk(program, count, passes);
-  const long long longest = kHardwareEntryCycles + walk.From(static_cast<std::size_t>(start - lines.begin()) + 1);
+  const long long longest =
+      kHardwareEntryCycles + std::max(0LL, walk.Measure(static_cast<std::size_t>(start - lines.begin()) + 1));
   service.cycles = static_cast<int>(std::min<long long>(longest, std::numeric_limits<int>::max()));
   service.bounded = walk.bounded;
   service.reached = std::move(walk.reached);

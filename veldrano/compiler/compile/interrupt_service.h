@@ -27,12 +27,16 @@ struct InterruptService {
 // when that is not known.
 using LoopPasses = std::function<std::optional<int64_t>(std::size_t jump, std::string_view label)>;
 
-// The longest pass through the routine that starts below `marker`. A jump
-// back (a loop) counts its body as many times as `passes` says (twice
-// without it: the pass that jumps back and the last); a loop of unknown
-// count, or a macro that jumps or calls, leaves the pass unbounded. `count`
-// gives a line's cycles (a macro's by its definition) and what a skip takes
-// for the instruction it skips.
+// The longest pass through the routine that starts below `marker`, found
+// as a longest path over its lines' flow in time and memory linear in the
+// program. A jump back (a loop) counts its body as many times as `passes`
+// says (twice without it: the pass that jumps back and the last), the
+// loops inside it in each of its passes. A loop of unknown count, loops
+// that do not nest, a jump into a loop's body past its label, a macro that
+// jumps or calls, or a word `count` cannot count (a macro whose definition
+// was not read) leave the pass unbounded. `count` gives a line's cycles (a
+// macro's by its definition) and what a skip takes for the instruction it
+// skips.
 InterruptService LongestInterruptService(const WrittenProgram& program, std::string_view marker,
                                          const CycleCounter& count, const LoopPasses& passes = {});
 InterruptService LongestInterruptService(const std::vector<std::string>& lines, std::string_view marker,

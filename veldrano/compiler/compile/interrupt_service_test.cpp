@@ -233,4 +233,148 @@ TEST(InterruptService, MacrosAndSkipsCountAsTheDataSheetsGive) {
   }
 }
 
+using veldrano::compiler::LoopPasses;
+using Lines = std::vector<std::string>;
+
+const LoopPasses kFive = [](std::size_t, std::string_view) { return std::optional<int64_t>(5); };
+
+// Loops inside loops, loops entered by a skip over the jump that passes
+// them, two jumps back to one label: each pass of each loop counted, the
+// inner loops' passes in every pass of the outer.
+TEST(InterruptService, NestedLoopsCountEveryPassOfEach) {
+  // IF ... THEN / DO / ... / LOOP UNTIL as they are built: the skip passes
+  // the jump over the loop and enters it at its label.
+  const Lines ifDo = {"mark",        "        btfss   STATUS,2", "        goto    LABEL1",
+                      "LABELDO0",    "        incf    x,1",      "        btfss   STATUS,2",
+                      "        goto    LABELDO0", "LABEL1",      "        retfie"};
+  // Countdowns of 3, 4 and 5 passes, each loading the next one's count.
+  const Lines threeDeep = {"mark",           "LABEL_a",       "        movlw   .4", "        movwf   b",
+                           "LABEL_b",        "        movlw   .5", "        movwf   c", "LABEL_c",
+                           "        decfsz  c,1", "        goto    LABEL_c", "        decfsz  b,1",
+                           "        goto    LABEL_b", "        decfsz  a,1", "        goto    LABEL_a",
+                           "        retfie"};
+  // Two jumps back to one label, of 3 and 2 passes: the second's passes
+  // each run the first's loop.
+  const Lines oneLabel = {"mark",        "LABEL_t",       "        nop", "        btfsc   a,0",
+                          "        goto    LABEL_t", "        nop", "        btfsc   a,1", "        goto    LABEL_t",
+                          "        retfie"};
+  const LoopPasses counts = [](std::size_t jump, std::string_view label) {
+    if (label == "LABEL_a") return std::optional<int64_t>(3);
+    if (label == "LABEL_b") return std::optional<int64_t>(4);
+    if (label == "LABEL_c") return std::optional<int64_t>(5);
+    if (label == "LABEL_t") return std::optional<int64_t>(jump == 4 ? 3 : 2);
+    return std::optional<int64_t>(5);
+  };
+  struct Case {
+    const char* what;
+    const Lines& lines;
+    int cycles;
+  };
+  const Case cases[] = {
+      // the skip over the goto (1), four passes of 4, the last of 3, the retfie
+      {"IF then DO", ifDo, 4 + 1 + 1 + 4 * 4 + 3 + 2},
+      // inner: 4 x 3 + 2 = 14; middle: 3 x 19 + 18 = 75; outer: 2 x 80 + 79
+      {"three deep", threeDeep, 4 + 239 + 2},
+      // the first loop's 2 passes of 4; the second's pass of 15 (the first's
+      // loop and its own 4); the last of 8
+      {"two jumps to one label", oneLabel, 4 + 8 + 15 + 8},
+  };
+  for (const Case& k : cases) {
+    const auto service = LongestInterruptService(k.lines, "mark", Cycles, counts);
+    EXPECT_TRUE(service.bounded) << k.what;
+    EXPECT_EQ(service.cycles, k.cycles) << k.what;
+  }
+}
+
+// Many loops are measured at once, each line found once: 300 of the IF ...
+// DO blocks one after the other, and 24 loops one inside the other (each of
+// two passes: a loop doubles the one inside it, 12 x 2^23 cycles and more).
+TEST(InterruptService, LongChainsAndDeepNestsAreMeasuredWhole) {
+  Lines blocks = {"mark"};
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    blocks.insert(blocks.end(), {"        btfss   STATUS,2", "        goto    LABEL_e" + n, "LABEL_d" + n,
+                                 "        incf    x,1", "        btfss   STATUS,2", "        goto    LABEL_d" + n,
+                                 "LABEL_e" + n});
+  }
+  blocks.push_back("        retfie");
+  const auto chain = LongestInterruptService(blocks, "mark", Cycles, kFive);
+  EXPECT_TRUE(chain.bounded);
+  EXPECT_EQ(chain.cycles, 4 + 300 * (1 + 1 + 4 * 4 + 3) + 2);
+
+  constexpr int kDepth = 24;
+  Lines nest = {"mark"};
+  for (int i = 0; i < kDepth; ++i) nest.push_back("LABEL_n" + std::to_string(i));
+  nest.push_back("        incf    x,1");
+  for (int i = kDepth; i-- > 0;)
+    nest.insert(nest.end(), {"        btfss   STATUS,2", "        goto    LABEL_n" + std::to_string(i)});
+  nest.push_back("        retfie");
+  const auto deep = LongestInterruptService(nest, "mark", Cycles);
+  EXPECT_TRUE(deep.bounded);
+  // the innermost loop takes 7; each one around it twice its inner's and 5
+  EXPECT_EQ(deep.cycles, 4 + (12 * (1 << (kDepth - 1)) - 5) + 2);
+}
+
+// Loops that do not nest, or a jump into a loop's body past its label: the
+// walk cannot tell how often the body runs, so the service is unbounded.
+TEST(InterruptService, LoopsThatDoNotNestAreUnbounded) {
+  const Lines crossing = {"mark",        "LABEL_p",       "        nop", "LABEL_q", "        nop",
+                          "        btfsc   a,0", "        goto    LABEL_p", "        nop", "        btfsc   a,1",
+                          "        goto    LABEL_q", "        retfie"};
+  const Lines intoBody = {"mark",       "        btfsc   a,0", "        goto    LABEL_in", "LABEL_h",
+                          "        nop", "LABEL_in",          "        nop", "        decfsz  b,1",
+                          "        goto    LABEL_h", "        retfie"};
+  EXPECT_FALSE(LongestInterruptService(crossing, "mark", Cycles, kFive).bounded);
+  EXPECT_FALSE(LongestInterruptService(intoBody, "mark", Cycles, kFive).bounded);
+}
+
+// The program's own macros: one whose lines jump (after a label too) runs a
+// flow the walk does not follow, so the service is unbounded; a label before
+// an instruction on a line of the definition leaves the instruction counted;
+// a word that is no instruction, directive or macro the program defines is a
+// label, as the assembler reads it, and takes nothing.
+TEST(InterruptService, MacrosThatLoopAreUnboundedAndAWordNoneDefinesIsALabel) {
+  const Lines head = {"Spin    MACRO",         "        decfsz  c,1",          "        goto    $-1",
+                      "        ENDM",          "Hidden  MACRO",                "        movlw   .3",
+                      "        again: decfsz c,1", "        back goto again",   "        ENDM",
+                      "Labeled MACRO",         "        movlw   .3",           "        here: movwf c",
+                      "        there nop",     "        ENDM",                 "Carry   MACRO",
+                      "        btfsc   STATUS,C", "        incf    c,1",        "        ENDM"};
+  struct Case {
+    const char* call;
+    bool bounded;
+    int cycles;  // when bounded
+  };
+  const Case cases[] = {
+      {"        Spin", false, 0},
+      {"        Hidden", false, 0},
+      {"        Labeled", true, 4 + 3 + 2},
+      {"        Carry", true, 4 + 2 + 2},
+      {"        Unread", true, 4 + 2},
+      {"        ERRORLEVEL -302", true, 4 + 2},
+  };
+  for (const Case& k : cases) {
+    Lines lines = head;
+    lines.insert(lines.end(), {"mark", k.call, "        retfie"});
+    const CycleCounter count(CoreWidth::Bits14, {2, 1}, MacroDefinitionsIn(lines));
+    const auto service = LongestInterruptService(lines, "mark", count, kFive);
+    EXPECT_EQ(service.bounded, k.bounded) << k.call;
+    if (k.bounded) EXPECT_EQ(service.cycles, k.cycles) << k.call;
+  }
+}
+
+// Skips inside loops: a skip over a two-word 18-series goto out of the loop
+// takes two, over a macro its first instruction's words.
+TEST(InterruptService, SkipsInsideLoopsTakeWhatTheyPass) {
+  const Lines out = {"mark",          "LABEL_l",       "        incf    x,1", "        btfss   STATUS,2",
+                     "        goto    LABEL_o", "        goto    LABEL_l", "LABEL_o", "        retfie"};
+  // A pass: incf, btfss skipping the goto out, the goto back.
+  const CycleCounter cycles16(CoreWidth::Bits16, {1, 0});
+  // 14-bit: pass 1 + 1 + 1 + 2 = 5, four of them, the last 1 + 1 + 2 out, retfie
+  EXPECT_EQ(LongestInterruptService(out, "mark", Cycles, kFive).cycles, 4 + 4 * 5 + 4 + 2);
+  // 18 series: the skipped goto is two words, so each pass is 6
+  EXPECT_EQ(LongestInterruptService(out, "mark", cycles16, kFive).cycles, 4 + 4 * 6 + 4 + 2);
+}
+
+
 }  // namespace

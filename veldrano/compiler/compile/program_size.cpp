@@ -43,12 +43,7 @@ long ProgramWordsAvailable(const Compiler& c) {
 namespace {
 
 ProgramTarget SizeTarget(Compiler& c) {
-  ProgramTarget target;
-  target.deviceName = c.model.DeviceName;
-  target.core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
-  target.pageSelectWords = c.model.device.PageSelectInstructions;
-  target.bankSelectWords = c.model.device.BankSelectInstructions;
-  target.includedMacros = c.writtenArrayMacros;
+  ProgramTarget target = AssemblerTarget(c);
   target.tick = [&c] { LookAtStop(c); };
   return target;
 }

@@ -162,6 +162,49 @@ TEST(RunMatrixSharedBits, SoftwareI2cErrorBitIsTheMainPrograms) {
   }
 }
 
+// The same with the handler's GET in a routine that the handler reaches
+// through the program's own macro, its target a parameter: the error bit is
+// still the main program's.
+TEST(RunMatrixSharedBits, SoftwareI2cErrorBitIsTheMainProgramsThroughAMacro) {
+  for (const Chip& chip : kChips) {
+    if (Is(chip, {"16F877A", "18F452"})) continue;  // the MSSP module is their master
+    SCOPED_TRACE(chip.name);
+    const Lines program = {"DIM er AS BYTE", "DIM k AS BYTE", "DIM hv AS BYTE", "DIM hruns AS BYTE",
+                           "ASM callit MACRO where", "ASM call where", "ASM ENDM",
+                           "COUNT " + std::to_string(CounterOf(chip)) + " RESET",
+                           "COUNT " + std::to_string(CounterOf(chip)) + " ON", "er = .0", "hruns = .0", "top:",
+                           "FOR k = .0 TO .5", Timer0Register(chip) + " = .230", "PUT k, k",
+                           "IF I2C_Error = .1 THEN INC er", "PAUSE 10000", "NEXT", "done:", "GOTO done",
+                           "rd:", "GET 0x0100, hv", "RETURN",
+                           "SUB " + Timer0Flag(chip.name), "ASM callit LABEL_rd", "INC hruns", "END SUB"};
+    const Configure page = TimerAndCounter(chip, [&chip](ProjectModel& m) {
+      WireI2c(m, 1, Setting(chip, 1), Setting(chip, 2));
+    });
+    CellBuild b = BuildCell(program, chip.name,
+                            CellFolder("run_matrix_shared_bits", std::string("i2c_macro") + chip.name), page);
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    LoadFactoryCalibration(*b.sim);
+    qorsim::I2cBus bus(Pin(chip, 1), Pin(chip, 2));
+    qorsim::I2cEeprom rom(qorsim::I2cEepromShape{2048, 16, 1, 3, 0}, 5000);
+    rom.Set(0x0100, 0x3C);
+    bus.AddDevice(rom);
+    b.sim->Attach(bus);
+    Cell c{chip, b};
+    ASSERT_TRUE(c.RunTo("top", 100000));
+    const uint64_t start = b.sim->Cycles() + 100;
+    const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
+    b.sim->Attach(*pulses);
+    ASSERT_TRUE(c.RunTo("done", 3000000));
+    for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(rom.At(k), k) << "byte " << k;
+    EXPECT_EQ(c.Var("er"), 0u) << "errors the main program saw";
+    EXPECT_GT(rom.Unanswered(), 0) << "the handler's GET never found the memory busy";
+    EXPECT_GT(c.Var("hruns"), 6u);
+    EXPECT_EQ(c.Var("hv"), 0x3Cu) << "the handler's GET";
+    ExpectAllCounted(b, chip, start);
+  }
+}
+
 // Eight resets, each with timer 0's interrupt off and an overflow pending:
 // the handler's reset, which nobody answers, runs right after the main
 // program's, which the line answers.

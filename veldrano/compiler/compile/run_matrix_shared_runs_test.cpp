@@ -347,7 +347,29 @@ TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight)
     std::function<std::string(Cell&)> check;
     std::map<std::string, Lines> handlerOn = {};  // a chip's own lines, for one at another address there
     bool eeprom = false;                          // the data EEPROM holds 0xA5 at 5 and 0x3C at 7
+    Lines saved = {};                             // registers the routine must keep, where the chip has them
   };
+  // The EEPROM's address register loaded into the file pointer by name,
+  // IRP set for bank 2 on the 16F877A.
+  const auto eepromPointer = [](const Lines& between, const Lines& wideBetween) {
+    std::map<std::string, Lines> on;
+    for (const char* chip : {"16F84A", "16F628A", "12F675", "16F877A"}) {
+      Lines l;
+      if (std::string(chip) == "16F877A") l.push_back("ASM bankisel EEADR");
+      l.insert(l.end(), {"ASM movlw LOW EEADR", "ASM movwf FSR"});
+      l.insert(l.end(), between.begin(), between.end());
+      l.insert(l.end(), {"ASM movlw 0x07", "ASM movwf INDF"});
+      if (std::string(chip) == "16F877A") l.push_back("ASM bcf STATUS,IRP");
+      on[chip] = l;
+    }
+    Lines w = {"ASM lfsr 0,EEADR"};
+    w.insert(w.end(), wideBetween.begin(), wideBetween.end());
+    w.insert(w.end(), {"ASM movlw 0x07", "ASM movwf INDF0"});
+    on["18F452"] = w;
+    return on;
+  };
+  const std::set<std::string> all = {"16F84A", "16F628A", "12F675", "16F877A", "18F452"};
+  const auto peek = [](Cell& c) { return Differs("a1", c.Var("a1"), 0xA5); };
   const std::vector<Case> cases = {
       {"product",
        {"18F452"},
@@ -384,6 +406,56 @@ TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight)
         {"12F675", {"ASM banksel 0x9B", "ASM movlw 0x07", "ASM movwf 0x1B"}},
         {"16F877A", {"ASM banksel 0x10D", "ASM movlw 0x07", "ASM movwf 0x0D"}}},
        true},
+      // The pointer loaded before a label in the handler, and moved by
+      // decf and incf.
+      {"eeprom_label", all, {}, {}, {"PEEK .5, a1"}, peek, eepromPointer({"ASM there:"}, {"ASM there:"}), true},
+      {"eeprom_step", all, {}, {}, {"PEEK .5, a1"}, peek,
+       eepromPointer({"ASM decf FSR,f", "ASM incf FSR,f"}, {"ASM decf FSR0L,f", "ASM incf FSR0L,f"}), true},
+      // The program's own macro: a parameter, a local label jumped to, a
+      // macro inside a macro.
+      {"eeprom_macro", all, {"ASM put2 EEADR"}, {"ASM put2 EEADR"},
+       {"ASM put MACRO reg, v", "ASM LOCAL past", "ASM movlw v", "ASM goto past", "ASM movlw 0x00", "ASM past:",
+        "ASM banksel reg", "ASM movwf reg", "ASM ENDM", "ASM put2 MACRO reg", "ASM put reg, 0x07", "ASM ENDM",
+        "PEEK .5, a1"},
+       peek, {}, true},
+      // The product by the bank register and by PLUSW.
+      {"product_banked", {"18F452"}, {}, {"ASM movlb 0x0F", "ASM setf 0xF3,1", "ASM setf 0xF4,1", "ASM movlb 0x00"},
+       {"fa = fa + .1", "ASM movf fa,w", "ASM mullw .201", "ASM movff PRODL,prod", "ASM movff PRODH,prod+1"},
+       [](Cell& c) { return Differs("prod", c.Var("prod", 2), (c.Var("fa") * 201) & 0xFFFF); }},
+      {"product_plusw", {"18F452"}, {}, {"ASM lfsr 0,PRODL-1", "ASM movlw 1", "ASM setf PLUSW0"},
+       {"fa = fa + .1", "ASM movf fa,w", "ASM mullw .201", "ASM movff PRODL,prod", "ASM movff PRODH,prod+1"},
+       [](Cell& c) { return Differs("prod", c.Var("prod", 2), (c.Var("fa") * 201) & 0xFFFF); }},
+      // The address register by its bank's offset (EEADR & 0x7F) in the
+      // bank selected before it.
+      {"eeprom_masked", all, {}, {"ASM movlw 0x07", "ASM movwf EEADR & 0xFF, 0"}, {"PEEK .5, a1"}, peek,
+       {{"16F84A", {"ASM banksel EEADR", "ASM movlw 0x07", "ASM movwf EEADR & 0x7F"}},
+        {"16F628A", {"ASM bsf STATUS,RP0", "ASM movlw 0x07", "ASM movwf EEADR & 0x7F", "ASM bcf STATUS,RP0"}},
+        {"12F675", {"ASM banksel EEADR", "ASM movlw 0x07", "ASM movwf (EEADR & 0x7F)"}},
+        {"16F877A", {"ASM bsf STATUS,RP1", "ASM movlw 0x07", "ASM movwf EEADR & 0x7F", "ASM bcf STATUS,RP1"}}},
+       true},
+      // The program's own macro with conditional lines: the write after an
+      // EXITM its condition passes over, the pointer loaded on the branch
+      // its parameter takes, the pointer stepped in a WHILE loop.
+      {"eeprom_macro_exitm", all, {"ASM putif EEADR, 7"}, {"ASM putif EEADR, 7"},
+       {"ASM putif MACRO reg, v", "ASM IF v == 0", "ASM EXITM", "ASM ENDIF", "ASM banksel reg", "ASM movlw v",
+        "ASM movwf reg", "ASM ENDM", "PEEK .5, a1"},
+       peek, {}, true},
+      {"eeprom_macro_if", all, {}, {},
+       {"ASM pick MACRO which", "ASM IF which == 1", "ASM movlw LOW EEADR", "ASM ELSE", "ASM movlw LOW TMR0",
+        "ASM ENDIF", "ASM ENDM", "PEEK .5, a1"},
+       peek, eepromPointer({"ASM pick 1", "ASM movwf FSR"}, {"ASM pick 1", "ASM movwf FSR0L"}), true},
+      {"eeprom_macro_while", all, {}, {},
+       {"ASM step3 MACRO reg", "ASM k SET 0", "ASM WHILE k < 3", "ASM incf reg,f", "ASM k SET k + 1", "ASM ENDW",
+        "ASM ENDM", "PEEK .5, a1"},
+       peek, eepromPointer({"ASM movlw LOW EEADR - 3", "ASM movwf FSR", "ASM step3 FSR"},
+                     {"ASM movlw LOW EEADR - 3", "ASM movwf FSR0L", "ASM step3 FSR0L"}),
+       true},
+      // A write the reader cannot place (the pointer taken from a
+      // variable) may be any register's: the routine keeps what the main
+      // program writes (the EEPROM's registers).
+      {"unplaced", all, {"ASM movf i,w", "ASM movwf FSR", "ASM clrf INDF"},
+       {"ASM movf i,w", "ASM movwf FSR0L", "ASM clrf FSR0H", "ASM clrf INDF0"}, {"ASM movlw v", "ASM movwf i", "PEEK .5, a1"},
+       peek, {}, true, {"EEADR", "EEDATA"}},
   };
   for (const Case& k : cases)
     for (const Chip& chip : kChips) {
@@ -422,6 +494,20 @@ TEST(RunMatrixShared, AHandlerWritingRegistersByAddressLeavesTheMainValuesRight)
       EXPECT_EQ(passes, 3000);
       EXPECT_EQ(wrong, 0) << "wrong in " << wrong << " of " << passes << " passes, first " << first;
       EXPECT_GT(c.Var("hits", 2), 20u);
+      // The registers the routine keeps, where the chip has them.
+      for (const std::string& reg : k.saved) {
+        const bool wideOnly = reg.starts_with("PROD") || reg.starts_with("TBL") || reg == "TABLAT" || reg == "PCLATU";
+        if (wideOnly && !Is(chip, {"18F452"})) continue;
+        bool kept = false;
+        bool inRoutine = false;
+        for (const std::string& line : b.asmLines) {
+          if (line == "High_Int") inRoutine = true;
+          if (!inRoutine) continue;
+          if (line.find("retfie") != std::string::npos) break;
+          kept = kept || line.find(" " + reg + ",") != std::string::npos;
+        }
+        EXPECT_TRUE(kept) << reg << " not kept";
+      }
     }
 }
 

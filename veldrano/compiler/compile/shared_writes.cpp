@@ -47,21 +47,31 @@ constexpr std::array<ContextGroup, 8> kGroups = {{
 }  // namespace
 
 ProgramWrites WritesOf(const WrittenProgram& program, const std::function<bool(std::size_t)>& statement,
-                       const CycleCounter& count) {
+                       const CycleCounter& count, const std::function<bool(std::size_t)>& placesOwn) {
   ProgramWrites writes;
+  const auto unknown = [&](std::size_t line) {
+    return program.WritesUnknown(line) && (!placesOwn || !placesOwn(line));
+  };
   std::set<std::size_t> interrupt;
   const struct {
     std::string_view marker;
     std::set<std::string>* names;
     std::set<DataPlace>* bits;
-  } vectors[] = {{kHighVectorMarker, &writes.high, &writes.highBits}, {kLowVectorMarker, &writes.low, &writes.lowBits}};
+    bool* unknown;
+  } vectors[] = {{kHighVectorMarker, &writes.high, &writes.highBits, &writes.highUnknown},
+                 {kLowVectorMarker, &writes.low, &writes.lowBits, &writes.lowUnknown}};
   for (const auto& side : vectors) {
     const InterruptService service = LongestInterruptService(program, side.marker, count);
-    interrupt.insert(service.reached.begin(), service.reached.end());
-    for (const std::size_t line : service.reached) {
+    // The lines the jumps out of the macros it uses go to, and on from there.
+    std::set<std::size_t> reached = service.reached;
+    for (const std::size_t line : service.reached)
+      for (const std::size_t to : program.JumpsOutOfMacro(line)) program.AddReached(to, reached);
+    interrupt.insert(reached.begin(), reached.end());
+    for (const std::size_t line : reached) {
       if (line >= program.Size()) continue;
       program.AddWrittenNames(line, *side.names);
       program.AddWrittenBits(line, *side.bits);
+      *side.unknown = *side.unknown || unknown(line);
     }
   }
   // The statements' own lines, not the skeleton's start-up: their jumps stay
@@ -72,13 +82,16 @@ ProgramWrites WritesOf(const WrittenProgram& program, const std::function<bool(s
     if (!statement(line) || interrupt.contains(line)) continue;
     program.AddWrittenNames(line, writes.main);
     program.AddWrittenBits(line, writes.mainBits);
+    writes.mainUnknown = writes.mainUnknown || unknown(line);
     for (const std::size_t called : program.CallsInMacro(line)) program.AddReached(called, routines);
+    for (const std::size_t to : program.JumpsOutOfMacro(line)) program.AddReached(to, routines);
     if (program.FlowOf(line) != Flow::Call) continue;
     if (const std::optional<std::size_t> target = program.Target(line)) program.AddReached(*target, routines);
   }
   for (const std::size_t line : routines) {
     program.AddWrittenNames(line, writes.main);
     program.AddWrittenBits(line, writes.mainBits);
+    writes.mainUnknown = writes.mainUnknown || unknown(line);
   }
   return writes;
 }
@@ -88,19 +101,25 @@ HandlerContext SharedContextOf(const ProgramWrites& writes, CoreWidth core,
   HandlerContext context;
   std::set<std::string> interrupted = writes.low;
   interrupted.insert(writes.main.begin(), writes.main.end());
-  // Each routine beside the code it can interrupt.
+  // Each routine beside the code it can interrupt, and whether each side
+  // writes where the reader cannot place it.
   const std::pair<const std::set<std::string>*, const std::set<std::string>*> pairs[] = {
       {&writes.high, &interrupted}, {&writes.low, &writes.main}};
+  const std::pair<bool, bool> unknown[] = {{writes.highUnknown, writes.lowUnknown || writes.mainUnknown},
+                                           {writes.lowUnknown, writes.mainUnknown}};
   std::vector<std::string>* savedBy[] = {&context.saved, &context.savedLow};
   for (std::size_t routine = 0; routine < std::size(pairs); ++routine)
     for (const ContextGroup& group : kGroups) {
       if (group.qor18Only && core != CoreWidth::Bits16) continue;
-      const auto writtenBy = [&group](const std::set<std::string>& side) {
+      const auto writtenBy = [&group](const std::set<std::string>& side, bool anywhere) {
+        if (anywhere) return true;
         for (const std::string_view name : group.registers)
           if (!name.empty() && side.contains(std::string(name))) return true;
         return false;
       };
-      if (!writtenBy(*pairs[routine].first) || !writtenBy(*pairs[routine].second)) continue;
+      if (!writtenBy(*pairs[routine].first, unknown[routine].first) ||
+          !writtenBy(*pairs[routine].second, unknown[routine].second))
+        continue;
       if (group.part == ContextPart::Adc) {
         context.adc = true;
         continue;
@@ -122,9 +141,10 @@ HandlerContext SharedContextOf(const ProgramWrites& writes, CoreWidth core,
 
 void AddGivenBackBits(const ProgramWrites& writes, const std::vector<NamedBit>& results, HandlerContext& context) {
   for (const NamedBit& bit : results) {
-    const bool main = writes.mainBits.contains(bit.place);
-    const bool low = writes.lowBits.contains(bit.place);
-    if (writes.highBits.contains(bit.place) && (low || main)) context.givenBack.push_back(bit.name);
+    const bool main = writes.mainUnknown || writes.mainBits.contains(bit.place);
+    const bool low = writes.lowUnknown || writes.lowBits.contains(bit.place);
+    const bool high = writes.highUnknown || writes.highBits.contains(bit.place);
+    if (high && (low || main)) context.givenBack.push_back(bit.name);
     if (low && main) context.givenBackLow.push_back(bit.name);
   }
 }
@@ -133,7 +153,8 @@ HandlerContext FindHandlerContext(Compiler& c) {
   const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
   const WrittenProgram program(c.io.asmText.CopyAll(), core, DeviceRegisterMap(c));
   const ProgramWrites writes = WritesOf(
-      program, [&c](std::size_t line) { return c.asmOrigins.At(line) >= 0; }, CyclesOf(c, program));
+      program, [&c](std::size_t line) { return c.asmOrigins.At(line) >= 0; }, CyclesOf(c, program),
+      [&c](std::size_t line) { return !c.asmOrigins.UserText(line); });
   HandlerContext context = SharedContextOf(writes, core, [&c](std::string_view name) {
     SymbolLookupContext lookup = c.Lookup();
     return FindRegisterSymbol(lookup, std::string(name));

@@ -28,15 +28,25 @@ struct ProgramWrites {
   std::set<DataPlace> highBits = {};
   std::set<DataPlace> lowBits = {};
   std::set<DataPlace> mainBits = {};
+  // Whether a side writes where the reader cannot place it: it may write
+  // any register and any bit.
+  bool highUnknown = false;
+  bool lowUnknown = false;
+  bool mainUnknown = false;
 };
 
 // `statement` says whether a line was written by a statement of the
-// program; `count` gives an instruction's cycles for the walk.
+// program; `count` gives an instruction's cycles for the walk. `placesOwn`,
+// when given, says which lines are the compiler's own code, whose writes
+// through a pointer land in its own variables and buffers: a write the
+// reader cannot place counts on the other lines only (the user's ASM lines
+// and the macros they use).
 ProgramWrites WritesOf(const WrittenProgram& program, const std::function<bool(std::size_t)>& statement,
-                       const CycleCounter& count);
+                       const CycleCounter& count, const std::function<bool(std::size_t)>& placesOwn = {});
 
 // The context the two share, on a device that has the registers `has` says:
-// a group of registers is shared when each side writes one of it. The high
+// a group of registers is shared when each side writes one of it; a side
+// that writes where the reader cannot place it writes every group. The high
 // routine keeps what it shares with the code it interrupts (the low routine
 // and the main program); the low routine what it shares with the main
 // program.
@@ -51,7 +61,8 @@ struct NamedBit {
 
 // The result bits each routine gives back (HandlerContext::givenBack and
 // givenBackLow): a bit of `results` that the routine's code and the code it
-// interrupts both write alone.
+// interrupts both write alone, a side that writes where the reader cannot
+// place it writing each.
 void AddGivenBackBits(const ProgramWrites& writes, const std::vector<NamedBit>& results, HandlerContext& context);
 
 // The shared context of the program the compile wrote.

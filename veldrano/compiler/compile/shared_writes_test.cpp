@@ -135,6 +135,51 @@ TEST(SharedWrites, AGroupIsKeptWhenBothSidesWriteIt) {
   }
 }
 
+// A side that writes where the reader cannot place it writes every group:
+// the routine keeps each group the other side writes, and the whole context
+// it can keep when both sides write so. A conversion is held then.
+TEST(SharedWrites, AWriteTheReaderCannotPlaceTakesEveryGroup) {
+  const std::set<std::string> product = {"PRODL"};
+  const std::set<std::string> none = {};
+  const Lines all = {"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT", "PRODL", "PRODH", "EEADR", "EEADRL",
+                     "EEADRH",  "EEDATA",  "EEDATL",  "EEDATH", "PCLATH", "PCLATU"};
+  struct Case {
+    const char* what;
+    ProgramWrites writes;
+    Lines high;
+    bool adc;
+  };
+  ProgramWrites handlerUnknown{none, none, product};
+  handlerUnknown.highUnknown = true;
+  ProgramWrites mainUnknown{product, none, none};
+  mainUnknown.mainUnknown = true;
+  ProgramWrites lowUnknown{product, none, none};
+  lowUnknown.lowUnknown = true;
+  ProgramWrites both{none, none, none};
+  both.highUnknown = true;
+  both.mainUnknown = true;
+  ProgramWrites neither{none, none, none};
+  neither.highUnknown = true;
+  const Case cases[] = {
+      {"the handler, beside a main program that multiplies", handlerUnknown, {"PRODL", "PRODH"}, false},
+      {"the main program, beside a handler that multiplies", mainUnknown, {"PRODL", "PRODH"}, false},
+      {"the low routine, beside a high one that multiplies", lowUnknown, {"PRODL", "PRODH"}, false},
+      {"both sides", both, all, true},
+      {"the handler, beside a main program that writes no group", neither, {}, false},
+  };
+  for (const Case& k : cases) {
+    const HandlerContext found = SharedContextOf(k.writes, CoreWidth::Bits16, [](std::string_view) { return true; });
+    EXPECT_EQ(found.saved, k.high) << k.what;
+    EXPECT_EQ(found.adc, k.adc) << k.what;
+  }
+  // Read from a program: the pointer taken from a variable.
+  const Program p = Build({"        call    LABEL_multiply"},
+                          {"        movf    WREG1,0", "        movwf   FSR0L", "        clrf    INDF0"});
+  const ProgramWrites w = Writes(p, CoreWidth::Bits16);
+  EXPECT_TRUE(w.highUnknown);
+  EXPECT_FALSE(w.mainUnknown);
+}
+
 // Two priorities: the high routine keeps what it shares with the low
 // routine or the main program, the low routine what it shares with the
 // main program.
@@ -195,10 +240,25 @@ TEST(SharedWrites, AResultBitIsGivenBackWhereBothSidesWriteIt) {
       {"the bit by its name", {"        bsf     I2C_Error"}, {"        bcf     WREG5,0"}, {"I2C_Error"}},
       {"by address in a bank not known", {"        bsf     0x20,0"}, {"        bcf     WREG5,0"}, {"I2C_Error"}},
       {"the whole byte is no bit written alone", {"        clrf    WREG5"}, {"        bsf     I2C_Error"}, {}},
+      // The handler reaches the routine through the program's own macro,
+      // by a call or by a jump out of its body, its target a parameter.
+      {"through a macro's call", {"        call    LABEL_send"}, {"        viaCall LABEL_send"}, {"I2C_Error"}},
+      {"through a macro's jump", {"        call    LABEL_send"}, {"        viaJump LABEL_send"}, {"I2C_Error"}},
+      // A write the reader cannot place, on either side, may be the bit.
+      {"the handler writes where the reader cannot place it", {"        call    LABEL_send"},
+       {"        movf    WREG1,0", "        movwf   FSR", "        bsf     INDF,0"}, {"I2C_Error"}},
+      {"the main program writes where the reader cannot place it",
+       {"        movf    WREG1,0", "        movwf   FSR", "        clrf    INDF"}, {"        call    LABEL_send"},
+       {"I2C_Error"}},
   };
   for (const Case& k : cases) {
     Program p = Build(k.main, k.handler);
     p.lines.insert(p.lines.end(), routine.begin(), routine.end());
+    p.lines.insert(p.lines.begin(), {"viaCall MACRO  where", "        call    where", "        ENDM",
+                                     "viaJump MACRO  where", "        goto    where", "        ENDM"});
+    std::set<std::size_t> shifted;
+    for (const std::size_t line : p.statements) shifted.insert(line + 6);
+    p.statements = shifted;
     HandlerContext found;
     AddGivenBackBits(Writes(p, CoreWidth::Bits14, map), results, found);
     EXPECT_EQ(found.givenBack, k.givenBack) << k.what;

@@ -266,3 +266,46 @@ TEST(SoftUsartTopRate, EveryRateRunsRightOrIsOneErrorNamingIt) {
 }
 
 }  // namespace
+
+// A loop in timer 0's handler at 2400 baud, written inline or inside a
+// macro of the program's own ASM lines that the handler uses: the loop's
+// count is not known, so the receive beside it is the one error naming the
+// rate either way; the macro is no straight line of one cycle.
+TEST(SoftUsartTopRate, ALoopInsideAMacroOfTheHandlerIsTheOneErrorAsInline) {
+  const Lines spin = {"ASM movlw .200", "ASM movwf cnt", "ASM again: decfsz cnt,1", "ASM goto again"};
+  Lines macro = {"ASM spin MACRO"};
+  macro.insert(macro.end(), spin.begin(), spin.end());
+  macro.push_back("ASM ENDM");
+  // The assembler's loop: a WHILE that repeats its lines.
+  macro.insert(macro.end(), {"ASM spinw MACRO", "ASM k2 SET 0", "ASM WHILE k2 < .250", "ASM nop", "ASM nop",
+                             "ASM k2 SET k2 + 1", "ASM ENDW", "ASM ENDM"});
+  for (const Chip& chip : kChips) {
+    if (!SoftwareUsart(chip)) continue;
+    for (const char* call : {"", "ASM spin", "ASM spinw"}) {
+      const bool inMacro = *call != '\0';
+      SCOPED_TRACE(std::string(chip.name) + " " + call);
+      Lines program = {"DIM r AS BYTE", "DIM cnt AS BYTE", "DIM k AS BYTE"};
+      if (inMacro) program.insert(program.end(), macro.begin(), macro.end());
+      program.insert(program.end(), {"k = .0", "top:", "wait:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait",
+                                     "USART RECEIVE r", "INC k", "IF k < .10 THEN GOTO top", "done:", "GOTO done",
+                                     "SUB T0IF"});
+      if (inMacro) program.push_back(call);
+      else program.insert(program.end(), spin.begin(), spin.end());
+      program.push_back("END SUB");
+      const CellBuild b = BuildCell(program, chip.name,
+                                    std::filesystem::path(VELDRANO_BINARY_DIR) / "soft_usart_top_rate" /
+                                        (std::string(chip.name) + (inMacro ? call + 4 : "inline_loop")),
+                                    [&](ProjectModel& m) {
+                                      compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                                   static_cast<std::size_t>(chip.portIndex));
+                                      m.Rs232Settings.Cob3 = "2400";
+                                      m.OscillatorHz = "4000000";
+                                      m.InterruptFlagBits[0] = "T0IF";
+                                      m.InterruptEnabled[0] = 1;
+                                      m.AnyInterruptEnabled = true;
+                                      m.TimerSettings[0].Enable = 1;
+                                    });
+      ExpectOneErrorNamingTheRate(b, "2400");
+    }
+  }
+}

@@ -83,10 +83,16 @@ std::string PortOf(const std::string& name) {
   return name;
 }
 
+// A write the reader cannot place, as a resource no row declares.
+Resource Unplaced() { return {ResourceKind::Flag, -1, "a write the reader cannot place"}; }
+
 // What a program's code writes, as resources: each register and bit the
 // reader of the written program finds written, by its address and bit
-// number, a macro's by its body and a pointer's by the address it holds.
-std::vector<Resource> WrittenResources(Compiler& c, const Lines& program) {
+// number, a macro's by its body and a pointer's by the address it holds. A
+// write the reader cannot place on the user's own lines (`everyUnplaced`:
+// on any line) is Unplaced(); the compiler's own code writes through its
+// pointers into its own variables.
+std::vector<Resource> WrittenResources(Compiler& c, const Lines& program, bool everyUnplaced = false) {
   const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
   const RegisterMapView map = DeviceRegisterMap(c);
   std::map<long, Resource> resources;
@@ -107,6 +113,12 @@ std::vector<Resource> WrittenResources(Compiler& c, const Lines& program) {
   for (std::size_t line = 0; line < written.Size(); ++line)
     for (const LineWrite& w : written.Writes(line)) {
       if (w.kind == WriteKind::None) continue;
+      // A write the reader cannot place may be any resource's: no row
+      // declares that.
+      if (w.unknown) {
+        if (everyUnplaced || c.asmOrigins.UserText(line)) out.push_back(Unplaced());
+        continue;
+      }
       if (w.address < 0) {
         // A register the map does not place (a banked address) by the name it has.
         if (const auto it = RegisterResources().find(w.name); it != RegisterResources().end()) out.push_back(it->second);
@@ -130,6 +142,7 @@ std::vector<Resource> WrittenResources(Compiler& c, const Lines& program) {
 }
 
 std::string Describe(const Resource& r) {
+  if (r.kind == ResourceKind::Flag && r.unit == -1) return r.flag;
   static const char* kinds[] = {"timer", "flag", "CCP", "USART receiver", "USART sender", "EEPROM", "A/D",
                                 "table pointer", "bus pins"};
   return std::string(kinds[static_cast<int>(r.kind)]) + " " + (r.kind == ResourceKind::Flag ? r.flag : std::to_string(r.unit));
@@ -376,11 +389,13 @@ TEST(StatementResources, EveryRowDeclaresWhatItsCodeWritesOnEveryClass) {
 
 // A planted row whose code clears the receive flag, written by bit number,
 // by the register's address or through the file pointer: the comparison
-// finds the flag undeclared until the row declares it.
+// finds the flag undeclared until the row declares it. One whose write the
+// reader cannot place fails whatever it declares.
 TEST(StatementResources, APlantedRowThatClearsAFlagByNumberFails) {
   struct Case {
     const char* chip;
     Lines planted;
+    bool unplaced = false;  // written where the reader cannot place it: no row may declare it
   };
   const std::vector<Case> cases = {
       {"16F877A", {"\tbcf\tPIR1,5"}},
@@ -391,6 +406,10 @@ TEST(StatementResources, APlantedRowThatClearsAFlagByNumberFails) {
       {"18F452", {"\tbcf\tPIR1,5"}},
       {"18F452", {"\tbcf\t0xF9E,5,0"}},
       {"18F452", {"\tlfsr\t1,0xF9E", "\tbcf\tINDF1,5"}},
+      // The pointer from a variable, PLUSW with W not known, a bank not known.
+      {"16F877A", {"\tmovf\tx,w", "\tmovwf\tFSR", "\tbcf\tINDF,5"}, true},
+      {"18F452", {"\tlfsr\t1,0xF9E", "\tmovf\tx,w", "\tbcf\tPLUSW1,5"}, true},
+      {"18F452", {"\tbcf\t0x9E,5,1"}, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.chip) + ": " + k.planted.back());
@@ -399,9 +418,13 @@ TEST(StatementResources, APlantedRowThatClearsAFlagByNumberFails) {
     const Lines without = f.Asm();
     Lines with = without;
     with.insert(with.end() - 2, k.planted.begin(), k.planted.end());
-    const std::vector<Resource> written = WrittenResources(*f.compiler, with);
-    const std::vector<Resource> before = WrittenResources(*f.compiler, without);
+    const std::vector<Resource> written = WrittenResources(*f.compiler, with, true);
+    const std::vector<Resource> before = WrittenResources(*f.compiler, without, true);
     ResourceOwner planted{"PLANTED"};
+    if (k.unplaced) {
+      EXPECT_EQ(Undeclared(*f.compiler, written, before, planted), Lines{"a write the reader cannot place"});
+      continue;
+    }
     EXPECT_EQ(Undeclared(*f.compiler, written, before, planted), Lines{"flag RCIF"});
     planted.claims.push_back(HandlesFlag("RCIF"));
     EXPECT_EQ(Undeclared(*f.compiler, written, before, planted), Lines{});

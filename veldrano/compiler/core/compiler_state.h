@@ -150,6 +150,10 @@ struct Compiler {
   // statements' lines of the program written once may set: the compile
   // that writes it again takes them.
   std::set<std::pair<long, int>> programEnables;
+  // The source line of the first statement line of that program whose write
+  // the reader could not place (-1: none): it may set any enable bit, and
+  // the SUBs it may enable name it when they are refused.
+  long programEnableUnplaced = -1;
   // The DIM lines refused only for want of room, for a pin's bit or for a port the
   // chip lacks, whose names still stand declared.
   std::vector<VariableDeclaration> declaredWithoutRoom;

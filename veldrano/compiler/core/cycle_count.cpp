@@ -1,10 +1,12 @@
 #include "veldrano/compiler/core/cycle_count.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/written_program.h"
 
 namespace veldrano::compiler {
@@ -12,6 +14,13 @@ namespace {
 
 // Macros that use macros nest no deeper than this; past it a line counts one.
 constexpr int kDeepestMacro = 8;
+
+// The text of a definition's line past its first word, and that word.
+std::pair<std::string_view, std::string_view> SplitFirstWord(std::string_view line) {
+  const std::string_view code = TrimBlanks(line.substr(0, line.find(';')));
+  const std::size_t end = std::min(code.find_first_of(" \t"), code.size());
+  return {code.substr(0, end), TrimBlanks(code.substr(end))};
+}
 
 }  // namespace
 
@@ -21,6 +30,16 @@ MacroDefinitions MacroDefinitionsIn(const std::vector<std::string>& lines) {
 
 CycleCounter::CycleCounter(CoreWidth core, SelectionWords selection, MacroDefinitions macros)
     : core_(core), selection_(selection), macros_(std::move(macros)) {}
+
+bool CycleCounter::Counts(std::string_view word) const {
+  return Definition(word) != nullptr || InstructionCycles(core_, word, selection_).has_value() ||
+         KindOf(core_, word).has_value();
+}
+
+std::string CycleCounter::BodyWord(std::string_view line) const {
+  return AssembledStatement(line, core_, [this](const std::string& name) { return Definition(name) != nullptr; })
+      .mnemonic;
+}
 
 const std::vector<std::string>* CycleCounter::Definition(std::string_view mnemonic) const {
   const auto it = macros_.find(vb::UCase(TrimBlanks(mnemonic)));
@@ -40,7 +59,7 @@ int CycleCounter::LineCycles(std::string_view mnemonic, int depth) const {
 int CycleCounter::MacroCycles(const std::vector<std::string>& body, int depth) const {
   int cycles = 0;
   for (const std::string& line : body) {
-    const std::string word = FirstAsmToken(line);
+    const std::string word = BodyWord(line);
     if (Definition(word) != nullptr || InstructionCycles(core_, word, selection_)) cycles += LineCycles(word, depth);
   }
   return cycles;
@@ -48,7 +67,7 @@ int CycleCounter::MacroCycles(const std::vector<std::string>& body, int depth) c
 
 int CycleCounter::SkippedCycles(std::string_view skipped) const {
   if (const std::vector<std::string>* body = Definition(skipped); body != nullptr && !body->empty())
-    return SkippedCycles(FirstAsmToken(body->front()));
+    return SkippedCycles(BodyWord(body->front()));
   return InstructionWords(core_, skipped, selection_).value_or(1);
 }
 
@@ -59,11 +78,14 @@ bool CycleCounter::Leaves(std::string_view mnemonic) const {
 
 bool CycleCounter::MacroLeaves(const std::vector<std::string>& body, int depth) const {
   for (const std::string& line : body) {
-    const std::string word = FirstAsmToken(line);
+    const std::string word = BodyWord(line);
     if (const std::vector<std::string>* inner = Definition(word); inner != nullptr) {
       if (depth >= kDeepestMacro || MacroLeaves(*inner, depth + 1)) return true;
       continue;
     }
+    // The assembler's WHILE repeats its lines a number of times the count
+    // does not follow.
+    if (word == "WHILE") return true;
     const std::optional<InstructionKind> kind = KindOf(core_, word);
     if (kind && kind->flow != Flow::Next && kind->flow != Flow::Skip) return true;
   }

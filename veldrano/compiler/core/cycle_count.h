@@ -33,12 +33,20 @@ class CycleCounter {
   // for each word it passes over (two for a two-word 18-series instruction).
   int SkippedCycles(std::string_view skipped) const;
   // Whether the word is a macro whose definition leaves its lines: a jump,
-  // call, branch or return in it (or in a macro it uses).
+  // call, branch, return or WHILE in it (or in a macro it uses), after a
+  // label or not. Such a macro's time is its flow's, which a straight count of its
+  // lines does not give.
   bool Leaves(std::string_view mnemonic) const;
+  // Whether the word is an instruction, a selection or a known macro: one
+  // whose cycles the counter gives.
+  bool Counts(std::string_view word) const;
   CoreWidth Core() const { return core_; }
 
  private:
   const std::vector<std::string>* Definition(std::string_view mnemonic) const;
+  // The instruction word of a definition's line, past a label before it
+  // (`again: nop`, `again:nop`, `again nop`).
+  std::string BodyWord(std::string_view line) const;
   int MacroCycles(const std::vector<std::string>& body, int depth) const;
   int LineCycles(std::string_view mnemonic, int depth) const;
   bool MacroLeaves(const std::vector<std::string>& body, int depth) const;

@@ -46,6 +46,10 @@ TEST(CycleCounter, AMacroTakesTheCyclesOfItsDefinition) {
       "Carry   MACRO   To",           "        btfsc   STATUS,C", "        incf    To,1", "        ENDM",
       "Jumps   MACRO   To",           "        call    To", "        ENDM",
       "Wraps   MACRO   To",           "        Jumps   To", "        ENDM",
+      // labels before the instructions of a line, a jump back among them
+      "Labeled MACRO   To",           "        here: movwf To", "        there:clrf To", "        also incf To,1",
+      "        ENDM",
+      "Loops   MACRO   To",           "        again: decfsz To,1", "        back goto again", "        ENDM",
   };
   const CycleCounter count(CoreWidth::Bits14, SelectionWords{2, 1}, MacroDefinitionsIn(head));
   struct Case {
@@ -56,6 +60,7 @@ TEST(CycleCounter, AMacroTakesTheCyclesOfItsDefinition) {
   const Case cases[] = {
       {"Move", 2 + 1 + 1, false}, {"TWICE", 2 * 4, false}, {"Carry", 2, false},
       {"Jumps", 2, true},         {"Wraps", 2, true},       {"nop", 1, false},
+      {"Labeled", 3, false},      {"Loops", 1 + 2, true},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(count.Through(k.mnemonic), k.cycles) << k.mnemonic;

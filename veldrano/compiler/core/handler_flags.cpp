@@ -79,10 +79,18 @@ std::string FlagPriorityBit(const std::string& flag) {
 bool SubOfFlagRuns(Compiler& c, const std::string& flag) {
   if (FlagIsTicked(c, flag)) return true;
   const std::optional<DataPlace> place = EnablePlace(DeviceRegisterMap(c), flag);
-  return place && c.programEnables.contains({place->address, place->bit});
+  return place && (c.programEnables.contains({place->address, place->bit}) || c.programEnableUnplaced >= 0);
 }
 
-std::set<std::pair<long, int>> EnableBitsTheProgramSets(Compiler& c) {
+std::optional<long> UnplacedEnableOf(Compiler& c, const std::string& flag) {
+  if (c.programEnableUnplaced < 0 || FlagIsTicked(c, flag)) return std::nullopt;
+  const std::optional<DataPlace> place = EnablePlace(DeviceRegisterMap(c), flag);
+  if (!place || c.programEnables.contains({place->address, place->bit})) return std::nullopt;
+  return c.programEnableUnplaced;
+}
+
+std::set<std::pair<long, int>> EnableBitsTheProgramSets(Compiler& c, long* unplaced) {
+  if (unplaced) *unplaced = -1;
   std::set<std::pair<long, int>> set;
   const std::vector<std::string>& table = c.records.InterruptTable;
   const RegisterMapView map = DeviceRegisterMap(c);
@@ -99,8 +107,14 @@ std::set<std::pair<long, int>> EnableBitsTheProgramSets(Compiler& c) {
   const WrittenProgram program(lines, core, map, origins);
   for (std::size_t line = 0; line < program.Size(); ++line) {
     if (origins[line] < 0) continue;
-    for (const DataPlace& place : wanted)
-      if (program.MaySet(line, place)) set.insert({place.address, place.bit});
+    // A write the reader cannot place, that may set a bit, on a line of the
+    // user's own text (an ASM line, the macros it uses) may set each; the
+    // compiler's code writes through its pointers into its own variables.
+    const bool user = c.asmOrigins.UserText(line);
+    for (const DataPlace& place : wanted) {
+      if (program.MaySetWherePlaced(line, place)) set.insert({place.address, place.bit});
+      else if (user && unplaced && *unplaced < 0 && program.MaySet(line, place)) *unplaced = origins[line];
+    }
   }
   return set;
 }

@@ -3,6 +3,7 @@
 // some flags have two names (T0IF and TMR0IF). Which handlers the interrupt
 // routine calls.
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -42,8 +43,14 @@ bool SubOfFlagRuns(Compiler& c, const std::string& flag);
 // toggled, its register written whole with a value that may hold it, by
 // name or by address, directly or through a file pointer, or its register's
 // address loaded into a pointer. A read, a clear and a value that leaves
-// the bit clear set nothing.
-std::set<std::pair<long, int>> EnableBitsTheProgramSets(Compiler& c);
+// the bit clear set nothing. A write the reader cannot place may set any
+// of them: `unplaced` takes the source line of the first such statement
+// line (-1 for none), and the bits it adds are not in the set.
+std::set<std::pair<long, int>> EnableBitsTheProgramSets(Compiler& c, long* unplaced = nullptr);
+
+// The source line whose write the reader could not place, when it alone
+// may enable a SUB of the flag (no tick, no placed write); nullopt else.
+std::optional<long> UnplacedEnableOf(Compiler& c, const std::string& flag);
 
 // Whether the interrupt routine may call the handler in a slot of
 // InterruptTable: one whose interrupt the compiler enables itself (the COUNT

@@ -7,6 +7,9 @@
 #include <unordered_set>
 
 #include "veldrano/compiler/core/asm_numbers.h"
+#include "veldrano/compiler/core/assembled_statement.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/core/instruction_table.h"
 
 namespace veldrano::compiler {
@@ -15,6 +18,9 @@ namespace {
 // Counts stop here: no program memory holds more words, and sums of them
 // stay far from the limits of the types.
 constexpr long kWordLimit = 1L << 24;
+
+// The instruction starts kept of one macro's expansion.
+constexpr std::size_t kStartsLimit = 4096;
 
 long CappedSum(long a, long b) { return std::min(a + b, kWordLimit); }
 
@@ -52,7 +58,7 @@ class Reader {
   // The definitions only, of lines that place no code.
   void ReadMacros(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const AsmStatement p = ParseAsmStatement(lines[i]);
+      const AsmStatement p = Statement(lines[i]);
       if (p.mnemonic == "MACRO" && !p.label.empty()) i = ReadMacro(lines, i, p.label);
     }
   }
@@ -65,7 +71,7 @@ class Reader {
     long address = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       TickNow(t_, i);
-      const AsmStatement p = ParseAsmStatement(lines[i]);
+      const AsmStatement p = Statement(lines[i]);
       if (p.mnemonic == "MACRO" && !p.label.empty()) {
         i = ReadMacro(lines, i, p.label);
         continue;
@@ -98,6 +104,8 @@ class Reader {
       item.entry = entry;
       item.address = address;
       out.atAddress.emplace(address, out.items.size());
+      for (const long inner : item.innerStarts)
+        out.insideAt.emplace(std::min(address + inner, kAddressLimit), InnerStart{out.items.size(), inner});
       address = std::min(address + item.words * (Wide() ? 2L : 1L), kAddressLimit);
       labelled = false;
       entry = false;
@@ -109,13 +117,18 @@ class Reader {
  private:
   bool Wide() const { return t_.core == CoreWidth::Bits16; }
 
+  // A line as the assembler reads it, with the macros defined so far.
+  AsmStatement Statement(std::string_view line) const {
+    return AssembledStatement(line, t_.core, [this](const std::string& name) { return macros_.contains(name); });
+  }
+
   // The definition of macro `name` that starts at line i; returns the index
   // of its ENDM.
   std::size_t ReadMacro(const std::vector<std::string>& lines, std::size_t i, const std::string& name) {
     std::vector<std::string> body;
     std::size_t k = i + 1;
     for (; k < lines.size(); ++k) {
-      const AsmStatement p = ParseAsmStatement(lines[k]);
+      const AsmStatement p = Statement(lines[k]);
       if (p.mnemonic == "ENDM") break;
       body.push_back(lines[k]);
     }
@@ -128,9 +141,10 @@ class Reader {
     const std::string& m = item.mnemonic;
     if (auto it = macros_.find(m); it != macros_.end()) {
       item.macro = true;
-      const MacroCount count = CountMacro(it->first, it->second);
+      const MacroCount& count = CountMacro(it->first, it->second);
       item.words = static_cast<int>(count.words);
       item.instructions = static_cast<int>(count.instructions);
+      for (const long start : count.starts) item.innerStarts.push_back(start * Unit());
       return;
     }
     if (m.find('@') != std::string::npos) {  // a macro the check has not seen
@@ -143,7 +157,12 @@ class Reader {
     // other cores each word is one.
     item.instructions = Wide() ? (item.words > 0 ? 1 : 0) : item.words;
     if (m == "DT" || m == "DW" || m == "DATA" || m == "DE" || m == "DB") item.instructions = item.words;
+    // Each word of a selection directive or of a table is an instruction.
+    if (m == "BANKSEL" || m == "PAGESEL" || m == "PAGESELW" || m == "BANKISEL" || m == "DT")
+      for (long k = 1; k < item.words; ++k) item.innerStarts.push_back(k * Unit());
   }
+
+  long Unit() const { return Wide() ? 2L : 1L; }
 
   int Words(const CodeItem& item) const {
     const std::string& m = item.mnemonic;
@@ -156,28 +175,32 @@ class Reader {
   struct MacroCount {
     long words = 0;
     long instructions = 0;
+    std::vector<long> starts;  // words from the expansion's start where its later instructions start
   };
 
   // The words and instructions of a macro's expansion, each macro counted
   // once. A macro that calls itself adds nothing for that call: it never
   // ends, and the assembler says so.
-  MacroCount CountMacro(const std::string& name, const std::vector<std::string>& body) {
+  const MacroCount& CountMacro(const std::string& name, const std::vector<std::string>& body) {
+    static const MacroCount kNone;
     if (auto it = counted_.find(name); it != counted_.end()) return it->second;
-    if (!counting_.insert(name).second) return {};
+    if (!counting_.insert(name).second) return kNone;
     MacroCount total;
     for (const std::string& line : body) {
-      const AsmStatement p = ParseAsmStatement(line);
+      const AsmStatement p = Statement(line);
       if (p.mnemonic.empty() || QuietDirectives().count(p.mnemonic) != 0) continue;
       CodeItem inner;
       inner.mnemonic = p.mnemonic;
       inner.operands = p.operands;
       Size(inner);
+      if (inner.words > 0 && total.words > 0 && total.starts.size() < kStartsLimit) total.starts.push_back(total.words);
+      for (const long start : inner.innerStarts)
+        if (total.starts.size() < kStartsLimit) total.starts.push_back(total.words + start / Unit());
       total.words = CappedSum(total.words, inner.words);
       total.instructions = CappedSum(total.instructions, inner.instructions);
     }
     counting_.erase(name);
-    counted_[name] = total;
-    return total;
+    return counted_[name] = std::move(total);
   }
 
   const ProgramTarget& t_;
@@ -193,6 +216,16 @@ std::string OperandName(const std::string& operand) {
   while (k < operand.size() && (std::isalnum(static_cast<unsigned char>(operand[k])) || operand[k] == '_')) ++k;
   if (k == 0 || std::isdigit(static_cast<unsigned char>(operand[0]))) return {};
   return operand.substr(0, k);
+}
+
+ProgramTarget AssemblerTarget(Compiler& c) {
+  ProgramTarget target;
+  target.deviceName = c.model.DeviceName;
+  target.core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+  target.pageSelectWords = c.model.device.PageSelectInstructions;
+  target.bankSelectWords = c.model.device.BankSelectInstructions;
+  target.includedMacros = c.writtenArrayMacros;
+  return target;
 }
 
 ProgramItems ReadProgramItems(const std::vector<std::string>& lines, const ProgramTarget& target) {

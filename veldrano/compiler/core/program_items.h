@@ -11,6 +11,8 @@
 
 namespace veldrano::compiler {
 
+struct Compiler;
+
 // Addresses stop here: far past every program memory, and far from the
 // limits of a long in any sum of an address and an offset below it.
 constexpr long kAddressLimit = 1L << 40;
@@ -25,6 +27,16 @@ struct CodeItem {
   bool labelled = false;            // a label stands between it and the item above
   bool entry = false;               // an ORG stands above it
   long address = 0;                 // in the assembler's address units
+  // Where instructions start inside the item past its first, from its
+  // address in address units: the words of a selection directive or of a
+  // table, the instructions of a macro's expansion.
+  std::vector<long> innerStarts;
+};
+
+// An instruction that starts inside an item.
+struct InnerStart {
+  std::size_t item = 0;
+  long offset = 0;  // from the item's address, in address units
 };
 
 struct ProgramItems {
@@ -34,9 +46,15 @@ struct ProgramItems {
   std::unordered_map<std::string, long> labelAddress;
   // Address -> item index.
   std::unordered_map<long, std::size_t> atAddress;
+  // Address -> an instruction that starts inside an item there.
+  std::unordered_map<long, InnerStart> insideAt;
 };
 
 ProgramItems ReadProgramItems(const std::vector<std::string>& lines, const ProgramTarget& target);
+
+// The device of the compile as the assembler reads its program: a BANKSEL
+// and a PAGESEL take the words the assembler gives them on the chip.
+ProgramTarget AssemblerTarget(Compiler& c);
 
 // The name an operand starts with ("wa" of "wa+1", "" for a number).
 std::string OperandName(const std::string& operand);

@@ -6,15 +6,15 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_numbers.h"
+#include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/written_program_tracked.h"
 
 namespace veldrano::compiler {
 namespace {
 
 // Macros that use macros nest no deeper than this.
 constexpr int kMacroDepth = 8;
-
-constexpr int kPointers = 3;  // FSR0..FSR2; the 14-bit core's FSR is pointer 0
 
 // The end of a macro's definition, in the first column or not.
 bool EndsMacro(const AsmStatement& s) {
@@ -27,90 +27,35 @@ bool IsCodeLine(std::string_view line) {
   return !code.empty() && code[0] != ';';
 }
 
-// How a register written reaches memory through a file pointer.
-enum class Indirect { None, Plain, PostIncrement, PostDecrement, PreIncrement, PlusW };
-
-struct IndirectName {
-  std::string_view prefix;
-  Indirect how;
-};
-constexpr std::array<IndirectName, 5> kIndirect = {{{"INDF", Indirect::Plain},
-                                                    {"POSTINC", Indirect::PostIncrement},
-                                                    {"POSTDEC", Indirect::PostDecrement},
-                                                    {"PREINC", Indirect::PreIncrement},
-                                                    {"PLUSW", Indirect::PlusW}}};
-
-// The pointer and the way of an indirect register's name: INDF (14-bit),
-// INDF0..2, POSTINC1 ...; nullopt for another name.
-std::optional<std::pair<int, Indirect>> IndirectOf(CoreWidth core, const std::string& name) {
-  if (core == CoreWidth::Bits14) {
-    if (name == "INDF") return std::pair{0, Indirect::Plain};
-    return std::nullopt;
+// A macro's body line with its parameters given: each word that names a
+// parameter, outside the comment, stands for its argument.
+std::string WithArguments(const std::string& line, const std::vector<std::string>& parameters,
+                          const std::vector<std::string>& args) {
+  if (parameters.empty()) return line;
+  const std::size_t end = AsmCodeEnd(line);
+  std::string out;
+  std::size_t i = 0;
+  while (i < end) {
+    if (!IsWordCharacter(line[i])) {
+      out += line[i++];
+      continue;
+    }
+    std::size_t j = i;
+    while (j < end && IsWordCharacter(line[j])) ++j;
+    const std::string word = line.substr(i, j - i);
+    const auto found = std::find(parameters.begin(), parameters.end(), vb::UCase(word));
+    if (found == parameters.end()) {
+      out += word;
+    } else {
+      const std::size_t k = static_cast<std::size_t>(found - parameters.begin());
+      out += k < args.size() ? std::string(TrimBlanks(args[k])) : std::string();
+    }
+    i = j;
   }
-  for (const IndirectName& i : kIndirect)
-    if (name.size() == i.prefix.size() + 1 && name.starts_with(i.prefix) && name.back() >= '0' && name.back() <= '2')
-      return std::pair{name.back() - '0', i.how};
-  return std::nullopt;
-}
-
-// The pointer byte a name is: FSR (14-bit) or FSRnL, FSRnH; {pointer, high}.
-std::optional<std::pair<int, bool>> PointerByteOf(CoreWidth core, const std::string& name) {
-  if (core == CoreWidth::Bits14) {
-    if (name == "FSR") return std::pair{0, false};
-    return std::nullopt;
-  }
-  if (name.size() == 5 && name.starts_with("FSR") && name[3] >= '0' && name[3] <= '2' &&
-      (name[4] == 'L' || name[4] == 'H'))
-    return std::pair{name[3] - '0', name[4] == 'H'};
-  return std::nullopt;
-}
-
-// The mnemonics whose literal goes elsewhere than W, or that keep W.
-constexpr std::array<std::string_view, 3> kLiteralKeepsW = {"MOVLB", "MULLW", "LFSR"};
-
-// A line as the assembler reads it: a label may stand after the first
-// column when a colon ends it (lbl:, lbl:bsf) or when an instruction follows
-// it (lbl bsf).
-AsmStatement AssembledStatement(std::string_view line, CoreWidth core) {
-  AsmStatement s = ParseAsmStatement(line);
-  if (!s.label.empty() || s.mnemonic.empty()) return s;
-  const std::string_view code = TrimBlanks(line.substr(0, AsmCodeEnd(line)));
-  const std::size_t end = std::min(code.find_first_of(" \t"), code.size());
-  const std::string_view word = code.substr(0, end);
-  std::string_view label;
-  std::string rest;
-  if (const std::size_t colon = word.find(':'); colon != std::string_view::npos) {
-    label = word.substr(0, colon);
-    rest = std::string(word.substr(colon + 1)) + std::string(code.substr(end));
-  } else {
-    if (KindOf(core, s.mnemonic)) return s;
-    rest = std::string(TrimBlanks(code.substr(end)));
-    if (!KindOf(core, vb::UCase(FirstAsmToken(rest)))) return s;
-    label = word;
-  }
-  AsmStatement inner = ParseAsmStatement("\t" + rest);
-  inner.label = std::string(label);
-  inner.comment = s.comment;
-  return inner;
+  return out + line.substr(end);
 }
 
 }  // namespace
-
-// What the reader knows of W and the file pointers at a line, running down
-// the program; a label, a call or a macro forgets it.
-struct WrittenProgram::Tracked {
-  std::optional<long> w;
-  std::array<std::optional<long>, kPointers> low{};
-  std::array<std::optional<long>, kPointers> high{};
-  std::optional<long> bank;  // the 14-bit core's RP1:RP0
-  void Forget() { *this = {}; }
-  // The address a pointer holds; the 14-bit core's IRP bit is taken as clear.
-  std::optional<long> Pointer(CoreWidth core, int n) const {
-    if (core == CoreWidth::Bits14) return low[0];
-    if (!low[n] || !high[n]) return std::nullopt;
-    return (*high[n] & 0x0F) << 8 | (*low[n] & 0xFF);
-  }
-};
 
 WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth core, RegisterMapView map,
                                std::vector<long> origins)
@@ -118,7 +63,8 @@ WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth 
   statements_.reserve(lines.size());
   std::string macro;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    statements_.push_back(AssembledStatement(lines[i], core));
+    statements_.push_back(
+        AssembledStatement(lines[i], core, [this](const std::string& name) { return macros_.contains(name); }));
     const AsmStatement& s = statements_.back();
     if (!macro.empty()) {
       if (EndsMacro(s)) {
@@ -126,6 +72,7 @@ WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth 
       } else {
         if (!s.mnemonic.empty()) macros_[macro].push_back(s);
         if (IsCodeLine(lines[i])) macroText_[macro].push_back(lines[i]);
+        macroLines_[macro].push_back(lines[i]);
       }
       continue;
     }
@@ -134,10 +81,19 @@ WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth 
       macro = vb::UCase(s.label);
       macros_[macro].clear();
       macroText_[macro].clear();
+      macroLines_[macro].clear();
+      std::vector<std::string>& parameters = macroParameters_[macro];
+      parameters.clear();
+      for (const std::string& p : s.operands)
+        if (!TrimBlanks(p).empty()) parameters.push_back(vb::UCase(TrimBlanks(p)));
     } else {
       labels_.emplace(vb::UCase(s.label), i);
     }
   }
+  // Banks 2 and 3 of a 14-bit chip, which the IRP bit selects for the
+  // file pointer, where the map has them (STATUS stands in every bank).
+  highBanks_ = core_ == CoreWidth::Bits14 && map_.nameAt && !map_.nameAt(0x103).empty();
+  BuildNodes();
   ReadWrites();
 }
 
@@ -178,7 +134,41 @@ void WrittenProgram::AddMacroCalls(const std::string& macro, std::vector<std::si
 
 std::vector<std::size_t> WrittenProgram::CallsInMacro(std::size_t line) const {
   std::vector<std::size_t> out;
-  if (IsMacroCall(line)) AddMacroCalls(statements_[line].mnemonic, out, 0);
+  if (!IsMacroCall(line) || line >= lineNode_.size() || lineNode_[line] == std::string::npos) return out;
+  for (std::size_t n = lineNode_[line] + 1; n < lineEnd_[line]; ++n) {
+    const std::optional<InstructionKind> kind = KindOf(core_, nodes_[n].s.mnemonic);
+    if (!kind || kind->flow != Flow::Call) continue;
+    bool wild = false;
+    // A routine of the body's own is the line's.
+    const std::optional<std::size_t> target = NodeTarget(n, wild);
+    if (target && (*target < lineNode_[line] || *target >= lineEnd_[line])) out.push_back(nodes_[*target].line);
+  }
+  // A macro whose body the reader does not expand: the calls it names.
+  if (out.empty()) AddMacroCalls(statements_[line].mnemonic, out, 0);
+  return out;
+}
+
+std::vector<std::size_t> WrittenProgram::JumpsOutOfMacro(std::size_t line) const {
+  std::vector<std::size_t> out;
+  if (!IsMacroCall(line) || line >= lineNode_.size() || lineNode_[line] == std::string::npos) return out;
+  for (std::size_t n = lineNode_[line] + 1; n < lineEnd_[line]; ++n) {
+    const std::optional<InstructionKind> kind = KindOf(core_, nodes_[n].s.mnemonic);
+    if (!kind || (kind->flow != Flow::Jump && kind->flow != Flow::Branch)) continue;
+    bool wild = false;
+    const std::optional<std::size_t> target = NodeTarget(n, wild);
+    if (target && (*target < lineNode_[line] || *target >= lineEnd_[line])) out.push_back(nodes_[*target].line);
+  }
+  return out;
+}
+
+std::vector<AsmStatement> WrittenProgram::Expansion(std::size_t line) const {
+  std::vector<AsmStatement> out;
+  if (!IsMacroCall(line) || line >= lineNode_.size() || lineNode_[line] == std::string::npos) return out;
+  for (std::size_t n = lineNode_[line] + 1; n < lineEnd_[line]; ++n) {
+    if (nodes_[n].tooDeep) return {};
+    if (!nodes_[n].invokes && (!nodes_[n].s.mnemonic.empty() || !nodes_[n].s.label.empty()))
+      out.push_back(nodes_[n].s);
+  }
   return out;
 }
 
@@ -189,6 +179,7 @@ void WrittenProgram::AddReached(std::size_t from, std::set<std::size_t>& seen) c
     todo.pop_back();
     if (line >= Size() || !seen.insert(line).second) continue;
     for (const std::size_t called : CallsInMacro(line)) todo.push_back(called);
+    for (const std::size_t to : JumpsOutOfMacro(line)) todo.push_back(to);
     if (statements_[line].mnemonic == "END") continue;
     const Flow flow = FlowOf(line);
     const std::optional<std::size_t> target = Target(line);
@@ -207,6 +198,12 @@ std::set<std::size_t> WrittenProgram::ReachedFrom(std::size_t from) const {
   std::set<std::size_t> seen;
   AddReached(from, seen);
   return seen;
+}
+
+bool WrittenProgram::WritesUnknown(std::size_t line) const {
+  for (const LineWrite& w : writes_[line])
+    if (w.unknown) return true;
+  return false;
 }
 
 void WrittenProgram::AddWrittenNames(std::size_t line, std::set<std::string>& out) const {
@@ -251,233 +248,10 @@ std::string WrittenProgram::NameAt(long address) const {
   return SpecialRegisterAt(core_, address);
 }
 
-// The full address a file operand reaches: a number, a name of the map, or
-// a name with an offset (wa+1). On the 18 series a byte address is the
-// access bank's unless the operand says the bank of BSR; `full` is movff's
-// twelve bits.
-std::optional<long> WrittenProgram::FileAddress(std::string_view operand, std::string_view access, bool full) const {
-  const std::string f(TrimBlanks(operand));
-  std::optional<long> v = AssemblerNumber(f);
-  bool named = false;
-  if (!v) {
-    std::size_t cut = f.find_first_of("+-");
-    const std::string name(TrimBlanks(std::string_view(f).substr(0, cut)));
-    v = AddressOf(name);
-    if (!v) return std::nullopt;
-    named = true;
-    if (cut != std::string::npos) {
-      const std::optional<long> offset = AssemblerNumber(TrimBlanks(std::string_view(f).substr(cut + 1)));
-      if (!offset) return std::nullopt;
-      *v += f[cut] == '+' ? *offset : -*offset;
-    }
-  }
-  if (core_ == CoreWidth::Bits14) return *v & 0x1FF;
-  if (full || named || *v > 0xFF) return *v & 0xFFF;
-  const std::string a = vb::UCase(TrimBlanks(access));
-  const bool banked = a == "BANKED" || a == "B" || (AssemblerNumber(a).value_or(0) & 1) != 0;
-  if (banked) return std::nullopt;  // BSR is not followed
-  return *v >= 0x80 ? 0xF00 | *v : *v;
-}
-
-// A mirror's address as its register's own; any other address as it is.
-long WrittenProgram::OwnAddress(long address) const {
-  const std::string name = NameAt(address);
-  if (name.empty()) return address;
-  return AddressOf(name).value_or(address);
-}
-
-LineWrite WrittenProgram::Place(std::string_view operand, std::string_view access, bool full,
-                                const Tracked& state) const {
-  LineWrite w;
-  std::optional<long> address = FileAddress(operand, access, full);
-  // A 14-bit address below 0x80 is in the bank RP1:RP0 select; while that
-  // is not known, in any bank.
-  if (const std::optional<long> number = AssemblerNumber(TrimBlanks(operand));
-      core_ == CoreWidth::Bits14 && number && *number >= 0 && *number < 0x80) {
-    if (state.bank) address = *state.bank * 0x80 + *number;
-    else w.anyBank = true;
-  }
-  std::string name = address ? NameAt(*address) : std::string();
-  if (name.empty()) name = FileOperandName(core_, operand, access, full);
-  w.address = address.value_or(-1);
-  // A mirror's address as its register's own.
-  if (!name.empty())
-    if (const std::optional<long> own = AddressOf(name)) w.address = *own;
-  w.name = name;
-  if (const auto indirect = IndirectOf(core_, name)) {
-    w.throughPointer = true;
-    w.name.clear();
-    w.address = -1;
-    if (indirect->second != Indirect::PlusW) {
-      if (std::optional<long> at = state.Pointer(core_, indirect->first)) {
-        if (indirect->second == Indirect::PreIncrement) ++*at;
-        w.address = *at;
-        w.name = NameAt(*at);
-        if (!w.name.empty())
-          if (const std::optional<long> own = AddressOf(w.name)) w.address = *own;
-      }
-    }
-  }
-  return w;
-}
-
-void WrittenProgram::ReadLine(const AsmStatement& s, Tracked& state, bool guarded, std::vector<LineWrite>& writes,
-                              std::vector<PointerLoad>& loads, int depth) const {
-  if (s.mnemonic.empty()) return;
-  if (const auto macro = macros_.find(s.mnemonic); macro != macros_.end()) {
-    if (depth < kMacroDepth) {
-      Tracked inner;
-      bool innerGuarded = false;
-      for (const AsmStatement& body : macro->second) {
-        ReadLine(body, inner, innerGuarded, writes, loads, depth + 1);
-        innerGuarded = GuardsNextLine(KindOf(core_, body.mnemonic).value_or(InstructionKind{}).flow);
-      }
-    }
-    state.Forget();
-    return;
-  }
-  if (s.mnemonic == "BANKSEL" && core_ == CoreWidth::Bits14) {
-    std::optional<long> at = s.operands.empty() ? std::nullopt : AssemblerNumber(TrimBlanks(s.operands[0]));
-    if (!at && !s.operands.empty()) at = AddressOf(TrimBlanks(s.operands[0]));
-    state.bank = at ? std::optional<long>((*at >> 7) & 3) : std::nullopt;
-    return;
-  }
-  const std::optional<InstructionKind> kind = KindOf(core_, s.mnemonic);
-  if (!kind) return;
-  const Tracked before = state;
-  const bool wide = core_ == CoreWidth::Bits16;
-  if (s.mnemonic == "LFSR" && s.operands.size() >= 2) {
-    const std::optional<long> n = AssemblerNumber(TrimBlanks(s.operands[0]));
-    std::optional<long> k = AssemblerNumber(TrimBlanks(s.operands[1]));
-    if (!k) k = AddressOf(TrimBlanks(s.operands[1]));
-    if (n && *n >= 0 && *n < kPointers) {
-      const int p = static_cast<int>(*n);
-      state.low[p] = k ? std::optional<long>(*k & 0xFF) : std::nullopt;
-      state.high[p] = k ? std::optional<long>((*k >> 8) & 0x0F) : std::nullopt;
-      if (k) loads.push_back({OwnAddress(*k & 0xFFF), *k & 0xFF});
-    }
-  }
-  const RegisterWrite r = WrittenRegister(core_, s.mnemonic, s.operands);
-  if (r.kind != WriteKind::None) {
-    LineWrite w;
-    if (s.mnemonic == "MOVLB") {
-      w.name = "BSR";
-      w.address = AddressOf("BSR").value_or(-1);
-    } else {
-      const bool second = s.mnemonic == "MOVFF";
-      const auto operand = [&s](std::size_t k) {
-        return k < s.operands.size() ? std::string_view(s.operands[k]) : std::string_view();
-      };
-      // The access operand follows f (f,a) or f and d or b (f,d,a / f,b,a).
-      const std::string_view access = second                                 ? std::string_view()
-                                      : kind->layout == OperandLayout::File ? operand(1)
-                                                                             : operand(2);
-      w = Place(r.file, access, second && wide, state);
-    }
-    w.kind = r.kind;
-    w.bit = r.bit;
-    if (r.kind != WriteKind::Whole && !s.operands.empty() && map_.bitOf) {
-      // A bit by its name alone (bsf I2C_Error, the 18 series' access
-      // operand after it): its register and number by the map.
-      const std::string_view first = TrimBlanks(s.operands[0]);
-      const std::optional<DataPlace> named =
-          AssemblerNumber(first) || AddressOf(first) ? std::nullopt : map_.bitOf(first);
-      if (named) {
-        w.address = named->address;
-        w.bit = named->bit;
-        if (std::string at = NameAt(named->address); !at.empty()) w.name = std::move(at);
-      } else if (w.bit < 0 && s.operands.size() > 1) {
-        if (const std::optional<DataPlace> bit = map_.bitOf(TrimBlanks(s.operands[1]))) w.bit = bit->bit;
-      }
-    }
-    if (r.kind == WriteKind::Whole) {
-      if (s.mnemonic == "MOVWF") w.value = state.w;
-      else if (s.mnemonic == "CLRF") w.value = 0;
-      else if (s.mnemonic == "SETF") w.value = 0xFF;
-    }
-    // A write of a pointer's byte moves the pointer.
-    const std::string written = r.file.empty() ? std::string() : vb::UCase(FileOperandName(core_, r.file, {}, false));
-    if (const auto pointer = PointerByteOf(core_, w.name.empty() ? written : w.name)) {
-      auto& byte = pointer->second ? state.high[pointer->first] : state.low[pointer->first];
-      byte = r.kind == WriteKind::Whole && w.value ? std::optional<long>(*w.value & 0xFF) : std::nullopt;
-      if (byte) {
-        const std::optional<long> whole = state.Pointer(core_, pointer->first);
-        loads.push_back({whole ? OwnAddress(*whole) : -1, state.low[pointer->first].value_or(-1)});
-      }
-    }
-    if (w.name == "WREG") state.w.reset();
-    // The bank bits of STATUS.
-    if (core_ == CoreWidth::Bits14 && w.name == "STATUS") {
-      const bool rp = w.bit == 5 || w.bit == 6;
-      if (rp && state.bank && (w.kind == WriteKind::BitSet || w.kind == WriteKind::BitClear)) {
-        const long mask = w.bit == 5 ? 1 : 2;
-        state.bank = w.kind == WriteKind::BitSet ? (*state.bank | mask) : (*state.bank & ~mask);
-      } else if (rp || w.kind == WriteKind::Whole || w.kind == WriteKind::BitToggle) {
-        state.bank.reset();
-      }
-    }
-    writes.push_back(std::move(w));
-  }
-  // A pointer named with an increment or a decrement moves whether the line
-  // reads or writes through it (movf POSTINC0,w; movff POSTINC0,x).
-  if (kind->layout == OperandLayout::File || kind->layout == OperandLayout::FileDestination ||
-      kind->layout == OperandLayout::FileBit || kind->layout == OperandLayout::FileToFile) {
-    const std::size_t files = kind->layout == OperandLayout::FileToFile ? 2 : 1;
-    for (std::size_t k = 0; k < files && k < s.operands.size(); ++k) {
-      const std::size_t accessAt = kind->layout == OperandLayout::File ? 1 : 2;
-      const std::string_view access =
-          files == 2 || accessAt >= s.operands.size() ? std::string_view() : std::string_view(s.operands[accessAt]);
-      const std::optional<long> at = FileAddress(s.operands[k], access, files == 2 && wide);
-      std::string name = at ? NameAt(*at) : std::string();
-      if (name.empty()) name = vb::UCase(FileOperandName(core_, s.operands[k], {}, false));
-      const auto indirect = IndirectOf(core_, name);
-      if (!indirect || indirect->second == Indirect::Plain || indirect->second == Indirect::PlusW) continue;
-      const int p = indirect->first;
-      if (!state.low[p]) continue;
-      const long step = indirect->second == Indirect::PostDecrement ? -1 : 1;
-      const long low = *state.low[p] + step;
-      if (state.high[p] && (low < 0 || low > 0xFF)) state.high[p] = (*state.high[p] + (low < 0 ? -1 : 1)) & 0x0F;
-      state.low[p] = low & 0xFF;
-    }
-  }
-  for (std::string& name : ImpliedWrites(core_, s.mnemonic, s.operands)) {
-    LineWrite w;
-    w.kind = WriteKind::Whole;
-    w.address = AddressOf(name).value_or(-1);
-    w.name = std::move(name);
-    writes.push_back(std::move(w));
-  }
-  // W after the line.
-  if (s.mnemonic == "MOVLW" && !s.operands.empty()) {
-    std::optional<long> k = AssemblerNumber(TrimBlanks(s.operands[0]));
-    if (!k) k = AddressOf(TrimBlanks(s.operands[0]));
-    state.w = k ? std::optional<long>(*k & 0xFF) : std::nullopt;
-  } else if (s.mnemonic == "CLRW") {
-    state.w = 0;
-  } else if (kind->layout == OperandLayout::Literal &&
-             std::find(kLiteralKeepsW.begin(), kLiteralKeepsW.end(), s.mnemonic) == kLiteralKeepsW.end()) {
-    state.w.reset();
-  } else if (kind->layout == OperandLayout::FileDestination && r.kind == WriteKind::None) {
-    state.w.reset();
-  }
-  if (kind->flow == Flow::Call) state.Forget();
-  // A line a skip guards may not run: what it made known is not.
-  if (guarded) {
-    if (state.w != before.w) state.w.reset();
-    if (state.bank != before.bank) state.bank.reset();
-    for (int p = 0; p < kPointers; ++p) {
-      if (state.low[p] != before.low[p]) state.low[p].reset();
-      if (state.high[p] != before.high[p]) state.high[p].reset();
-    }
-  }
-}
-
-void WrittenProgram::ReadWrites() {
-  writes_.assign(Size(), {});
-  pointers_.assign(Size(), {});
-  Tracked state;
+void WrittenProgram::BuildNodes() {
+  lineNode_.assign(Size(), std::string::npos);
+  lineEnd_.assign(Size(), 0);
   bool inMacro = false;
-  bool guarded = false;
   for (std::size_t i = 0; i < Size(); ++i) {
     const AsmStatement& s = statements_[i];
     if (inMacro) {
@@ -488,23 +262,336 @@ void WrittenProgram::ReadWrites() {
       inMacro = true;
       continue;
     }
-    // A label joins ways that may know other values.
-    if (!s.label.empty()) state.Forget();
-    const auto origin = [this](std::size_t line) { return line < origins_.size() ? origins_[line] : -1L; };
-    if (i > 0 && origin(i) >= 0 && origin(i - 1) < 0) state.Forget();
-    if (s.mnemonic.empty()) continue;
-    ReadLine(s, state, guarded, writes_[i], pointers_[i], 0);
-    const std::optional<InstructionKind> kind = KindOf(core_, s.mnemonic);
-    guarded = kind && GuardsNextLine(kind->flow);
-    if (kind && (kind->flow == Flow::Jump || kind->flow == Flow::Return)) state.Forget();
+    lineNode_[i] = nodes_.size();
+    nodes_.push_back({s, i, -1, false, false});
+    if (IsMacroCall(i)) {
+      nodes_.back().invokes = true;
+      Expand(i, s.mnemonic, s.operands, -1, 0);
+    }
+    lineEnd_[i] = nodes_.size();
   }
 }
 
-bool WrittenProgram::MaySet(std::size_t line, const DataPlace& place) const {
+void WrittenProgram::Expand(std::size_t line, const std::string& macro, const std::vector<std::string>& args,
+                            int parent, int depth) {
+  if (depth >= kMacroDepth) {
+    nodes_.back().tooDeep = true;
+    return;
+  }
+  const std::size_t invoker = nodes_.size() - 1;
+  const int scope = static_cast<int>(scopes_.size());
+  scopes_.push_back({parent, {}});
+  const std::vector<std::string>& parameters = macroParameters_.at(macro);
+  // The conditional lines of the body: each IF's branch taken, by its
+  // condition with the parameters given; one the reader cannot decide, or
+  // a WHILE loop, leaves the expansion unknown.
+  std::vector<Conditional> conditions;
+  const auto active = [&conditions] { return conditions.empty() || conditions.back().active; };
+  for (const std::string& text : macroLines_.at(macro)) {
+    const AsmStatement s = AssembledStatement(WithArguments(text, parameters, args), core_,
+                                              [this](const std::string& name) { return macros_.contains(name); });
+    if (s.mnemonic == "IF" || s.mnemonic == "IFDEF" || s.mnemonic == "IFNDEF") {
+      std::optional<bool> taken;
+      if (active()) taken = ConditionHolds(s);
+      if (active() && !taken) {
+        nodes_[invoker].tooDeep = true;
+        return;
+      }
+      conditions.push_back({active() && *taken, active() && !*taken});
+      continue;
+    }
+    if (s.mnemonic == "ELSE") {
+      if (!conditions.empty()) {
+        conditions.back().active = conditions.back().elseActive;
+        conditions.back().elseActive = false;
+      }
+      continue;
+    }
+    if (s.mnemonic == "ENDIF") {
+      if (!conditions.empty()) conditions.pop_back();
+      continue;
+    }
+    if (!active()) continue;
+    if (s.mnemonic == "WHILE") {
+      nodes_[invoker].tooDeep = true;
+      return;
+    }
+    if (s.mnemonic == "EXITM") break;
+    if (s.mnemonic == "LOCAL" || (s.label.empty() && s.mnemonic.empty())) continue;
+    if (!s.label.empty()) scopes_[scope].labels.emplace(vb::UCase(s.label), nodes_.size());
+    nodes_.push_back({s, line, scope, false, false});
+    if (!s.mnemonic.empty() && macros_.contains(s.mnemonic)) {
+      nodes_.back().invokes = true;
+      Expand(line, s.mnemonic, s.operands, scope, depth + 1);
+    }
+  }
+}
+
+// Whether an IF, IFDEF or IFNDEF line's condition holds: a value, or two
+// compared (== != < <= > >=), the names by the map; nullopt when the reader
+// cannot tell.
+std::optional<bool> WrittenProgram::ConditionHolds(const AsmStatement& s) const {
+  std::string text;
+  for (std::size_t k = 0; k < s.operands.size(); ++k) text += (k ? "," : "") + s.operands[k];
+  if (s.mnemonic != "IF") {
+    const bool defined = AddressOf(TrimBlanks(text)).has_value() || macros_.contains(vb::UCase(TrimBlanks(text)));
+    // A name the map does not have may be defined elsewhere.
+    if (!defined) return std::nullopt;
+    return s.mnemonic == "IFDEF";
+  }
+  if (text.find("&&") != std::string::npos || text.find("||") != std::string::npos) return std::nullopt;
+  static constexpr std::string_view kCompare[] = {"==", "!=", "<=", ">=", "<", ">"};
+  for (const std::string_view op : kCompare) {
+    std::size_t at = text.find(op);
+    // < and > are not the shifts << and >>.
+    while (at != std::string::npos && op.size() == 1 &&
+           ((at + 1 < text.size() && text[at + 1] == op[0]) || (at > 0 && text[at - 1] == op[0])))
+      at = text.find(op, at + 2);
+    if (at == std::string::npos) continue;
+    const std::optional<long> a = OperandValue(text.substr(0, at));
+    const std::optional<long> b = OperandValue(text.substr(at + op.size()));
+    if (!a || !b) return std::nullopt;
+    if (op == "==") return *a == *b;
+    if (op == "!=") return *a != *b;
+    if (op == "<=") return *a <= *b;
+    if (op == ">=") return *a >= *b;
+    if (op == "<") return *a < *b;
+    return *a > *b;
+  }
+  if (text.find('!') != std::string::npos || text.find('=') != std::string::npos) return std::nullopt;
+  const std::optional<long> v = OperandValue(text);
+  if (!v) return std::nullopt;
+  return *v != 0;
+}
+
+// The next node that holds an instruction or a macro's instruction.
+std::size_t WrittenProgram::NextInstruction(std::size_t node) const {
+  std::size_t n = node + 1;
+  while (n < nodes_.size() && (nodes_[n].invokes || !KindOf(core_, nodes_[n].s.mnemonic))) ++n;
+  return n;
+}
+
+// `$`, `$+n` or `$-n`: the instruction that many program words (bytes on
+// the 18 series) from this one; nullopt when a line between has no size the
+// reader knows.
+std::optional<std::size_t> WrittenProgram::RelativeTarget(std::size_t node, std::string_view operand) const {
+  std::string text;
+  for (const char ch : operand)
+    if (ch != ' ' && ch != '\t') text += ch;
+  if (text.empty() || text[0] != '$') return std::nullopt;
+  long offset = 0;
+  if (text.size() > 1) {
+    if (text[1] != '+' && text[1] != '-') return std::nullopt;
+    const std::optional<long> n = AssemblerNumber(text.substr(2));
+    if (!n) return std::nullopt;
+    offset = text[1] == '+' ? *n : -*n;
+  }
+  const long unit = core_ == CoreWidth::Bits16 ? 2 : 1;
+  const auto words = [this, unit](std::size_t n) -> std::optional<long> {
+    const AsmStatement& s = nodes_[n].s;
+    if (nodes_[n].invokes || s.mnemonic.empty() || s.mnemonic == "LOCAL") return 0;
+    if (!KindOf(core_, s.mnemonic)) return std::nullopt;
+    const std::optional<InstructionKind> kind = KindOf(core_, s.mnemonic);
+    if (kind->form == RowForm::Selection || kind->form == RowForm::SelectingMacro) return std::nullopt;
+    const std::optional<int> w = InstructionWords(core_, s.mnemonic, {});
+    if (!w) return std::nullopt;
+    return *w * unit;
+  };
+  std::size_t n = node;
+  if (offset >= 0) {
+    while (offset > 0) {
+      const std::optional<long> w = words(n);
+      if (!w || n + 1 >= nodes_.size()) return std::nullopt;
+      offset -= *w;
+      ++n;
+    }
+    if (offset != 0) return std::nullopt;
+    while (n < nodes_.size() && words(n) == 0L) ++n;
+    if (n >= nodes_.size()) return std::nullopt;
+    return n;
+  }
+  while (offset < 0) {
+    if (n == 0) return std::nullopt;
+    --n;
+    const std::optional<long> w = words(n);
+    if (!w) return std::nullopt;
+    offset += *w;
+  }
+  if (offset != 0) return std::nullopt;
+  return n;
+}
+
+// The node a jump, branch or call goes to: a label of its macro's body (or
+// of the bodies around it), of the program, or `$` and a distance. `wild`
+// says the target cannot be placed.
+std::optional<std::size_t> WrittenProgram::NodeTarget(std::size_t node, bool& wild) const {
+  const AsmStatement& s = nodes_[node].s;
+  if (s.operands.empty()) {
+    wild = true;
+    return std::nullopt;
+  }
+  const std::string name = vb::UCase(TrimBlanks(s.operands.front()));
+  for (int scope = nodes_[node].scope; scope >= 0; scope = scopes_[scope].parent)
+    if (const auto found = scopes_[scope].labels.find(name); found != scopes_[scope].labels.end())
+      return found->second;
+  if (const auto found = labels_.find(name); found != labels_.end() && lineNode_[found->second] != std::string::npos)
+    return lineNode_[found->second];
+  if (const std::optional<std::size_t> relative = RelativeTarget(node, name)) return relative;
+  wild = true;
+  return std::nullopt;
+}
+
+// What W, the pointers and the banks hold is found over the program's flow:
+// a label meets every way into it (a fall from the line above, the jumps,
+// branches, skips and calls to it); a call forgets, since the routine may
+// change anything; the interrupt vectors (ORG), a jump the reader cannot
+// place and a computed jump start from nothing known.
+void WrittenProgram::ReadWrites() {
+  writes_.assign(Size(), {});
+  pointers_.assign(Size(), {});
+  const std::size_t count = nodes_.size();
+  std::vector<std::optional<Tracked>> in(count);
+  std::vector<std::size_t> labelled;
+  for (std::size_t n = 0; n < count; ++n)
+    if (!nodes_[n].s.label.empty()) labelled.push_back(n);
+  const auto origin = [this](std::size_t line) { return line < origins_.size() ? origins_[line] : -1L; };
+  std::vector<std::size_t> todo;
+  std::vector<char> queued(count, 0);
+  // Lines reached from the start and the vectors; what no way reaches does
+  // not flow into them.
+  std::vector<char> live;
+  const auto send = [&](std::size_t from, std::size_t to, const Tracked& state) {
+    if (to >= count || (!live.empty() && live[to])) return;
+    Tracked arriving = state;
+    // What the compiler's code leaves is not carried into a statement's lines.
+    if (!origins_.empty() && origin(nodes_[to].line) >= 0 && origin(nodes_[from].line) < 0)
+      arriving = Tracked::Handed(core_);
+    if (in[to]) {
+      Tracked met = *in[to];
+      met.Meet(arriving);
+      if (met == *in[to]) return;
+      in[to] = met;
+    } else {
+      in[to] = arriving;
+    }
+    if (!queued[to]) {
+      queued[to] = 1;
+      todo.push_back(to);
+    }
+  };
+  const auto start = [&](std::size_t n) {
+    in[n] = Tracked::Handed(core_);
+    if (!queued[n]) {
+      queued[n] = 1;
+      todo.push_back(n);
+    }
+  };
+  // A computed jump of the compiler's code lands in its own tables, which
+  // leave IRP clear; one of a statement's line knows nothing.
+  bool wildSent[2] = {false, false};
+  const auto wildJump = [&](std::size_t from) {
+    const bool statement = origin(nodes_[from].line) >= 0;
+    if (wildSent[statement]) return;
+    wildSent[statement] = true;
+    for (const std::size_t n : labelled) send(from, n, statement ? Tracked{} : Tracked::Handed(core_));
+  };
+  if (count > 0) start(0);
+  for (std::size_t n = 0; n < count; ++n)
+    if (nodes_[n].s.mnemonic == "ORG") start(n);
+  const auto flowFrom = [&](std::size_t n, const Tracked& out, bool wild) {
+    const AsmStatement& s = nodes_[n].s;
+    if (wild) wildJump(n);
+    if (s.mnemonic == "END") return;
+    if (nodes_[n].invokes || s.mnemonic.empty()) {
+      if (nodes_[n].tooDeep) wildJump(n);
+      send(n, n + 1, out);
+      return;
+    }
+    const std::optional<InstructionKind> kind = KindOf(core_, s.mnemonic);
+    if (!kind) {
+      send(n, n + 1, out);
+      return;
+    }
+    bool unplaced = false;
+    const bool targeted = kind->flow == Flow::Jump || kind->flow == Flow::Branch || kind->flow == Flow::Call;
+    const std::optional<std::size_t> target = targeted ? NodeTarget(n, unplaced) : std::nullopt;
+    switch (kind->flow) {
+      case Flow::Next:
+        send(n, n + 1, out);
+        break;
+      case Flow::Skip:
+        send(n, n + 1, out);
+        send(n, NextInstruction(NextInstruction(n)), out);
+        break;
+      case Flow::Branch:
+        send(n, n + 1, out);
+        if (target) send(n, *target, out);
+        else wildJump(n);
+        break;
+      case Flow::Jump:
+        if (target) send(n, *target, out);
+        else wildJump(n);
+        break;
+      case Flow::Call:
+        if (target) send(n, *target, out);
+        send(n, n + 1, Tracked{});
+        break;
+      case Flow::Return:
+        break;
+    }
+  };
+  const auto settle = [&] {
+    while (!todo.empty()) {
+      const std::size_t n = todo.back();
+      todo.pop_back();
+      queued[n] = 0;
+      Tracked state = *in[n];
+      bool wild = false;
+      Step(nodes_[n].s, state, nullptr, nullptr, wild);
+      flowFrom(n, state, wild);
+    }
+  };
+  settle();
+  // Lines no way reaches (a table a computed jump enters) are read from the
+  // first of them on, as the compiler's code hands them over.
+  live.assign(count, 0);
+  for (std::size_t n = 0; n < count; ++n) live[n] = in[n] ? 1 : 0;
+  for (std::size_t n = 0; n < count; ++n) {
+    if (in[n]) continue;
+    start(n);
+    settle();
+  }
+  // The writes, from what is known before each instruction.
+  for (std::size_t n = 0; n < count; ++n) {
+    if (nodes_[n].invokes && !nodes_[n].tooDeep) continue;
+    Tracked state = in[n].value_or(Tracked::Handed(core_));
+    bool wild = false;
+    std::vector<LineWrite>& writes = writes_[nodes_[n].line];
+    if (nodes_[n].tooDeep) {
+      LineWrite w;
+      w.kind = WriteKind::Whole;
+      w.unknown = true;
+      writes.push_back(w);
+      continue;
+    }
+    Step(nodes_[n].s, state, &writes, &pointers_[nodes_[n].line], wild);
+  }
+}
+bool WrittenProgram::MaySet(std::size_t line, const DataPlace& place) const { return Sets(line, place, true); }
+
+bool WrittenProgram::MaySetWherePlaced(std::size_t line, const DataPlace& place) const {
+  return Sets(line, place, false);
+}
+
+bool WrittenProgram::Sets(std::size_t line, const DataPlace& place, bool unplaced) const {
   const long byteAddress = place.address;
   for (const LineWrite& w : writes_[line]) {
-    if (w.address < 0) continue;
-    if (w.anyBank ? (w.address & 0x7F) != (byteAddress & 0x7F) : w.address != byteAddress) continue;
+    if (w.unknown && !unplaced) continue;
+    // A write the reader cannot place may be the place's.
+    if (!w.unknown) {
+      if (w.address < 0) continue;
+      if (w.anyBank ? (w.address & 0x7F) != (byteAddress & 0x7F) : w.address != byteAddress) continue;
+    }
     switch (w.kind) {
       case WriteKind::Whole:
         if (!w.value || place.bit < 0 || ((*w.value >> place.bit) & 1) != 0) return true;

@@ -1,9 +1,13 @@
 #pragma once
 // The written program read once: each line's parts, the labels, the macros'
-// bodies, and what each line writes of the data memory, by name or by
-// address through the chip's register map, directly or through a file
-// pointer loaded by name or by number. The interrupt routines' save set,
-// the service walk, the cycle count and the enable-bit query read it.
+// bodies expanded where they are used (their parameters given, their labels
+// and jumps followed, the macros they use expanded in turn), and what each
+// line writes of the data memory, by name or by address through the chip's
+// register map, directly or through a file pointer or the bank register,
+// what W and the pointers hold met over every way into a label. A write the
+// reader cannot place is an unknown write, which each reader takes at its
+// worst. The interrupt routines' save set, the service walk, the cycle
+// count and the enable-bit query read it.
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -50,6 +54,9 @@ struct LineWrite {
   std::optional<long> value;  // a whole write's value, when known
   bool throughPointer = false;
   bool anyBank = false;  // a 14-bit address below 0x80 while the bank is not known
+  // A write the reader cannot place (a pointer or a bank not known, an
+  // operand it cannot read): it may be anywhere in the data memory.
+  bool unknown = false;
 };
 
 // A file pointer loaded with an address: the whole of it, or its low byte
@@ -84,6 +91,17 @@ class WrittenProgram {
   // The labels that the calls inside the macro a line invokes go to, the
   // macros it uses followed.
   std::vector<std::size_t> CallsInMacro(std::size_t line) const;
+  // The program lines that the jumps and branches inside the macro a line
+  // invokes go to, out of its body (the labels of the body are its own).
+  std::vector<std::size_t> JumpsOutOfMacro(std::size_t line) const;
+  // The statements the macro a line invokes runs, in order: its body with
+  // the parameters given, the macros it uses expanded, its labels kept;
+  // empty for another line, and for a macro nested too deep to expand.
+  std::vector<AsmStatement> Expansion(std::size_t line) const;
+  // The value of an operand written as an expression: numbers, the map's
+  // names, LOW, HIGH, UPPER, + - * / & | ^ << >> ~ and brackets; nullopt
+  // for what the reader cannot evaluate ($, a name the map does not have).
+  std::optional<long> OperandValue(std::string_view operand) const;
   // What a line writes: its instruction's, or the lines of the macro it
   // invokes.
   const std::vector<LineWrite>& Writes(std::size_t line) const { return writes_[line]; }
@@ -93,6 +111,8 @@ class WrittenProgram {
   // branches and calls followed, the calls inside macros too.
   std::set<std::size_t> ReachedFrom(std::size_t from) const;
   void AddReached(std::size_t from, std::set<std::size_t>& seen) const;
+  // Whether a line writes where the reader cannot place it.
+  bool WritesUnknown(std::size_t line) const;
   // The registers the lines write, by name (upper case).
   std::set<std::string> WrittenNames(const std::set<std::size_t>& lines) const;
   void AddWrittenNames(std::size_t line, std::set<std::string>& out) const;
@@ -101,8 +121,10 @@ class WrittenProgram {
   void AddWrittenBits(std::size_t line, std::set<DataPlace>& out) const;
   // Whether a line writes the place (a whole write of its register, or a
   // write of its bit that may set it), or loads its register's address
-  // into a file pointer.
+  // into a file pointer. A write the reader cannot place may set any.
   bool MaySet(std::size_t line, const DataPlace& place) const;
+  // The same, by the writes the reader places alone.
+  bool MaySetWherePlaced(std::size_t line, const DataPlace& place) const;
   // The full address of a register or variable by name.
   std::optional<long> AddressOf(std::string_view name) const;
   // The place of a bit by name.
@@ -110,14 +132,44 @@ class WrittenProgram {
 
  private:
   struct Tracked;
+  // One instruction of the program as it runs: a line of the program, or a
+  // line of a macro's body where a line invokes it.
+  struct Node {
+    AsmStatement s;
+    std::size_t line = 0;  // the program line it runs for
+    int scope = -1;        // the expansion whose labels it sees; -1: the program's
+    bool invokes = false;  // a line that invokes a macro: its body follows
+    bool tooDeep = false;  // a macro nested too deep to expand
+  };
+  struct Scope {
+    int parent = -1;
+    std::map<std::string, std::size_t> labels;  // upper case: node
+  };
+  // An IF of a macro's body: whether its lines, then its ELSE's, are read.
+  struct Conditional {
+    bool active = true;
+    bool elseActive = false;
+  };
+  std::optional<bool> ConditionHolds(const AsmStatement& s) const;
+  void BuildNodes();
+  void Expand(std::size_t line, const std::string& macro, const std::vector<std::string>& args, int parent,
+              int depth);
+  std::optional<std::size_t> NodeTarget(std::size_t node, bool& wild) const;
+  std::optional<std::size_t> RelativeTarget(std::size_t node, std::string_view operand) const;
+  std::size_t NextInstruction(std::size_t node) const;
   void ReadWrites();
-  void ReadLine(const AsmStatement& s, Tracked& state, bool guarded, std::vector<LineWrite>& writes,
-                std::vector<PointerLoad>& loads, int depth) const;
+  void Step(const AsmStatement& s, Tracked& state, std::vector<LineWrite>* writes, std::vector<PointerLoad>* loads,
+            bool& wild) const;
+  std::optional<long> TrackedValue(const Tracked& state, const std::string& name) const;
+  void SetTracked(Tracked& state, const std::string& name, std::optional<long> value) const;
   std::optional<long> FileAddress(std::string_view operand, std::string_view access, bool full) const;
   std::string NameAt(long address) const;
   long OwnAddress(long address) const;
-  LineWrite Place(std::string_view operand, std::string_view access, bool full, const Tracked& state) const;
+  std::vector<LineWrite> Place(std::string_view operand, std::string_view access, bool full,
+                               const Tracked& state) const;
+  LineWrite AtAddress(long address) const;
   void AddMacroCalls(const std::string& macro, std::vector<std::size_t>& out, int depth) const;
+  bool Sets(std::size_t line, const DataPlace& place, bool unplaced) const;
 
   CoreWidth core_;
   RegisterMapView map_;
@@ -129,6 +181,13 @@ class WrittenProgram {
   MacroDefinitions macroText_;
   std::vector<std::vector<LineWrite>> writes_;
   std::vector<std::vector<PointerLoad>> pointers_;
+  std::map<std::string, std::vector<std::string>> macroParameters_;  // upper case
+  std::map<std::string, std::vector<std::string>> macroLines_;       // every body line as written
+  std::vector<Node> nodes_;
+  std::vector<Scope> scopes_;
+  std::vector<std::size_t> lineNode_;  // each program line's node; npos inside a macro's definition
+  std::vector<std::size_t> lineEnd_;   // past the last node of its expansion
+  bool highBanks_ = false;             // a 14-bit chip whose IRP bit selects banks 2 and 3
 };
 
 }  // namespace veldrano::compiler

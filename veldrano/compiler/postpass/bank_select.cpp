@@ -1,14 +1,18 @@
 // Third post-pass: "BANKSEL <register>" wherever the data bank changes.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/instruction_table.h"
+#include "veldrano/compiler/core/written_program.h"
+#include "veldrano/compiler/core/written_program_queries.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
@@ -20,6 +24,15 @@ namespace veldrano::compiler {
 namespace {
 
 constexpr int kMacroOperandsChecked = 10;
+
+// The bank registers: the 14-bit core's STATUS in each bank and its bank
+// bits, the 18 series' BSR and its implemented bits.
+constexpr long kStatusOffset = 0x03;
+constexpr long kBankOffsetMask = 0x7F;
+constexpr int kRp0Bit = 5;
+constexpr int kRp1Bit = 6;
+constexpr long kBsrAddress = 0xFE0;
+constexpr int kBsrBits = 4;
 
 // Skips that test a file register named by their first operand.
 bool IsRegisterSkip(std::string_view token) {
@@ -34,12 +47,25 @@ std::string WithBankedOperand(const std::string& line) {
   return line.substr(0, end) + ",1" + line.substr(end);
 }
 
-bool LabelBetween(const ProgramLines& lines, long from, long to) {
-  for (long k = from + 1; k < to; ++k) {
-    const std::string t = FirstAsmToken(lines[static_cast<std::size_t>(k)]);
-    if (IsLabelToken(t)) return true;
-  }
+bool LabelBetween(const ProgramLines& lines, long from, long to, CoreWidth core, const MacroNameTest& isMacro) {
+  for (long k = from + 1; k < to; ++k)
+    if (IsCodeLabel(AssembledStatement(lines[static_cast<std::size_t>(k)], core, isMacro))) return true;
   return false;
+}
+
+// Whether a write may change the data bank: a write the reader cannot
+// place, or one at the bank register's address (STATUS in each bank, BSR),
+// of the whole register or of a bank bit.
+bool MayChangeBank(const LineWrite& w, CoreWidth core) {
+  if (w.kind == WriteKind::None) return false;
+  const bool wide = core == CoreWidth::Bits16;
+  if (!w.unknown) {
+    if (w.address < 0) return false;
+    const bool bankRegister = wide ? w.address == kBsrAddress : (w.address & kBankOffsetMask) == kStatusOffset;
+    if (!bankRegister) return false;
+  }
+  if (w.kind == WriteKind::Whole || w.bit < 0) return true;
+  return wide ? w.bit < kBsrBits : (w.bit == kRp0Bit || w.bit == kRp1Bit);
 }
 
 class BankSelectPass {
@@ -60,26 +86,62 @@ class BankSelectPass {
   ProgramLines Apply(const ProgramLines& lines, std::size_t start) {
     ProgramLines out(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start));
     out.reserve(lines.size() + lines.size() / 4);
+    const WrittenProgram program(lines, Core());
+    isMacro_ = [&program](const std::string& name) { return program.Macros().contains(name); };
     std::vector<std::string> tokens;
+    bool inCblock = false;
+    std::optional<Saved> outsideMacro;  // the walk's state at a macro definition
     for (std::size_t i = start; i < lines.size(); ++i) {
       if (c_.AbortRequested()) {
         out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end());
         break;
       }
-      TokenizeAsmLine(lines[i], tokens);
-      out.push_back(lines[i]);
+      const AsmStatement& s = program.At(i);
+      const bool user = !quiet_ && FromAsmStatement(c_, i);
+      // A macro's definition places no code where it stands: its body starts
+      // in a bank not known, and the code after the definition goes on in
+      // the bank before it.
+      if (s.mnemonic == "MACRO" && !s.label.empty() && !outsideMacro) {
+        outsideMacro = Saved{passBank_, bankForgotten_, userSelected_};
+        bankForgotten_ = true;
+        userSelected_ = false;
+        out.push_back(lines[i]);
+        continue;
+      }
+      if (outsideMacro && s.mnemonic == "ENDM") {
+        passBank_ = outsideMacro->passBank;
+        bankForgotten_ = outsideMacro->bankForgotten;
+        userSelected_ = outsideMacro->userSelected;
+        outsideMacro.reset();
+        out.push_back(lines[i]);
+        continue;
+      }
+      if (s.mnemonic == "CBLOCK") inCblock = true;
+      if (inCblock) {
+        if (s.mnemonic == "ENDC") inCblock = false;
+        out.push_back(lines[i]);
+        continue;
+      }
+      // Code may be entered at any label with another bank; the label the
+      // walk starts at is entered only by the vector's jump, in the bank the
+      // walk starts with.
+      const bool labelled = IsCodeLabel(s) && i != start;
+      if (labelled) bankForgotten_ = true;
       // The user's ASM lines keep the bank the user selects; the compiler's
       // line after them selects its own again.
-      const bool user = !quiet_ && FromAsmStatement(c_, i);
       if (!user) userSelected_ = false;
-      HandleLine(out, tokens, i, user);
-      if (user && UserChangesBank(lines[i])) {
-        bankForgotten_ = true;
-        userSelected_ = true;
+      if (labelled && user && !s.mnemonic.empty()) {
+        HandleLabelledUserLine(out, lines[i], s, tokens, i);
+      } else {
+        TokenizeAsmLine(lines[i], tokens);
+        out.push_back(lines[i]);
+        HandleLine(out, tokens, i, user);
       }
+      if (user) AfterUserLine(program, i, s);
       const long written = static_cast<long>(out.size()) - 1;
       if (!quiet_) progress_.ReportThenCount(written, written + static_cast<long>(lines.size() - i));
     }
+    isMacro_ = {};
     return out;
   }
 
@@ -87,6 +149,54 @@ class BankSelectPass {
   void ForgetBank() { bankForgotten_ = true; }
 
  private:
+  struct Saved {
+    int passBank = 0;
+    bool bankForgotten = false;
+    bool userSelected = false;
+  };
+
+  // The bank after the user's line: its own bank write, or the macro it
+  // calls; a write the reader cannot place, or one through a pointer at
+  // the bank register, may change the bank.
+  void AfterUserLine(const WrittenProgram& program, std::size_t i, const AsmStatement& s) {
+    if (ChangesDataBank(c_.model.DeviceName, s.mnemonic, s.operands)) {
+      bankForgotten_ = true;
+      userSelected_ = true;
+      return;
+    }
+    for (const LineWrite& w : program.Writes(i))
+      if (MayChangeBank(w, Core())) bankForgotten_ = true;
+    const auto everyBank = [this](const std::string& name) { return places_.ReachedFromEveryBank(name); };
+    switch (BankAfterMacroCall(program, i, c_.model.DeviceName, everyBank)) {
+      case BankAfterMacro::Kept: break;
+      case BankAfterMacro::Selected:
+        bankForgotten_ = true;
+        userSelected_ = true;
+        break;
+      case BankAfterMacro::Unknown: bankForgotten_ = true; break;
+    }
+  }
+
+  // The user's line that holds a label and a statement (there: movwf x): a
+  // selection its statement needs goes below the label, which keeps a line
+  // of its own.
+  void HandleLabelledUserLine(ProgramLines& out, const std::string& line, const AsmStatement& s,
+                              std::vector<std::string>& tokens, std::size_t at) {
+    const std::string statement = CodeAfterAsmLabel(line, s);
+    TokenizeAsmLine(statement, tokens);
+    out.push_back(statement);
+    const std::size_t before = out.size();
+    HandleLine(out, tokens, at, true);
+    if (out.size() == before) {
+      out.back() = line;  // no selection: the line stays as written
+      return;
+    }
+    // The label on a line of its own, above the selection when it stands
+    // right above the statement.
+    const bool selectedHere = out.size() >= 2 && out[out.size() - 2].rfind("        BANKSEL ", 0) == 0;
+    out.insert(out.end() - (selectedHere ? 2 : 1), s.label + ":");
+  }
+
   // Work starts after the reset-vector mark, or after the interrupt vector's
   // jump when interrupts are used and the program has their handler.
   std::size_t StartLine(const ProgramLines& lines) const {
@@ -110,14 +220,6 @@ class BankSelectPass {
       if (!operand.empty() && places_.NeedsBankSwitch(passBank_, operand)) return true;
     }
     return false;
-  }
-
-  // An ASM statement's own bank change: the code after it selects its banks
-  // again. The compiler's writes of STATUS (the interrupt context) are its
-  // own, and a quiet pass's stretch has no ASM statements.
-  bool UserChangesBank(const std::string& line) {
-    const AsmStatement statement = ParseAsmStatement(line);
-    return ChangesDataBank(c_.model.DeviceName, statement.mnemonic, statement.operands);
   }
 
   // Whether the user's ASM line reaches its register without a selection:
@@ -149,7 +251,7 @@ class BankSelectPass {
   void HandleLine(ProgramLines& out, const std::vector<std::string>& tokens, std::size_t at, bool user) {
     const std::string& t0 = tokens[0];
     const std::string& t1 = tokens[1];
-    if (IsFlowInstruction(t0) || vb::UCase(t0).rfind("LABEL", 0) == 0 || HasMacroBankOperand(tokens)) {
+    if (IsFlowInstruction(t0) || HasMacroBankOperand(tokens)) {
       bankForgotten_ = true;
       return;
     }
@@ -162,12 +264,12 @@ class BankSelectPass {
     const long p = static_cast<long>(out.size()) - 1;
     long top = p;
     bool labelInChain = false;
-    if (PrecededBySkip(out, p)) {
-      top = SkipChainTop(out, p);
+    if (PrecededBySkip(out, p, Core(), isMacro_)) {
+      top = SkipChainTop(out, p, Core(), isMacro_);
       // A label between the skips and the line is also reached by jumps that
       // pass over a BANKSEL above the skips: access RAM is then addressed
       // without the bank, which every path reaches.
-      labelInChain = LabelBetween(out, top, p);
+      labelInChain = LabelBetween(out, top, p, Core(), isMacro_);
       if (labelInChain && places_.InAccessRam(t1)) return;
       CheckSkipsKeepTheirBank(out, top, p, place->bank, at);
     }
@@ -200,6 +302,7 @@ class BankSelectPass {
   int passBank_ = 0;
   bool bankForgotten_ = false;
   bool userSelected_ = false;  // the user's ASM lines since their own bank write
+  MacroNameTest isMacro_;      // the program's macros, while Apply runs
 };
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/stop_check.h"
+#include "veldrano/compiler/core/written_program.h"
+#include "veldrano/compiler/core/written_program_queries.h"
+#include "veldrano/project/device/device_family.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/stretch_passes.h"
@@ -123,12 +126,12 @@ void MarkUsed(const std::string& line, const std::map<std::string, std::string>&
 // Jumps to a label guarded by a skip go straight to the guarded jump's target,
 // with that target's page; the label, then unused, is dropped. The skips stay
 // followed by the one jump they guard.
-ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines) {
+ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines, CoreWidth core) {
   std::map<std::string, std::string> bypass;
   std::vector<std::string> tokens;
   std::vector<std::string> first(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) first[i] = FirstAsmToken(lines[i]);
-  const std::vector<char> skipAbove = SkipsAbove(lines);
+  const std::vector<char> skipAbove = SkipsAbove(lines, core);
   std::vector<std::size_t> nextCode(lines.size() + 1, lines.size());
   for (std::size_t i = lines.size(); i-- > 0;) nextCode[i] = SteppedOver(first[i]) ? nextCode[i + 1] : i;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -168,13 +171,16 @@ std::string WithComment(std::string line, const std::string& comment) {
 
 ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
   if (!quiet) LookAtStop(c);
-  const ProgramLines lines = WithGuardedLabelsBypassed(source);
+  const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+  const ProgramLines lines = WithGuardedLabelsBypassed(source, core);
   if (!quiet) LookAtStop(c);
   const int pageSelectWords = c.model.device.PageSelectInstructions;
   PassProgress progress(c, LoadText(502));
   ProgramLines out;
   out.reserve(lines.size() + lines.size() / 4);
   std::vector<std::string> tokens;
+  const WrittenProgram program(lines, core);
+  const MacroNameTest isMacro = [&program](const std::string& name) { return program.Macros().contains(name); };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (c.AbortRequested()) {
       out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end());
@@ -182,17 +188,23 @@ ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
     }
     if (!quiet)
       progress.CountThenReport(static_cast<long>(out.size()), static_cast<long>(out.size() + lines.size() - i));
-    const std::optional<JumpLine> jump = PagedJump(lines[i], tokens);
+    // A jump after a label on its line (there: goto far) gets its selection
+    // below the label, which keeps a line of its own.
+    const AsmStatement& s = program.At(i);
+    const bool labelled = IsCodeLabel(s) && !s.mnemonic.empty();
+    const std::string line = labelled ? CodeAfterAsmLabel(lines[i], s) : lines[i];
+    const std::optional<JumpLine> jump = PagedJump(line, tokens);
     if (!jump) {
       out.push_back(lines[i]);
       continue;
     }
+    if (labelled) out.push_back(s.label + ":");
     std::string target = jump->target;
     const long p = static_cast<long>(out.size());
-    std::string jumpLine = lines[i];
+    std::string jumpLine = line;
     long at = p;
-    if (PrecededBySkip(out, p)) {
-      at = SkipChainTop(out, p);
+    if (PrecededBySkip(out, p, core, isMacro)) {
+      at = SkipChainTop(out, p, core, isMacro);
       long chainLines = 0;
       for (long j = p - 1; j >= at; --j) {
         const std::string& text = out[static_cast<std::size_t>(j)];

@@ -11,6 +11,7 @@
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/post_pass_test_support.h"
+#include "veldrano/compiler/postpass/skip_chain.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -47,6 +48,35 @@ TEST(AsmLineTokens, WordsCommasMacroNamesAndTheRestAfterAJump) {
 }
 
 // ---- relative jumps -------------------------------------------------------
+
+// A chain of skips read by the assembler's label rule: a label alone, with
+// or without a colon, is passed over; a label before a skip does not hide
+// it; a label before another instruction, or a macro's call, ends the chain.
+TEST(SkipChain, LinesAreReadByTheAssemblersLabelRule) {
+  struct Case {
+    const char* name;
+    Lines lines;  // the guarded line last
+    bool preceded;
+  };
+  const Case cases[] = {
+      {"label alone without a colon", {"\tbtfsc   STATUS,2", "there", "\tmovwf   x"}, true},
+      {"label alone with a colon", {"\tbtfsc   STATUS,2", "there:", "\tmovwf   x"}, true},
+      {"compiler's label", {"\tbtfsc   STATUS,2", "LABEL_a", "\tmovwf   x"}, true},
+      {"label before the skip", {"there btfsc STATUS,2", "\tmovwf   x"}, true},
+      {"label before the skip, a colon", {"there: btfsc STATUS,2", "\tmovwf   x"}, true},
+      {"label before another instruction", {"\tbtfsc   STATUS,2", "there: nop", "\tmovwf   x"}, false},
+      {"macro's call", {"mine MACRO", "\tnop", "\tENDM", "\tbtfsc   STATUS,2", "\tmine", "\tmovwf   x"}, false},
+  };
+  const MacroNameTest isMacro = [](const std::string& name) { return name == "MINE"; };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (const CoreWidth core : {CoreWidth::Bits14, CoreWidth::Bits16}) {
+      const long last = static_cast<long>(k.lines.size()) - 1;
+      EXPECT_EQ(PrecededBySkip(k.lines, last, core, isMacro), k.preceded);
+      EXPECT_EQ(SkipsAbove(k.lines, core)[static_cast<std::size_t>(last)] != 0, k.preceded);
+    }
+  }
+}
 
 TEST(RelativeJumps, ForwardJumpGetsALabelAtTheThirdInstruction) {
   CompileFixture f;

@@ -3,6 +3,7 @@
 // templates count instruction lines; an ASM statement's jump counts what the
 // assembler counts, and one that reaches no instruction is an error at its
 // line.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,12 +68,17 @@ bool ReadRelativeJump(std::string_view line, RelativeJump& jump) {
 // over; the first or last line when the count runs past it. Labels inserted
 // by this pass are no instructions either, so the original lines give the
 // same target.
+// The user's ASM lines count as the assembler places them: a line that
+// places code (an instruction after a label, a call of the program's own
+// macro, a selection directive) is an instruction line; a macro's body,
+// which places none where it stands, is not.
 class InstructionLineCount {
  public:
-  InstructionLineCount(CoreWidth core, const ProgramLines& lines) : ordinal_(lines.size()) {
+  InstructionLineCount(CoreWidth core, const ProgramLines& lines, const std::function<std::optional<bool>(std::size_t)>& placesCode)
+      : ordinal_(lines.size()) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
       ordinal_[k] = static_cast<long>(at_.size());
-      if (IsInstructionLine(core, lines[k])) at_.push_back(k);
+      if (placesCode(k).value_or(IsInstructionLine(core, lines[k]))) at_.push_back(k);
     }
   }
 
@@ -96,25 +102,31 @@ class InstructionLineCount {
 class AssemblerAddresses {
  public:
   AssemblerAddresses(Compiler& c, const ProgramLines& lines) {
-    ProgramTarget target;
-    target.deviceName = c.model.DeviceName;
-    target.core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
-    target.pageSelectWords = c.model.device.PageSelectInstructions;
-    target.bankSelectWords = c.model.device.BankSelectInstructions;
-    items_ = ReadProgramItems(lines, target);
+    items_ = ReadProgramItems(lines, AssemblerTarget(c));
     itemAt_.assign(lines.size(), kNone);
     for (std::size_t n = 0; n < items_.items.size(); ++n) itemAt_[items_.items[n].line] = n;
   }
 
-  // The line of the instruction that starts `offset` address units from the
-  // jump at L; nullopt where none starts (outside the program, inside an
-  // instruction).
-  std::optional<std::size_t> Target(std::size_t L, long offset) const {
+  // Where the instruction that starts `offset` address units from the jump
+  // at L stands: its line, and its distance into that line's code (an
+  // instruction inside a selection directive or a macro's expansion);
+  // nullopt where none starts (outside the program, inside an instruction).
+  struct Place {
+    std::size_t line = 0;
+    long inside = 0;
+  };
+  std::optional<Place> Target(std::size_t L, long offset) const {
     if (itemAt_[L] == kNone) return std::nullopt;
-    const auto it = items_.atAddress.find(items_.items[itemAt_[L]].address + offset);
-    if (it == items_.atAddress.end()) return std::nullopt;
-    return items_.items[it->second].line;
+    const long address = items_.items[itemAt_[L]].address + offset;
+    if (const auto it = items_.atAddress.find(address); it != items_.atAddress.end())
+      return Place{items_.items[it->second].line, 0};
+    if (const auto it = items_.insideAt.find(address); it != items_.insideAt.end())
+      return Place{items_.items[it->second.item].line, it->second.offset};
+    return std::nullopt;
   }
+
+  // Whether the line places code.
+  bool PlacesCode(std::size_t L) const { return itemAt_[L] != kNone && items_.items[itemAt_[L]].words > 0; }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -146,12 +158,14 @@ ProgramLines Resolved(Compiler& c, const ProgramLines& lines, bool userLines) {
   std::optional<InstructionLineCount> counted;
   std::optional<AssemblerAddresses> addresses;
 
-  const auto jumpTo = [&](std::size_t L, std::size_t target, const RelativeJump& jump) {
+  // `inside`: the target's distance into the code of its line.
+  const auto jumpTo = [&](std::size_t L, std::size_t target, const RelativeJump& jump, long inside = 0) {
     const std::string prefix = jump.form == '$' ? "LABEL" : "LABEL_";
     const std::string label = prefix + std::to_string(c.records.LabelCounter);
     ++c.records.LabelCounter;
     labelsBefore[target].push_back(label);
-    replaced[L] = "        GOTO    " + label + (jump.comment.empty() ? "" : " " + jump.comment);
+    const std::string operand = inside == 0 ? label : label + "+" + AsmNumber(inside, AsmForm::Offset);
+    replaced[L] = "        GOTO    " + operand + (jump.comment.empty() ? "" : " " + jump.comment);
     isReplaced[L] = 1;
     changed = true;
   };
@@ -165,19 +179,25 @@ ProgramLines Resolved(Compiler& c, const ProgramLines& lines, bool userLines) {
       const std::optional<long> distance = AssemblerDistance(jump);
       if (!distance || *distance == 0) continue;
       if (!addresses) addresses.emplace(c, lines);
-      const std::optional<std::size_t> target =
-          addresses->Target(L, jump.sign == '+' ? *distance : -*distance);
+      const auto target = addresses->Target(L, jump.sign == '+' ? *distance : -*distance);
       if (!target) {
         AddProgramLineError(c, L, LoadText(88) + " " + jump.operand);
         continue;
       }
       // A jump to the next or the previous word as the page-select pass re-targets it.
       if (!qor18 && (jump.operand == "$+1" || jump.operand == "$-1")) continue;
-      jumpTo(L, *target, jump);
+      jumpTo(L, target->line, jump, target->inside);
       continue;
     }
     if (jump.distance > 1) {
-      if (!counted) counted.emplace(qor18 ? CoreWidth::Bits16 : CoreWidth::Bits14, lines);
+      if (!counted) {
+        if (userLines && !addresses) addresses.emplace(c, lines);
+        const auto placesCode = [&](std::size_t k) -> std::optional<bool> {
+          if (!userLines || !FromAsmStatement(c, k)) return std::nullopt;
+          return addresses->PlacesCode(k);
+        };
+        counted.emplace(qor18 ? CoreWidth::Bits16 : CoreWidth::Bits14, lines, placesCode);
+      }
       jumpTo(L, counted->Target(L, jump), jump);
     } else if (jump.distance == 1 && qor18) {
       replaced[L] = std::string("        bra    $") + jump.sign + "2";

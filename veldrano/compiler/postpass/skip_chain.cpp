@@ -1,6 +1,7 @@
 #include "veldrano/compiler/postpass/skip_chain.h"
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
@@ -10,7 +11,15 @@
 namespace veldrano::compiler {
 namespace {
 
-bool IsSteppedOver(const std::string& t) { return t.empty() || t[0] == ';' || IsLabelToken(t); }
+// A line as the assembler reads it: a skip, a line without an instruction
+// (blank, a comment, a label alone), or another.
+enum class ChainLine { Skip, SteppedOver, Other };
+
+ChainLine ReadChainLine(const std::string& line, CoreWidth core, const MacroNameTest& isMacro) {
+  const AsmStatement s = AssembledStatement(line, core, isMacro);
+  if (s.mnemonic.empty()) return ChainLine::SteppedOver;
+  return IsSkipMnemonic(s.mnemonic) ? ChainLine::Skip : ChainLine::Other;
+}
 
 }  // namespace
 
@@ -24,30 +33,33 @@ bool IsLabelToken(std::string_view token) {
   return token.back() == ':' || vb::UCase(token).rfind("LABEL", 0) == 0;
 }
 
-bool PrecededBySkip(const ProgramLines& lines, long p) {
+bool PrecededBySkip(const ProgramLines& lines, long p, CoreWidth core, const MacroNameTest& isMacro) {
   for (long k = p - 1; k >= 0 && k < static_cast<long>(lines.size()); --k) {
-    const std::string t = FirstAsmToken(lines[static_cast<std::size_t>(k)]);
-    if (IsSkipMnemonic(t)) return true;
-    if (!IsSteppedOver(t)) return false;
+    const ChainLine line = ReadChainLine(lines[static_cast<std::size_t>(k)], core, isMacro);
+    if (line == ChainLine::Skip) return true;
+    if (line == ChainLine::Other) return false;
   }
   return false;
 }
 
-std::vector<char> SkipsAbove(const ProgramLines& lines) {
+std::vector<char> SkipsAbove(const ProgramLines& lines, CoreWidth core) {
   std::vector<char> above(lines.size(), 0);
+  std::set<std::string> macros;  // defined above the line, upper case
+  const MacroNameTest isMacro = [&macros](const std::string& name) { return macros.contains(name); };
   bool skip = false;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     above[k] = skip ? 1 : 0;
-    const std::string t = FirstAsmToken(lines[k]);
-    if (IsSkipMnemonic(t)) skip = true;
-    else if (!IsSteppedOver(t)) skip = false;
+    const AsmStatement s = AssembledStatement(lines[k], core, isMacro);
+    if (s.mnemonic == "MACRO" && !s.label.empty()) macros.insert(vb::UCase(s.label));
+    if (s.mnemonic.empty()) continue;
+    skip = IsSkipMnemonic(s.mnemonic);
   }
   return above;
 }
 
-long SkipChainTop(const ProgramLines& lines, long p) {
+long SkipChainTop(const ProgramLines& lines, long p, CoreWidth core, const MacroNameTest& isMacro) {
   long j = p - 1;
-  while (j > 0 && PrecededBySkip(lines, j)) --j;
+  while (j > 0 && PrecededBySkip(lines, j, core, isMacro)) --j;
   return j < 0 ? 0 : j;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 
 namespace veldrano::compiler {
@@ -15,15 +16,17 @@ bool IsSkipMnemonic(std::string_view token);
 // a name ending in ":".
 bool IsLabelToken(std::string_view token);
 
-// Whether the nearest line above `p` that is neither blank, nor a comment,
-// nor a label is a skip.
-bool PrecededBySkip(const ProgramLines& lines, long p);
+// Whether the nearest line above `p` that holds an instruction, lines read
+// by the assembler's rule (a label alone, with a colon or not, holds none;
+// a label before a skip does not hide it), is a skip. `isMacro`: the
+// program's macros.
+bool PrecededBySkip(const ProgramLines& lines, long p, CoreWidth core, const MacroNameTest& isMacro);
 
-// PrecededBySkip of every line, in one walk.
-std::vector<char> SkipsAbove(const ProgramLines& lines);
+// PrecededBySkip of every line, in one walk, the macros defined above each.
+std::vector<char> SkipsAbove(const ProgramLines& lines, CoreWidth core);
 
 // For a line `p` preceded by a skip: the index of the chain's first skip
 // (the walk up stops where no further skip is above, or at line 0).
-long SkipChainTop(const ProgramLines& lines, long p);
+long SkipChainTop(const ProgramLines& lines, long p, CoreWidth core, const MacroNameTest& isMacro);
 
 }  // namespace veldrano::compiler

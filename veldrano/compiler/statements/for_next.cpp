@@ -6,6 +6,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/core/instruction_table.h"
+#include "veldrano/compiler/core/written_program.h"
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/loop_limit.h"
@@ -51,7 +52,9 @@ std::optional<int64_t> ForPasses(const ForHead& head) {
 }
 
 // A body that writes the loop's counter makes the passes unknown: the
-// count the numbers give is no longer the loop's.
+// count the numbers give is no longer the loop's. The user's ASM lines are
+// read as the assembler reads them, the program's macros expanded; a write
+// the reader cannot place may be the counter's.
 void ForgetPassesOfWrittenCounter(Compiler& c, int32_t f, const std::string& counter) {
   const std::string label = "LABELFOR" + std::to_string(f);
   if (!c.loopPasses.contains(label)) return;
@@ -59,10 +62,23 @@ void ForgetPassesOfWrittenCounter(Compiler& c, int32_t f, const std::string& cou
   std::size_t at = text.Count();
   while (at > 0 && text.Get(at - 1) != label) --at;
   const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+  const std::string name = vb::UCase(counter);
+  bool user = false;
+  for (std::size_t k = at; k < text.Count() && !user; ++k) user = c.asmOrigins.UserText(k);
+  if (user) {
+    const WrittenProgram program(text.CopyAll(), core);
+    for (std::size_t k = at; k < program.Size(); ++k)
+      for (const LineWrite& w : program.Writes(k))
+        if (w.kind != WriteKind::None && (w.name == name || w.name.empty())) {
+          c.loopPasses.erase(label);
+          return;
+        }
+    return;
+  }
   for (; at < text.Count(); ++at) {
     const AsmStatement line = ParseAsmStatement(text.Get(at));
     const RegisterWrite write = WrittenRegister(core, line.mnemonic, line.operands);
-    if (write.kind != WriteKind::None && write.name == vb::UCase(counter)) {
+    if (write.kind != WriteKind::None && write.name == name) {
       c.loopPasses.erase(label);
       return;
     }

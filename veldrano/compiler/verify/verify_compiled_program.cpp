@@ -5,6 +5,7 @@
 
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/program_items.h"
 #include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/verify/declared_extents.h"
@@ -15,11 +16,7 @@ namespace veldrano::compiler {
 
 void VerifyFinishedProgram(Compiler& c) {
   RegisterPlaces places(c);
-  ProgramTarget target;
-  target.deviceName = c.model.DeviceName;
-  target.core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
-  target.pageSelectWords = c.model.device.PageSelectInstructions;
-  target.bankSelectWords = c.model.device.BankSelectInstructions;
+  ProgramTarget target = AssemblerTarget(c);
   target.bankOf = [&places](const std::string& name) -> std::optional<int> {
     const std::optional<RegisterPlaces::Place> place = places.Find(name);
     if (!place) return std::nullopt;
@@ -31,7 +28,6 @@ void VerifyFinishedProgram(Compiler& c) {
   };
   target.lastBank = c.model.device.BankCount;
   target.userLine = [&c](std::size_t line) { return FromAsmStatement(c, line); };
-  target.includedMacros = c.writtenArrayMacros;
   target.tick = [&c] { LookAtStop(c); };
   const std::vector<std::string> lines = c.io.asmText.CopyAll();
   for (const ProgramFault& fault : CheckFinishedProgram(lines, target)) {
