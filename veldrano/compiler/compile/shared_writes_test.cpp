@@ -142,7 +142,7 @@ TEST(SharedWrites, AWriteTheReaderCannotPlaceTakesEveryGroup) {
   const std::set<std::string> product = {"PRODL"};
   const std::set<std::string> none = {};
   const Lines all = {"TBLPTRL", "TBLPTRH", "TBLPTRU", "TABLAT", "PRODL", "PRODH", "EEADR", "EEADRL",
-                     "EEADRH",  "EEDATA",  "EEDATL",  "EEDATH", "PCLATH", "PCLATU"};
+                     "EEADRH",  "EEDATA",  "EEDATL",  "EEDATH", "REG232", "PCLATH", "PCLATU"};
   struct Case {
     const char* what;
     ProgramWrites writes;

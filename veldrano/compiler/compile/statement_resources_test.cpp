@@ -144,7 +144,7 @@ std::vector<Resource> WrittenResources(Compiler& c, const Lines& program, bool e
 std::string Describe(const Resource& r) {
   if (r.kind == ResourceKind::Flag && r.unit == -1) return r.flag;
   static const char* kinds[] = {"timer", "flag", "CCP", "USART receiver", "USART sender", "EEPROM", "A/D",
-                                "table pointer", "bus pins"};
+                                "table pointer", "bus pins", "1-Wire exchange", "LCD", "motor"};
   return std::string(kinds[static_cast<int>(r.kind)]) + " " + (r.kind == ResourceKind::Flag ? r.flag : std::to_string(r.unit));
 }
 
@@ -158,7 +158,7 @@ std::vector<std::string> Undeclared(Compiler& c, const std::vector<Resource>& wi
     if (std::count_if(with.begin(), with.end(), same) <= std::count_if(without.begin(), without.end(), same)) continue;
     const bool declared = owner && std::any_of(owner->claims.begin(), owner->claims.end(),
                                                [&](const ResourceClaim& claim) { return same(claim.resource); });
-    if (!declared) faults.push_back(Describe(r));
+    if (!declared && std::find(faults.begin(), faults.end(), Describe(r)) == faults.end()) faults.push_back(Describe(r));
   }
   return faults;
 }
