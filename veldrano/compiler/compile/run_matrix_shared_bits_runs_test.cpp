@@ -116,6 +116,16 @@ std::unique_ptr<qorsim::PinWaveform> Pulses(const Chip& chip, uint64_t start) {
   return std::make_unique<qorsim::PinWaveform>(Pin(chip, CounterPin(chip)), steps);
 }
 
+// Runs a cell to "top", then attaches the counter's pulses from just after
+// (`start`, the cycle they begin at).
+::testing::AssertionResult PulsesFromTop(Cell& c, uint64_t& start, std::unique_ptr<qorsim::PinWaveform>& pulses) {
+  if (!c.RunTo("top", 100000)) return ::testing::AssertionFailure() << "does not reach top";
+  start = c.sim().Cycles() + 100;
+  pulses = Pulses(c.chip, start);
+  c.sim().Attach(*pulses);
+  return ::testing::AssertionSuccess();
+}
+
 void ExpectAllCounted(CellBuild& b, const Chip& chip, uint64_t start) {
   if (b.sim->Cycles() < start + kPeriod * kPulses) b.sim->RunUntilCycle(start + kPeriod * kPulses + 2000);
   EXPECT_EQ(b.Value("COUNT" + std::to_string(CounterOf(chip))), static_cast<uint32_t>(kPulses)) << "COUNT";
@@ -148,10 +158,9 @@ TEST(RunMatrixSharedBits, SoftwareI2cErrorBitIsTheMainPrograms) {
     bus.AddDevice(rom);
     b.sim->Attach(bus);
     Cell c{chip, b};
-    ASSERT_TRUE(c.RunTo("top", 100000));
-    const uint64_t start = b.sim->Cycles() + 100;
-    const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
-    b.sim->Attach(*pulses);
+    uint64_t start = 0;
+    std::unique_ptr<qorsim::PinWaveform> pulses;
+    ASSERT_TRUE(PulsesFromTop(c, start, pulses));
     ASSERT_TRUE(c.RunTo("done", 3000000));
     for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(rom.At(k), k) << "byte " << k;
     EXPECT_EQ(c.Var("er"), 0u) << "errors the main program saw";
@@ -191,10 +200,9 @@ TEST(RunMatrixSharedBits, SoftwareI2cErrorBitIsTheMainProgramsThroughAMacro) {
     bus.AddDevice(rom);
     b.sim->Attach(bus);
     Cell c{chip, b};
-    ASSERT_TRUE(c.RunTo("top", 100000));
-    const uint64_t start = b.sim->Cycles() + 100;
-    const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
-    b.sim->Attach(*pulses);
+    uint64_t start = 0;
+    std::unique_ptr<qorsim::PinWaveform> pulses;
+    ASSERT_TRUE(PulsesFromTop(c, start, pulses));
     ASSERT_TRUE(c.RunTo("done", 3000000));
     for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(rom.At(k), k) << "byte " << k;
     EXPECT_EQ(c.Var("er"), 0u) << "errors the main program saw";
@@ -232,10 +240,9 @@ TEST(RunMatrixSharedBits, OneWirePresenceBitIsTheMainPrograms) {
     PresenceForMain line(Pin(chip, bus), b.variables.at("quiet"));
     b.sim->Attach(line);
     Cell c{chip, b};
-    ASSERT_TRUE(c.RunTo("top", 100000));
-    const uint64_t start = b.sim->Cycles() + 100;
-    const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
-    b.sim->Attach(*pulses);
+    uint64_t start = 0;
+    std::unique_ptr<qorsim::PinWaveform> pulses;
+    ASSERT_TRUE(PulsesFromTop(c, start, pulses));
     ASSERT_TRUE(c.RunTo("done", 3000000));
     EXPECT_EQ(c.Var("seen"), 8u) << "presences the main program saw";
     EXPECT_EQ(line.Answered(), 8);
@@ -275,10 +282,9 @@ TEST(RunMatrixSharedBits, SoftwareI2cErrorBitTestedOnBothSides) {
   bus.AddDevice(rom);
   b.sim->Attach(bus);
   Cell c{chip, b};
-  ASSERT_TRUE(c.RunTo("top", 100000));
-  const uint64_t start = b.sim->Cycles() + 100;
-  const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
-  b.sim->Attach(*pulses);
+  uint64_t start = 0;
+  std::unique_ptr<qorsim::PinWaveform> pulses;
+  ASSERT_TRUE(PulsesFromTop(c, start, pulses));
   ASSERT_TRUE(c.RunTo("done", 3000000));
   for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(rom.At(k), k) << "byte " << k;
   EXPECT_EQ(c.Var("er"), 0u) << "errors the main program saw";
@@ -312,10 +318,9 @@ TEST(RunMatrixSharedBits, OneWirePresenceBitBesideALowHandler) {
   PresenceForMain line(Pin(chip, 3), b.variables.at("quiet"));
   b.sim->Attach(line);
   Cell c{chip, b};
-  ASSERT_TRUE(c.RunTo("top", 100000));
-  const uint64_t start = b.sim->Cycles() + 100;
-  const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
-  b.sim->Attach(*pulses);
+  uint64_t start = 0;
+  std::unique_ptr<qorsim::PinWaveform> pulses;
+  ASSERT_TRUE(PulsesFromTop(c, start, pulses));
   ASSERT_TRUE(c.RunTo("done", 3000000));
   EXPECT_EQ(c.Var("seen"), 8u) << "presences the main program saw";
   EXPECT_EQ(c.Var("hseen"), 0u) << "presences the handler saw";
@@ -356,10 +361,9 @@ TEST(RunMatrixSharedBits, OneWirePresenceBitAcrossBothPriorities) {
   PresenceForMain line(Pin(chip, 3), b.variables.at("quiet"));
   b.sim->Attach(line);
   Cell c{chip, b};
-  ASSERT_TRUE(c.RunTo("top", 100000));
-  const uint64_t start = b.sim->Cycles() + 100;
-  const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
-  b.sim->Attach(*pulses);
+  uint64_t start = 0;
+  std::unique_ptr<qorsim::PinWaveform> pulses;
+  ASSERT_TRUE(PulsesFromTop(c, start, pulses));
   ASSERT_TRUE(c.RunTo("done", 3000000));
   EXPECT_EQ(c.Var("seen"), 8u) << "presences the main program saw";
   EXPECT_EQ(c.Var("lseen"), 0u) << "presences the low handler saw";
