@@ -105,7 +105,7 @@ TEST(RunMatrixSharedReceive, TwoQueuedBytesWaitForTheMainProgram) {
                            "SUB " + Timer0Flag(chip.name), "INC ticks", "END SUB", "SUB RCIF", "INC served",
                            "END SUB"};
     CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_receive", std::string("two_") + chip.name),
-        BesideTicker(chip));
+                            BesideTicker(chip));
     qorsim::HardwareUsart usart;
     Cell c{chip, b};
     ASSERT_TRUE(Started(c, usart, "a"));
@@ -139,7 +139,7 @@ TEST(RunMatrixSharedReceive, EveryQueuedByteReachesAReceiveHandlerThatReadsIt) {
                              "IF wrx = .3 THEN h3 = hv", "END SUB"};
       CellBuild b = BuildCell(program, chip.name,
                               CellFolder("run_matrix_shared_receive", "queued" + std::to_string(queued) + chip.name),
-                                  IntoHandler(chip));
+                              IntoHandler(chip));
       qorsim::HardwareUsart usart;
       Cell c{chip, b};
       ASSERT_TRUE(Started(c, usart, "held"));
@@ -175,7 +175,7 @@ TEST(RunMatrixSharedReceive, AReceiveHandlerThatReadsNothingNeverHangsTheProgram
                            "GIE = .1", "top:", "INC loops", "IF loops = .500 THEN GOTO done", "GOTO top", "done:",
                            "GOTO done", "SUB RCIF", "INC served", "END SUB"};
     CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_receive", std::string("none") + chip.name),
-        IntoHandler(chip));
+                            IntoHandler(chip));
     qorsim::HardwareUsart usart;
     Cell c{chip, b};
     ASSERT_TRUE(Started(c, usart, "held"));
@@ -222,7 +222,7 @@ TEST(RunMatrixSharedReceive, ReceiveHandlersAsUsersWriteThem) {
       program.push_back("END SUB");
       CellBuild b = BuildCell(program, chip.name,
                               CellFolder("run_matrix_shared_receive", std::string("user_") + k.name + chip.name),
-                                  IntoHandler(chip));
+                              IntoHandler(chip));
       if (k.refused) {
         EXPECT_EQ(b.errors, 1) << Dump(b);
         continue;
@@ -260,7 +260,7 @@ TEST(RunMatrixSharedReceive, AReceiveHandlerGoesOnAfterAnOverrun) {
                              "IF wrx = .2 THEN h2 = hv", "END SUB"};
       CellBuild b = BuildCell(program, chip.name,
                               CellFolder("run_matrix_shared_receive", "overrun" + std::to_string(queued) + chip.name),
-                                  IntoHandler(chip));
+                              IntoHandler(chip));
       qorsim::HardwareUsart usart;
       Cell c{chip, b};
       ASSERT_TRUE(Started(c, usart, "held"));
