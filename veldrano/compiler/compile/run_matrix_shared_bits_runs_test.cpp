@@ -116,9 +116,47 @@ std::unique_ptr<qorsim::PinWaveform> Pulses(const Chip& chip, uint64_t start) {
   return std::make_unique<qorsim::PinWaveform>(Pin(chip, CounterPin(chip)), steps);
 }
 
+// Runs a cell to "top", then attaches the counter's pulses from just after
+// (`start`, the cycle they begin at).
+::testing::AssertionResult PulsesFromTop(Cell& c, uint64_t& start, std::unique_ptr<qorsim::PinWaveform>& pulses) {
+  if (!c.RunTo("top", 100000)) return ::testing::AssertionFailure() << "does not reach top";
+  start = c.sim().Cycles() + 100;
+  pulses = Pulses(c.chip, start);
+  c.sim().Attach(*pulses);
+  return ::testing::AssertionSuccess();
+}
+
 void ExpectAllCounted(CellBuild& b, const Chip& chip, uint64_t start) {
   if (b.sim->Cycles() < start + kPeriod * kPulses) b.sim->RunUntilCycle(start + kPeriod * kPulses + 2000);
   EXPECT_EQ(b.Value("COUNT" + std::to_string(CounterOf(chip))), static_cast<uint32_t>(kPulses)) << "COUNT";
+}
+
+// Six PUTs under test on the software I2C master, with the handler's GET of
+// 0x0100 (0x3C) meeting the memory busy: the main program sees no error.
+void ExpectI2cErrorBitIsTheMainPrograms(const Chip& chip, const Lines& program, const std::string& folder) {
+  const Configure page = TimerAndCounter(chip, [&chip](ProjectModel& m) {
+    WireI2c(m, 1, Setting(chip, 1), Setting(chip, 2));
+  });
+  CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_bits", folder + chip.name), page);
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  LoadFactoryCalibration(*b.sim);
+  qorsim::I2cBus bus(Pin(chip, 1), Pin(chip, 2));
+  qorsim::I2cEeprom rom(qorsim::I2cEepromShape{2048, 16, 1, 3, 0}, 5000);
+  rom.Set(0x0100, 0x3C);
+  bus.AddDevice(rom);
+  b.sim->Attach(bus);
+  Cell c{chip, b};
+  uint64_t start = 0;
+  std::unique_ptr<qorsim::PinWaveform> pulses;
+  ASSERT_TRUE(PulsesFromTop(c, start, pulses));
+  ASSERT_TRUE(c.RunTo("done", 3000000));
+  for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(rom.At(k), k) << "byte " << k;
+  EXPECT_EQ(c.Var("er"), 0u) << "errors the main program saw";
+  EXPECT_GT(rom.Unanswered(), 0) << "the handler's GET never found the memory busy";
+  EXPECT_GT(c.Var("hruns"), 6u);
+  EXPECT_EQ(c.Var("hv"), 0x3Cu) << "the handler's GET";
+  ExpectAllCounted(b, chip, start);
 }
 
 // Six PUTs, each tested at once; timer 0 overflows inside each transfer,
@@ -134,31 +172,7 @@ TEST(RunMatrixSharedBits, SoftwareI2cErrorBitIsTheMainPrograms) {
                            "FOR k = .0 TO .5", Timer0Register(chip) + " = .230", "PUT k, k",
                            "IF I2C_Error = .1 THEN INC er", "PAUSE 10000", "NEXT", "done:", "GOTO done",
                            "SUB " + Timer0Flag(chip.name), "GET 0x0100, hv", "INC hruns", "END SUB"};
-    const Configure page = TimerAndCounter(chip, [&chip](ProjectModel& m) {
-      WireI2c(m, 1, Setting(chip, 1), Setting(chip, 2));
-    });
-    CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_bits", std::string("i2c") + chip.name),
-                            page);
-    ASSERT_FALSE(b.Refused()) << Dump(b);
-    ASSERT_EQ(b.assemblerErrors, "");
-    LoadFactoryCalibration(*b.sim);
-    qorsim::I2cBus bus(Pin(chip, 1), Pin(chip, 2));
-    qorsim::I2cEeprom rom(qorsim::I2cEepromShape{2048, 16, 1, 3, 0}, 5000);
-    rom.Set(0x0100, 0x3C);
-    bus.AddDevice(rom);
-    b.sim->Attach(bus);
-    Cell c{chip, b};
-    ASSERT_TRUE(c.RunTo("top", 100000));
-    const uint64_t start = b.sim->Cycles() + 100;
-    const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
-    b.sim->Attach(*pulses);
-    ASSERT_TRUE(c.RunTo("done", 3000000));
-    for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(rom.At(k), k) << "byte " << k;
-    EXPECT_EQ(c.Var("er"), 0u) << "errors the main program saw";
-    EXPECT_GT(rom.Unanswered(), 0) << "the handler's GET never found the memory busy";
-    EXPECT_GT(c.Var("hruns"), 6u);
-    EXPECT_EQ(c.Var("hv"), 0x3Cu) << "the handler's GET";
-    ExpectAllCounted(b, chip, start);
+    ASSERT_NO_FATAL_FAILURE(ExpectI2cErrorBitIsTheMainPrograms(chip, program, "i2c"));
   }
 }
 
@@ -177,31 +191,7 @@ TEST(RunMatrixSharedBits, SoftwareI2cErrorBitIsTheMainProgramsThroughAMacro) {
                            "IF I2C_Error = .1 THEN INC er", "PAUSE 10000", "NEXT", "done:", "GOTO done",
                            "rd:", "GET 0x0100, hv", "RETURN",
                            "SUB " + Timer0Flag(chip.name), "ASM callit LABEL_rd", "INC hruns", "END SUB"};
-    const Configure page = TimerAndCounter(chip, [&chip](ProjectModel& m) {
-      WireI2c(m, 1, Setting(chip, 1), Setting(chip, 2));
-    });
-    CellBuild b = BuildCell(program, chip.name,
-                            CellFolder("run_matrix_shared_bits", std::string("i2c_macro") + chip.name), page);
-    ASSERT_FALSE(b.Refused()) << Dump(b);
-    ASSERT_EQ(b.assemblerErrors, "");
-    LoadFactoryCalibration(*b.sim);
-    qorsim::I2cBus bus(Pin(chip, 1), Pin(chip, 2));
-    qorsim::I2cEeprom rom(qorsim::I2cEepromShape{2048, 16, 1, 3, 0}, 5000);
-    rom.Set(0x0100, 0x3C);
-    bus.AddDevice(rom);
-    b.sim->Attach(bus);
-    Cell c{chip, b};
-    ASSERT_TRUE(c.RunTo("top", 100000));
-    const uint64_t start = b.sim->Cycles() + 100;
-    const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
-    b.sim->Attach(*pulses);
-    ASSERT_TRUE(c.RunTo("done", 3000000));
-    for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(rom.At(k), k) << "byte " << k;
-    EXPECT_EQ(c.Var("er"), 0u) << "errors the main program saw";
-    EXPECT_GT(rom.Unanswered(), 0) << "the handler's GET never found the memory busy";
-    EXPECT_GT(c.Var("hruns"), 6u);
-    EXPECT_EQ(c.Var("hv"), 0x3Cu) << "the handler's GET";
-    ExpectAllCounted(b, chip, start);
+    ASSERT_NO_FATAL_FAILURE(ExpectI2cErrorBitIsTheMainPrograms(chip, program, "i2c_macro"));
   }
 }
 
@@ -232,10 +222,9 @@ TEST(RunMatrixSharedBits, OneWirePresenceBitIsTheMainPrograms) {
     PresenceForMain line(Pin(chip, bus), b.variables.at("quiet"));
     b.sim->Attach(line);
     Cell c{chip, b};
-    ASSERT_TRUE(c.RunTo("top", 100000));
-    const uint64_t start = b.sim->Cycles() + 100;
-    const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
-    b.sim->Attach(*pulses);
+    uint64_t start = 0;
+    std::unique_ptr<qorsim::PinWaveform> pulses;
+    ASSERT_TRUE(PulsesFromTop(c, start, pulses));
     ASSERT_TRUE(c.RunTo("done", 3000000));
     EXPECT_EQ(c.Var("seen"), 8u) << "presences the main program saw";
     EXPECT_EQ(line.Answered(), 8);
@@ -275,10 +264,9 @@ TEST(RunMatrixSharedBits, SoftwareI2cErrorBitTestedOnBothSides) {
   bus.AddDevice(rom);
   b.sim->Attach(bus);
   Cell c{chip, b};
-  ASSERT_TRUE(c.RunTo("top", 100000));
-  const uint64_t start = b.sim->Cycles() + 100;
-  const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
-  b.sim->Attach(*pulses);
+  uint64_t start = 0;
+  std::unique_ptr<qorsim::PinWaveform> pulses;
+  ASSERT_TRUE(PulsesFromTop(c, start, pulses));
   ASSERT_TRUE(c.RunTo("done", 3000000));
   for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(rom.At(k), k) << "byte " << k;
   EXPECT_EQ(c.Var("er"), 0u) << "errors the main program saw";
@@ -312,10 +300,9 @@ TEST(RunMatrixSharedBits, OneWirePresenceBitBesideALowHandler) {
   PresenceForMain line(Pin(chip, 3), b.variables.at("quiet"));
   b.sim->Attach(line);
   Cell c{chip, b};
-  ASSERT_TRUE(c.RunTo("top", 100000));
-  const uint64_t start = b.sim->Cycles() + 100;
-  const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
-  b.sim->Attach(*pulses);
+  uint64_t start = 0;
+  std::unique_ptr<qorsim::PinWaveform> pulses;
+  ASSERT_TRUE(PulsesFromTop(c, start, pulses));
   ASSERT_TRUE(c.RunTo("done", 3000000));
   EXPECT_EQ(c.Var("seen"), 8u) << "presences the main program saw";
   EXPECT_EQ(c.Var("hseen"), 0u) << "presences the handler saw";
@@ -356,10 +343,9 @@ TEST(RunMatrixSharedBits, OneWirePresenceBitAcrossBothPriorities) {
   PresenceForMain line(Pin(chip, 3), b.variables.at("quiet"));
   b.sim->Attach(line);
   Cell c{chip, b};
-  ASSERT_TRUE(c.RunTo("top", 100000));
-  const uint64_t start = b.sim->Cycles() + 100;
-  const std::unique_ptr<qorsim::PinWaveform> pulses = Pulses(chip, start);
-  b.sim->Attach(*pulses);
+  uint64_t start = 0;
+  std::unique_ptr<qorsim::PinWaveform> pulses;
+  ASSERT_TRUE(PulsesFromTop(c, start, pulses));
   ASSERT_TRUE(c.RunTo("done", 3000000));
   EXPECT_EQ(c.Var("seen"), 8u) << "presences the main program saw";
   EXPECT_EQ(c.Var("lseen"), 0u) << "presences the low handler saw";

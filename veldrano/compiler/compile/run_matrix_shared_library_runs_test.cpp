@@ -221,6 +221,11 @@ std::vector<uint8_t> Sent(const Chip& chip, Cell& c, Bench& b) {
 
 int OneWireBit(const Chip& chip) { return Is(chip, {"12F675"}) ? 2 : 3; }
 
+void OneWirePage(const Chip& chip, ProjectModel& m) {
+  m.OWire.Enable = true;
+  m.OWire.DQpin = Setting(chip, OneWireBit(chip));
+}
+
 const std::vector<AxisCell>& Cells() {
   static const std::vector<AxisCell> cells = {
       // The main program writes each byte and reads it back after the
@@ -496,10 +501,7 @@ const std::vector<AxisCell>& Cells() {
        [](const Chip&) { return true; },
        {"top:", "OWRESET", ">OWOUT 0xCC", ">OWOUT 0x44"},
        {"OWRESET", "OWOUT 0xCC"},
-       [](const Chip& chip, ProjectModel& m) {
-         m.OWire.Enable = true;
-         m.OWire.DQpin = Setting(chip, OneWireBit(chip));
-       },
+       OneWirePage,
        nullptr,
        nullptr,
        nullptr,
@@ -510,10 +512,7 @@ const std::vector<AxisCell>& Cells() {
        [](const Chip&) { return true; },
        {"DIM a AS BYTE", "DIM h AS BYTE", "top:", "OWRESET", "OWOUT 0xCC", ">OWIN a"},
        {"OWRESET", "OWOUT 0xCC", "OWIN h"},
-       [](const Chip& chip, ProjectModel& m) {
-         m.OWire.Enable = true;
-         m.OWire.DQpin = Setting(chip, OneWireBit(chip));
-       },
+       OneWirePage,
        nullptr,
        nullptr,
        nullptr,
@@ -524,10 +523,7 @@ const std::vector<AxisCell>& Cells() {
        [](const Chip&) { return true; },
        {"DIM t AS BYTE", "DIM neg AS BIT", "DIM h AS BYTE", "DIM hneg AS BIT", "top:", ">DS1820IN t, neg"},
        {"DS1820IN h, hneg"},
-       [](const Chip& chip, ProjectModel& m) {
-         m.OWire.Enable = true;
-         m.OWire.DQpin = Setting(chip, OneWireBit(chip));
-       },
+       OneWirePage,
        nullptr,
        nullptr,
        nullptr,

@@ -19,35 +19,61 @@ using namespace veldrano;
 using namespace veldrano::compiler::testing;
 using namespace veldrano::compiler::testing::matrix;
 
+// The USART module's lines: port B on the 16F628A, port C elsewhere.
+void WireModule(const Chip& chip, ProjectModel& m) {
+  const bool portB = Is(chip, {"16F628A"});
+  WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6", portB ? 1 : 2);
+}
+
+// The receiver beside a ticked timer-0 handler, timer 0 without a prescaler;
+// a SUB RCIF is left unenabled.
+Configure BesideTicker(const Chip& chip) {
+  return [&chip](ProjectModel& m) {
+    WireModule(chip, m);
+    m.InterruptFlagBits[0] = Timer0Flag(chip.name);
+    m.InterruptEnabled[0] = 1;
+    m.AnyInterruptEnabled = true;
+    m.TimerSettings[0].Enable = 1;
+    m.TimerSettings[0].Psa = 1;
+    m.TimerSettings[0].LBit = 1;
+  };
+}
+
+// The receiver feeding an enabled receive handler.
+Configure IntoHandler(const Chip& chip) {
+  return [&chip](ProjectModel& m) {
+    WireModule(chip, m);
+    m.InterruptFlagBits[0] = "RCIF";
+    m.InterruptEnabled[0] = 1;
+    m.AnyInterruptEnabled = true;
+  };
+}
+
+// A cell that built clean, with the USART model on its receiver, run to `label`.
+::testing::AssertionResult Started(Cell& c, qorsim::HardwareUsart& usart, const std::string& label) {
+  if (c.build.Refused()) return ::testing::AssertionFailure() << "refused: " << Dump(c.build);
+  if (!c.build.assemblerErrors.empty())
+    return ::testing::AssertionFailure() << "assembler: " << c.build.assemblerErrors;
+  c.sim().Attach(usart);
+  if (!c.RunTo(label, 100000)) return ::testing::AssertionFailure() << "does not reach " << label;
+  return ::testing::AssertionSuccess();
+}
+
 TEST(RunMatrixSharedReceive, EveryByteReachesTheMainProgramBesideAReceiveHandlerThatNeverRuns) {
   const std::vector<uint8_t> incoming = {'x', 'y', 'z'};
   for (const Chip& chip : kChips) {
     if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;  // the chips with the module
     SCOPED_TRACE(chip.name);
-    const bool portB = Is(chip, {"16F628A"});
     const Lines program = {"DIM b1 AS BYTE", "DIM b2 AS BYTE", "DIM b3 AS BYTE", "DIM ticks AS BYTE",
                            "DIM served AS BYTE", "ticks = .0", "served = .0", "a:", "IF RCIF = .0 THEN GOTO a",
                            "USART RECEIVE b1", "w2:", "IF RCIF = .0 THEN GOTO w2", "USART RECEIVE b2", "w3:",
                            "IF RCIF = .0 THEN GOTO w3", "USART RECEIVE b3", "done:", "GOTO done",
                            "SUB " + Timer0Flag(chip.name), "INC ticks", "END SUB", "SUB RCIF", "INC served",
                            "END SUB"};
-    CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_receive", chip.name),
-                            [&chip, portB](ProjectModel& m) {
-                              WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
-                                        portB ? 1 : 2);
-                              m.InterruptFlagBits[0] = Timer0Flag(chip.name);
-                              m.InterruptEnabled[0] = 1;
-                              m.AnyInterruptEnabled = true;
-                              m.TimerSettings[0].Enable = 1;
-                              m.TimerSettings[0].Psa = 1;
-                              m.TimerSettings[0].LBit = 1;
-                            });
-    ASSERT_FALSE(b.Refused()) << Dump(b);
-    ASSERT_EQ(b.assemblerErrors, "");
+    CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_receive", chip.name), BesideTicker(chip));
     qorsim::HardwareUsart usart;
-    b.sim->Attach(usart);
     Cell c{chip, b};
-    ASSERT_TRUE(c.RunTo("a", 100000));
+    ASSERT_TRUE(Started(c, usart, "a"));
     // A byte each millisecond, while timer 0 overflows every 256 cycles;
     // the main program waits for each with the receive flag.
     for (const uint8_t byte : incoming) {
@@ -71,7 +97,6 @@ TEST(RunMatrixSharedReceive, TwoQueuedBytesWaitForTheMainProgram) {
   for (const Chip& chip : kChips) {
     if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
     SCOPED_TRACE(chip.name);
-    const bool portB = Is(chip, {"16F628A"});
     const Lines program = {"DIM b1 AS BYTE", "DIM b2 AS BYTE", "DIM seen AS BYTE", "DIM ticks AS BYTE",
                            "DIM served AS BYTE", "DIM i AS BYTE", "DIM j AS BYTE", "ticks = .0", "served = .0", "seen = .0",
                            "a:", "FOR i = .0 TO .40", "FOR j = .0 TO .250", "NEXT", "NEXT",
@@ -80,22 +105,10 @@ TEST(RunMatrixSharedReceive, TwoQueuedBytesWaitForTheMainProgram) {
                            "SUB " + Timer0Flag(chip.name), "INC ticks", "END SUB", "SUB RCIF", "INC served",
                            "END SUB"};
     CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_receive", std::string("two_") + chip.name),
-                            [&chip, portB](ProjectModel& m) {
-                              WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
-                                        portB ? 1 : 2);
-                              m.InterruptFlagBits[0] = Timer0Flag(chip.name);
-                              m.InterruptEnabled[0] = 1;
-                              m.AnyInterruptEnabled = true;
-                              m.TimerSettings[0].Enable = 1;
-                              m.TimerSettings[0].Psa = 1;
-                              m.TimerSettings[0].LBit = 1;
-                            });
-    ASSERT_FALSE(b.Refused()) << Dump(b);
-    ASSERT_EQ(b.assemblerErrors, "");
+                            BesideTicker(chip));
     qorsim::HardwareUsart usart;
-    b.sim->Attach(usart);
     Cell c{chip, b};
-    ASSERT_TRUE(c.RunTo("a", 100000));
+    ASSERT_TRUE(Started(c, usart, "a"));
     usart.Receive('p');
     usart.Receive('q');
     ASSERT_TRUE(c.RunTo("done", 3000000));
@@ -119,7 +132,6 @@ TEST(RunMatrixSharedReceive, EveryQueuedByteReachesAReceiveHandlerThatReadsIt) {
     if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
     for (const int queued : {2, 3}) {
       SCOPED_TRACE(std::string(chip.name) + ", " + std::to_string(queued) + " bytes");
-      const bool portB = Is(chip, {"16F628A"});
       const Lines program = {"DIM wrx AS BYTE", "DIM hv AS BYTE", "DIM h1 AS BYTE", "DIM h2 AS BYTE",
                              "DIM h3 AS BYTE", "DIM i AS BYTE", "wrx = .0", "GIE = .0", "held:",
                              "FOR i = .0 TO .200", "NEXT", "GIE = .1", "done:", "GOTO done", "SUB RCIF",
@@ -127,19 +139,10 @@ TEST(RunMatrixSharedReceive, EveryQueuedByteReachesAReceiveHandlerThatReadsIt) {
                              "IF wrx = .3 THEN h3 = hv", "END SUB"};
       CellBuild b = BuildCell(program, chip.name,
                               CellFolder("run_matrix_shared_receive", "queued" + std::to_string(queued) + chip.name),
-                              [portB](ProjectModel& m) {
-                                WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
-                                          portB ? 1 : 2);
-                                m.InterruptFlagBits[0] = "RCIF";
-                                m.InterruptEnabled[0] = 1;
-                                m.AnyInterruptEnabled = true;
-                              });
-      ASSERT_FALSE(b.Refused()) << Dump(b);
-      ASSERT_EQ(b.assemblerErrors, "");
+                              IntoHandler(chip));
       qorsim::HardwareUsart usart;
-      b.sim->Attach(usart);
       Cell c{chip, b};
-      ASSERT_TRUE(c.RunTo("held", 100000));
+      ASSERT_TRUE(Started(c, usart, "held"));
       usart.Receive('p');
       usart.Receive('q');
       if (queued == 3) {
@@ -168,24 +171,14 @@ TEST(RunMatrixSharedReceive, AReceiveHandlerThatReadsNothingNeverHangsTheProgram
   for (const Chip& chip : kChips) {
     if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
     SCOPED_TRACE(chip.name);
-    const bool portB = Is(chip, {"16F628A"});
     const Lines program = {"DIM served AS BYTE", "DIM loops AS WORD", "served = .0", "loops = .0", "GIE = .0", "held:",
                            "GIE = .1", "top:", "INC loops", "IF loops = .500 THEN GOTO done", "GOTO top", "done:",
                            "GOTO done", "SUB RCIF", "INC served", "END SUB"};
     CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_receive", std::string("none") + chip.name),
-                            [portB](ProjectModel& m) {
-                              WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
-                                        portB ? 1 : 2);
-                              m.InterruptFlagBits[0] = "RCIF";
-                              m.InterruptEnabled[0] = 1;
-                              m.AnyInterruptEnabled = true;
-                            });
-    ASSERT_FALSE(b.Refused()) << Dump(b);
-    ASSERT_EQ(b.assemblerErrors, "");
+                            IntoHandler(chip));
     qorsim::HardwareUsart usart;
-    b.sim->Attach(usart);
     Cell c{chip, b};
-    ASSERT_TRUE(c.RunTo("held", 100000));
+    ASSERT_TRUE(Started(c, usart, "held"));
     usart.Receive('p');
     usart.Receive('q');
     ASSERT_TRUE(c.RunTo("done", 200000));
@@ -219,7 +212,6 @@ TEST(RunMatrixSharedReceive, ReceiveHandlersAsUsersWriteThem) {
     if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
     for (const Case& k : cases) {
       SCOPED_TRACE(std::string(chip.name) + ", " + k.name);
-      const bool portB = Is(chip, {"16F628A"});
       Lines program = {"DIM wrx AS BYTE", "DIM hv AS BYTE", "DIM mode AS BYTE", "DIM served AS BYTE",
                        "DIM k AS BYTE", "DIM loops AS WORD", "DIM i AS BYTE", "wrx = .0", "mode = .1",
                        "served = .0", "loops = .0", "GIE = .0", "held:", "FOR i = .0 TO .200", "NEXT", "GIE = .1",
@@ -230,23 +222,14 @@ TEST(RunMatrixSharedReceive, ReceiveHandlersAsUsersWriteThem) {
       program.push_back("END SUB");
       CellBuild b = BuildCell(program, chip.name,
                               CellFolder("run_matrix_shared_receive", std::string("user_") + k.name + chip.name),
-                              [portB](ProjectModel& m) {
-                                WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
-                                          portB ? 1 : 2);
-                                m.InterruptFlagBits[0] = "RCIF";
-                                m.InterruptEnabled[0] = 1;
-                                m.AnyInterruptEnabled = true;
-                              });
+                              IntoHandler(chip));
       if (k.refused) {
         EXPECT_EQ(b.errors, 1) << Dump(b);
         continue;
       }
-      ASSERT_FALSE(b.Refused()) << Dump(b);
-      ASSERT_EQ(b.assemblerErrors, "");
       qorsim::HardwareUsart usart;
-      b.sim->Attach(usart);
       Cell c{chip, b};
-      ASSERT_TRUE(c.RunTo("held", 100000));
+      ASSERT_TRUE(Started(c, usart, "held"));
       usart.Receive('p');
       usart.Receive('q');
       EXPECT_TRUE(c.RunTo("done", 300000)) << "the main program hangs";
@@ -271,26 +254,16 @@ TEST(RunMatrixSharedReceive, AReceiveHandlerGoesOnAfterAnOverrun) {
     if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
     for (const int queued : {3, 4}) {
       SCOPED_TRACE(std::string(chip.name) + ", " + std::to_string(queued) + " bytes");
-      const bool portB = Is(chip, {"16F628A"});
       const Lines program = {"DIM wrx AS BYTE", "DIM hv AS BYTE", "DIM h1 AS BYTE", "DIM h2 AS BYTE",
                              "wrx = .0", "GIE = .0\t' hold them", "held:", "PAUSE 20", "GIE = .1", "done:",
                              "GOTO done", "SUB RCIF", "USART RECEIVE hv", "INC wrx", "IF wrx = .1 THEN h1 = hv",
                              "IF wrx = .2 THEN h2 = hv", "END SUB"};
       CellBuild b = BuildCell(program, chip.name,
                               CellFolder("run_matrix_shared_receive", "overrun" + std::to_string(queued) + chip.name),
-                              [portB](ProjectModel& m) {
-                                WireUsart(m, portB ? "PORTB,1" : "PORTC,7", portB ? "PORTB,2" : "PORTC,6",
-                                          portB ? 1 : 2);
-                                m.InterruptFlagBits[0] = "RCIF";
-                                m.InterruptEnabled[0] = 1;
-                                m.AnyInterruptEnabled = true;
-                              });
-      ASSERT_FALSE(b.Refused()) << Dump(b);
-      ASSERT_EQ(b.assemblerErrors, "");
+                              IntoHandler(chip));
       qorsim::HardwareUsart usart;
-      b.sim->Attach(usart);
       Cell c{chip, b};
-      ASSERT_TRUE(c.RunTo("held", 100000));
+      ASSERT_TRUE(Started(c, usart, "held"));
       for (int n = 0; n < queued; ++n) usart.Receive(static_cast<uint8_t>('p' + n));
       ASSERT_TRUE(c.RunTo("done", 100000));
       b.sim->RunUntilCycle(b.sim->Cycles() + 5000);
