@@ -89,26 +89,12 @@ int main(int argc, char** argv) {
                "error\n";
   for (const long lines : lengths) {
     // A child per length: each peak is its own.
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return 1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(pipeEnds[0]);
-      const Run run = CompileSource(programFolder, device, lines);
-      const bool written = ::write(pipeEnds[1], &run, sizeof run) == static_cast<ssize_t>(sizeof run);
-      ::_exit(written ? 0 : 1);
-    }
-    ::close(pipeEnds[1]);
-    Run run;
-    const bool read = ::read(pipeEnds[0], &run, sizeof run) == static_cast<ssize_t>(sizeof run);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    if (!read) {
+    const auto done = RunInChild<Run>([&] { return CompileSource(programFolder, device, lines); });
+    if (!done) {
       std::cout << lines << ": the compile did not finish\n";
       continue;
     }
+    const auto& [run, usage] = *done;
     std::cout << run.sourceLines << ", " << usage.ru_maxrss << ", " << usage.ru_maxrss - run.beforeKb << ", "
               << static_cast<long>(run.ms) << ", "
               << run.generatedLines << ", " << run.errors << ", " << run.firstError << "\n";

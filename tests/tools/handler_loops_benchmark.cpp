@@ -104,26 +104,12 @@ int main(int argc, char** argv) {
     for (const long n : counts) {
       const std::vector<std::string> source = std::string(shape) == "blocks" ? Blocks(n) : Nested(n);
       // A child per program: each peak is its own.
-      int pipeEnds[2];
-      if (::pipe(pipeEnds) != 0) return 1;
-      const pid_t child = ::fork();
-      if (child == 0) {
-        ::close(pipeEnds[0]);
-        const Run run = CompileOne(programFolder, device, source);
-        const bool written = ::write(pipeEnds[1], &run, sizeof run) == static_cast<ssize_t>(sizeof run);
-        ::_exit(written ? 0 : 1);
-      }
-      ::close(pipeEnds[1]);
-      Run run;
-      const bool read = ::read(pipeEnds[0], &run, sizeof run) == static_cast<ssize_t>(sizeof run);
-      ::close(pipeEnds[0]);
-      int status = 0;
-      rusage usage{};
-      ::wait4(child, &status, 0, &usage);
-      if (!read) {
+      const auto done = RunInChild<Run>([&] { return CompileOne(programFolder, device, source); });
+      if (!done) {
         std::cout << shape << ", " << n << ": the compile did not finish\n";
         continue;
       }
+      const auto& [run, usage] = *done;
       std::cout << shape << ", " << n << ", " << source.size() << ", " << run.generatedLines << ", "
                 << static_cast<long>(run.ms) << ", " << usage.ru_maxrss << ", " << run.measureMs << ", " << run.cycles << ", "
                 << (run.bounded ? "yes" : "no") << ", " << run.errors << (run.errors > 0 ? ", " : "") << run.firstError << "\n";
