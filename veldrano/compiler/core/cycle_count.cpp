@@ -15,13 +15,6 @@ namespace {
 // Macros that use macros nest no deeper than this; past it a line counts one.
 constexpr int kDeepestMacro = 8;
 
-// The text of a definition's line past its first word, and that word.
-std::pair<std::string_view, std::string_view> SplitFirstWord(std::string_view line) {
-  const std::string_view code = TrimBlanks(line.substr(0, line.find(';')));
-  const std::size_t end = std::min(code.find_first_of(" \t"), code.size());
-  return {code.substr(0, end), TrimBlanks(code.substr(end))};
-}
-
 }  // namespace
 
 MacroDefinitions MacroDefinitionsIn(const std::vector<std::string>& lines) {
