@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pin_waveform.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 
@@ -54,7 +55,7 @@ TEST(CountFirstEdge, EveryPulseCountsFromEitherRestForEitherEdge) {
                      (flag == qorsim::ChangeFlag::AtChange ? ", flagged at a change" : ""));
         CellBuild b = BuildCell(
             {"COUNT " + n + " RESET", "COUNT " + n + " ON", "a:", "idle:", "GOTO idle"}, d.name,
-            std::filesystem::path(VELDRANO_BINARY_DIR) / "count_first_edge" / d.name, [&](ProjectModel& m) {
+            veldrano::compiler::testing::TestFolder("count_first_edge") / d.name, [&](ProjectModel& m) {
               m.CounterSettings[static_cast<std::size_t>(k.counter)] = {1, static_cast<int16_t>(k.width),
                                                                         static_cast<int16_t>(k.rising ? 1 : 0)};
               m.PinDirection[static_cast<std::size_t>(d.portIndex)][static_cast<std::size_t>(first + k.counter)] = 1;
@@ -95,7 +96,7 @@ TEST(CountFirstEdge, TheMainProgramsArithmeticKeepsItsValuesBesideACounter) {
                              "DIM mv AS BYTE", "ar(0) = .5", "ar(1) = .6", "ar(2) = .7", "ar(3) = .8", "mn = .0",
                              "i = .0", "COUNT 0 RESET", "COUNT 0 ON", "a:", "top:", "mn = mn + .1", "ml = mn * .7",
                              "mq = ml / .7", "i = i + .1", "i = i AND .3", "mv = ar(i)", "check:", "GOTO top"},
-                            d.name, std::filesystem::path(VELDRANO_BINARY_DIR) / "count_main_values" / d.name,
+                            d.name, veldrano::compiler::testing::TestFolder("count_main_values") / d.name,
                             [&](ProjectModel& m) {
                               m.CounterSettings[0] = {1, 2, 1};
                               m.PinDirection[static_cast<std::size_t>(d.portIndex)][static_cast<std::size_t>(first)] = 1;

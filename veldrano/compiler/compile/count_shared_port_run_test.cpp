@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pin_waveform.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 
@@ -55,7 +56,7 @@ TEST(CountSharedPort, EveryEdgeOfEachCounterIsCounted) {
         SCOPED_TRACE(std::string(d.name) + " counters" + names +
                      (flag == qorsim::ChangeFlag::AtChange ? ", flagged at a change" : ""));
         CellBuild b = BuildCell(
-            lines, d.name, std::filesystem::path(VELDRANO_BINARY_DIR) / "count_shared_port" / d.name,
+            lines, d.name, veldrano::compiler::testing::TestFolder("count_shared_port") / d.name,
             [&](ProjectModel& m) {
               for (const Counter& k : set) {
                 m.CounterSettings[static_cast<std::size_t>(k.number)] = {1, 0, static_cast<int16_t>(k.rising ? 1 : 0)};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pin_waveform.h"
+#include "tests/support/test_folder.h"
 
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
@@ -53,7 +54,7 @@ TEST(EnabledHandler, AnUntickedSubRunsWhenTheProgramEnablesItsInterrupt) {
       program.insert(program.end(), {std::string(q18 ? s.enable18 : s.enable) + " = .1", "GIE = .1", "a:",
                                      "idle:", "GOTO idle", "SUB " + flag, "INC ticks", "END SUB"});
       CellBuild b = BuildCell(program, d.name,
-                              std::filesystem::path(VELDRANO_BINARY_DIR) / "enabled_handler" / d.name, TimerZeroFast);
+                              veldrano::compiler::testing::TestFolder("enabled_handler") / d.name, TimerZeroFast);
       ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
       ASSERT_EQ(b.assemblerErrors, "");
       LoadFactoryCalibration(*b.sim);
@@ -78,7 +79,7 @@ TEST(EnabledHandler, ATickedInterruptTheProgramDisablesIsNotServed) {
     SCOPED_TRACE(d.name);
     CellBuild b = BuildCell({"DIM ticks AS WORD", "ticks = .0", enable + " = .0", "COUNT 0 ON", "PAUSE 30000", "off:",
                              enable + " = .1", "on:", "idle:", "GOTO idle", "SUB " + flag, "INC ticks", "END SUB"},
-                            d.name, std::filesystem::path(VELDRANO_BINARY_DIR) / "disabled_handler" / d.name,
+                            d.name, veldrano::compiler::testing::TestFolder("disabled_handler") / d.name,
                             [flag, d, pin](ProjectModel& m) {
                               TimerZeroFast(m);
                               m.InterruptFlagBits[0] = flag;
@@ -117,7 +118,7 @@ TEST(EnabledHandler, AnUntickedPortChangeSubRunsAtEachChange) {
     program.insert(program.end(), {std::string(gpio ? "GPIE" : "RBIE") + " = .1", "GIE = .1", "a:", "idle:",
                                    "GOTO idle", std::string("SUB ") + (gpio ? "GPIF" : "RBIF"), "INC ticks",
                                    std::string("seen = ") + d.port, "END SUB"});
-    CellBuild b = BuildCell(program, d.name, std::filesystem::path(VELDRANO_BINARY_DIR) / "enabled_change" / d.name,
+    CellBuild b = BuildCell(program, d.name, veldrano::compiler::testing::TestFolder("enabled_change") / d.name,
                             [d, pin](ProjectModel& m) {
                               m.PinDirection[static_cast<std::size_t>(d.portIndex)][static_cast<std::size_t>(pin)] = 1;
                             });

@@ -18,6 +18,7 @@
 #include "hardware_usart.h"
 #include "pin_waveform.h"
 #include "pins.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/compile/handler_tally_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/core/compile_device.h"
@@ -71,7 +72,7 @@ Tick T(const std::string& text) {
 CellBuild Build(const std::string& chip, const Lines& source, const std::vector<std::string>& ticks,
                 const std::string& cell, const std::function<void(ProjectModel&)>& more = {}) {
   const std::vector<setup::InterruptItem> items = ListOf(chip);
-  return BuildCell(source, chip, std::filesystem::path(VELDRANO_BINARY_DIR) / "interrupt_breaker" / cell,
+  return BuildCell(source, chip, veldrano::compiler::testing::TestFolder("interrupt_breaker") / cell,
                    [&](ProjectModel& m) {
                      setup::StoreInterruptList(m, items);
                      for (const std::string& text : ticks) {

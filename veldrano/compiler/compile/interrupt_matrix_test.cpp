@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pins.h"
+#include "tests/support/test_folder.h"
 #include "timer2.h"
 #include "veldrano/compiler/compile/handler_tally_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
@@ -99,7 +100,7 @@ IrqBuild BuildTicked(const std::string& chip, const std::vector<setup::Interrupt
   program.insert(program.end(), {"top:", "GOTO top"});
   for (const auto& [flag, var] : b.counters) program.insert(program.end(), {"SUB " + flag, "INC " + var, "END SUB"});
   const bool qor18 = chip.rfind("18", 0) == 0;
-  b.build = BuildCell(program, chip, std::filesystem::path(VELDRANO_BINARY_DIR) / "interrupt_matrix" / cell,
+  b.build = BuildCell(program, chip, veldrano::compiler::testing::TestFolder("interrupt_matrix") / cell,
                       [&](ProjectModel& m) {
                         for (std::size_t k = 0; k < items.size(); ++k) {
                           m.InterruptFlagBits[k] = items[k].flag;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 
@@ -34,7 +35,7 @@ TEST(OneWireStart, TheBusPinIsAnInputFromReset) {
       SCOPED_TRACE(std::string(p.device) + (direction ? " input" : " output") + " in Pin Out");
       CellBuild b = BuildCell({"DIM x AS BYTE\t' the bus", "x = .0", "a:", "OWRESET", "b:", "idle:", "GOTO idle"},
                               p.device,
-                              std::filesystem::path(VELDRANO_BINARY_DIR) / "one_wire_start" / p.device /
+                              veldrano::compiler::testing::TestFolder("one_wire_start") / p.device /
                                   std::to_string(direction),
                               [&](ProjectModel& m) {
                                 m.OWire.Enable = true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pin_waveform.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 
@@ -159,7 +160,7 @@ void RunPairingCell(const Pairing& p, const Chip& chip, const Variant& v, const 
   std::string folder = cell + (after.empty() ? "" : " after");
   std::replace_if(folder.begin(), folder.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
   const Configure wire = v.wire, more = beside.configure;
-  CellBuild b = BuildCell(program, chip.name, std::filesystem::path(VELDRANO_BINARY_DIR) / "pairing_interrupt" / folder,
+  CellBuild b = BuildCell(program, chip.name, veldrano::compiler::testing::TestFolder("pairing_interrupt") / folder,
                           [wire, more](ProjectModel& m) {
                             if (wire) wire(m);
                             if (more) more(m);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "character_lcd.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/statements/run_program_support.h"
@@ -216,7 +217,7 @@ TEST_P(PairingPortMatrix, TheRoutineWorksAfterTheWriteAndLeavesTheOtherPin) {
       std::string folder = cell;
       std::replace_if(folder.begin(), folder.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
       CellBuild b = BuildCell(WithWrite(v.program, WriteLine(pairing.write, p)), chip.name,
-                              std::filesystem::path(VELDRANO_BINARY_DIR) / "pairing_port_matrix" / folder, wire);
+                              veldrano::compiler::testing::TestFolder("pairing_port_matrix") / folder, wire);
       summary += std::string(" ") + chip.name + (v.name.empty() ? "" : "/" + v.name);
       ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
       ASSERT_EQ(b.assemblerErrors, "");

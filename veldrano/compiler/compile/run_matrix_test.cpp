@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_folder.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
@@ -127,7 +128,7 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
         v.program.insert(v.program.end(), {"done:", "GOTO done"});
       std::string folder = cell;
       std::replace_if(folder.begin(), folder.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-      CellBuild b = BuildCell(v.program, chip.name, std::filesystem::path(VELDRANO_BINARY_DIR) / "run_matrix" / folder,
+      CellBuild b = BuildCell(v.program, chip.name, veldrano::compiler::testing::TestFolder("run_matrix") / folder,
                               v.wire);
       summary += " " + std::string(chip.name) + (v.name.empty() ? "" : "/" + v.name) + (b.Refused() ? ":refused" : ":run");
       if (b.Refused()) {
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, RunMatrix, ::testing::ValuesIn(Forms()), TestNam
 // names at its line, and fails with another number or at another line.
 TEST(RunMatrixJudging, ARefusalIsJudgedByItsNumber) {
   const CellBuild b = BuildCell({"DIM y AS BYTE", "SUB TICK", "END SUB"}, "16F877A",
-                                std::filesystem::path(VELDRANO_BINARY_DIR) / "run_matrix" / "judging_refusal", nullptr);
+                                veldrano::compiler::testing::TestFolder("run_matrix") / "judging_refusal", nullptr);
   ASSERT_TRUE(b.Refused());
   EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, {1}, 45), "");
   EXPECT_NE(veldrano::compiler::testing::RefusalFault(b, {1}, 67), "");
@@ -178,7 +179,7 @@ TEST(RunMatrixJudging, AHandlerThatLeavesItsFlagRaisedFails) {
   for (std::string& line : v.program)
     if (!line.empty() && line[0] == '>') line.erase(0, 1);
   CellBuild b = BuildCell(v.program, chip.name,
-                          std::filesystem::path(VELDRANO_BINARY_DIR) / "run_matrix" / "judging_handler", v.wire);
+                          veldrano::compiler::testing::TestFolder("run_matrix") / "judging_handler", v.wire);
   ASSERT_FALSE(b.Refused());
   ASSERT_EQ(b.assemblerErrors, "");
   EXPECT_EQ(TimerHandlerFault(*b.sim, "T0IF"), "");

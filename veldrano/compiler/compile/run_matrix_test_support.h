@@ -21,6 +21,7 @@
 #include "hex_image.h"
 #include "simulator.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
@@ -48,12 +49,10 @@ struct CellBuild {
   }
 };
 
-// A folder of its own for a cell, below `area` in the build tree; the name
-// with everything but letters and digits made '_'.
-inline std::filesystem::path CellFolder(const std::string& area, std::string name) {
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return std::filesystem::path(VELDRANO_BINARY_DIR) / area / name;
+// A folder of its own for a cell, below `area` and the running test in the
+// build tree; the name with everything but letters and digits made '_'.
+inline std::filesystem::path CellFolder(const std::string& area, const std::string& name) {
+  return TestFolder(area) / PlainFolderName(name);
 }
 
 // Compiles `source` for `device` at 4 MHz with the settings `configure`

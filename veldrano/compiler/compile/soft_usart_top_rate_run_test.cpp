@@ -13,6 +13,7 @@
 
 #include "pin_waveform.h"
 #include "serial_line.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/compile/soft_usart_run_test_support.h"
@@ -49,7 +50,7 @@ CellBuild Build(const Chip& chip, const Beside& beside, const Lines& body, const
   program.insert(program.end(), body.begin(), body.end());
   program.insert(program.end(), {"done:", "GOTO done"});
   return BuildCell(program, chip.name,
-                   std::filesystem::path(VELDRANO_BINARY_DIR) / "soft_usart_top_rate" /
+                   veldrano::compiler::testing::TestFolder("soft_usart_top_rate") /
                        (std::string(chip.name) + beside.name + name),
                    [&](ProjectModel& m) {
                      compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
@@ -139,7 +140,7 @@ TEST(SoftUsartTopRate, EachTopRateBesideAnInterruptReceivesEveryByteOrIsOneError
                                        "USART RECEIVE r", "IF r <> 0x5A THEN INC bad", "INC k",
                                        "IF k < .30 THEN GOTO top", "done:", "GOTO done"});
         CellBuild b = BuildCell(program, chip.name,
-                                std::filesystem::path(VELDRANO_BINARY_DIR) / "soft_usart_top_rate" /
+                                veldrano::compiler::testing::TestFolder("soft_usart_top_rate") /
                                     (std::string(chip.name) + beside.name + "loop" + baud),
                                 [&](ProjectModel& m) {
                                   compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
@@ -217,7 +218,7 @@ TEST(SoftUsartTopRate, EveryRateRunsRightOrIsOneErrorNamingIt) {
           }
           program.insert(program.end(), {"done:", "GOTO done"});
           CellBuild b = BuildCell(program, chip.name,
-                                  std::filesystem::path(VELDRANO_BINARY_DIR) / "soft_usart_top_rate" /
+                                  veldrano::compiler::testing::TestFolder("soft_usart_top_rate") /
                                       (std::string(chip.name) + beside.name + (send ? "rs" : "rr") + baud),
                                   [&](ProjectModel& m) {
                                     compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
@@ -293,7 +294,7 @@ TEST(SoftUsartTopRate, ALoopInsideAMacroOfTheHandlerIsTheOneErrorAsInline) {
       else program.insert(program.end(), spin.begin(), spin.end());
       program.push_back("END SUB");
       const CellBuild b = BuildCell(program, chip.name,
-                                    std::filesystem::path(VELDRANO_BINARY_DIR) / "soft_usart_top_rate" /
+                                    veldrano::compiler::testing::TestFolder("soft_usart_top_rate") /
                                         (std::string(chip.name) + (inMacro ? call + 4 : "inline_loop")),
                                     [&](ProjectModel& m) {
                                       compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),

@@ -19,6 +19,7 @@
 
 #include "common/profile_file.h"
 #include "halvoren_runner.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
@@ -109,7 +110,7 @@ TEST_P(StatementFormsProperty, EveryAcceptedFormEmitsCodeAndAssembles) {
       ADD_FAILURE() << device << ": [" << forms[i] << "] builds nothing";
 
   // The program of every accepted form assembles; an error names its form.
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "statement_forms" / device;
+  const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("statement_forms") / device;
   const qorsim::Assembly run =
       qorsim::RunHalvoren(CopyWithProgram(f, folder, program), ui::AssemblerArguments(device, ""));
   const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");

@@ -14,6 +14,7 @@
 #include "pin_waveform.h"
 #include "rc5_line.h"
 #include "serial_line.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/statements/run_program_support.h"
@@ -26,7 +27,7 @@ using veldrano::compiler::testing::BuildCell;
 using veldrano::compiler::testing::CellBuild;
 
 std::filesystem::path Folder(const std::string& test, const Chip& chip) {
-  return std::filesystem::path(VELDRANO_BINARY_DIR) / "timed_breaker" / (test + "_" + chip.name);
+  return veldrano::compiler::testing::TestFolder("timed_breaker") / (test + "_" + chip.name);
 }
 
 CellBuild Build(const Lines& program, const Chip& chip, const std::string& test, const Configure& configure) {

@@ -10,6 +10,7 @@
 
 #include "pin_waveform.h"
 #include "serial_line.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/compile/soft_usart_run_test_support.h"
@@ -23,7 +24,7 @@ using veldrano::compiler::testing::BuildCell;
 using veldrano::compiler::testing::CellBuild;
 
 CellBuild Build(const Lines& program, const Chip& chip, const std::string& test, const Configure& configure) {
-  CellBuild b = BuildCell(program, chip.name, std::filesystem::path(VELDRANO_BINARY_DIR) / "timed_hold_forms" /
+  CellBuild b = BuildCell(program, chip.name, veldrano::compiler::testing::TestFolder("timed_hold_forms") /
                                                   (test + "_" + chip.name),
                           configure);
   EXPECT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
@@ -147,7 +148,7 @@ TEST(TimedHoldForms, SoftReceiveOfAStreamAt9600On4MHzBesideOnTimer) {
     if (!Is(chip, {"16F84A", "12F675"})) continue;
     SCOPED_TRACE(chip.name);
     const CellBuild b = BuildCell(StreamProgram(chip), chip.name,
-                                  std::filesystem::path(VELDRANO_BINARY_DIR) / "timed_hold_forms" /
+                                  veldrano::compiler::testing::TestFolder("timed_hold_forms") /
                                       (std::string("stream_refused_") + chip.name),
                                   StreamLine(chip, r));
     compiler::testing::ExpectOneErrorNamingTheRate(b, r.baud);

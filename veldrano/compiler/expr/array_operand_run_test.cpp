@@ -12,6 +12,7 @@
 #include "basic_program.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_P(ArrayOperandRun, AddAndSubtractCarryIntoTheHighBytes) {
     Lines source = sums.program;
     source.insert(source.end(), {"done:", "GOTO done"});
     const std::filesystem::path folder =
-        std::filesystem::path(VELDRANO_BINARY_DIR) / "array_operand_run" / device / sums.name;
+        veldrano::compiler::testing::TestFolder("array_operand_run") / device / sums.name;
     qorsim::BasicProgram program;
     try {
       program = qorsim::RunBasicProgramTo(source, device, folder, "LABEL_done", 100000);

@@ -12,6 +12,7 @@
 #include "pins.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
@@ -21,7 +22,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 std::filesystem::path Folder(const std::string& name, const std::string& device) {
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "bit_operands" / (name + "_" + device);
+  const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("bit_operands") / (name + "_" + device);
   std::filesystem::remove_all(folder);
   return folder;
 }

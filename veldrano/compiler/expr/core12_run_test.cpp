@@ -7,6 +7,7 @@
 #include "basic_program.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class TwelveBitCoreRun : public ::testing::TestWithParam<const char*> {};
 TEST_P(TwelveBitCoreRun, ComparisonsTakeTheRightBranchAndTheMultiplyKeepsItsProduct) {
   const std::string device = GetParam();
   const bool words = device != "10F200";
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "core12_run" / device;
+  const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("core12_run") / device;
   std::filesystem::remove_all(folder);
   qorsim::BasicProgram program;
   try {

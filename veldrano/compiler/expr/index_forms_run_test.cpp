@@ -11,6 +11,7 @@
 #include "basic_program.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ const IndexProgram kPrograms[] = {
 // the failure added) when it does not build or does not get there.
 bool RunToDone(Lines source, const std::string& device, const std::string& name, qorsim::BasicProgram& program) {
   source.insert(source.end(), {"done:", "GOTO done"});
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "index_forms_run" / device / name;
+  const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("index_forms_run") / device / name;
   std::filesystem::remove_all(folder);
   try {
     program = qorsim::BuildBasicProgram(source, device, folder);

@@ -11,6 +11,7 @@
 #include "basic_program.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void ExpectRows(const std::string& device, const Lines& declarations, const std:
   const int bytes = resultType == "LONG" ? 3 : resultType == "WORD" ? 2 : 1;
   try {
     const std::filesystem::path folder =
-        std::filesystem::path(VELDRANO_BINARY_DIR) / "operand_forms" / (name + "_" + device);
+        veldrano::compiler::testing::TestFolder("operand_forms") / (name + "_" + device);
     qorsim::BasicProgram p = qorsim::RunBasicProgramTo(source, device, folder, "LABEL_done", 5000000);
     const auto at = qorsim::CblockAddresses(p.asmLines);
     for (std::size_t i = 0; i < rows.size(); ++i)

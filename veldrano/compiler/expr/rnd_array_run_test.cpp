@@ -10,6 +10,7 @@
 #include "basic_program.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/project/model/project_model.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 // simulator leaves still: the value written into it stays until RND reads it.
 ::testing::AssertionResult BuildWithStillTimer(const std::vector<std::string>& source, const std::string& device,
                                                const std::string& name, qorsim::BasicProgram& program) {
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / name / device;
+  const std::filesystem::path folder = veldrano::compiler::testing::TestFolder(name) / device;
   std::filesystem::remove_all(folder);
   try {
     program = qorsim::BuildBasicProgram(source, device, folder, [](veldrano::ProjectModel& m) {

@@ -12,6 +12,7 @@
 #include "sim_error.h"
 #include "simulator.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/glcd/glcd_run_support.h"
 #include "veldrano/project/model/project_model.h"
 
@@ -63,7 +64,7 @@ TEST_P(GlcdTextRun, PrintAndPrintAscDrawTheFontTables) {
                         "done:",
                         "GOTO done"};
   const std::string device = GetParam();
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "glcd_text_run" / device;
+  const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("glcd_text_run") / device;
   std::filesystem::remove_all(folder);
   qorsim::BasicProgram p;
   try {

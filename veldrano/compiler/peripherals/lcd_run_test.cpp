@@ -12,6 +12,7 @@
 #include "key_matrix.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
@@ -59,7 +60,7 @@ Configure ShowLcd(const LcdCase& k) {
 
 qorsim::BasicProgram Build(const Lines& source, const std::string& device, const std::string& name,
                            const Configure& configure) {
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "lcd_run" / name / device;
+  const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("lcd_run") / name / device;
   std::filesystem::remove_all(folder);
   // Settings that a compile reads again from the settings file.
   const Configure saved = [&configure](veldrano::ProjectModel& m) {

@@ -15,6 +15,7 @@
 #include "sim_error.h"
 #include "simulator.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/compiler/peripherals/dot_matrix_run_support.h"
 #include "veldrano/project/model/project_model.h"
@@ -27,7 +28,7 @@ using Lines = std::vector<std::string>;
 using Configure = std::function<void(veldrano::ProjectModel&)>;
 
 std::filesystem::path Folder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "pwm_matrix_gp2_run" / name;
+  const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("pwm_matrix_gp2_run") / name;
   std::filesystem::remove_all(folder);
   return folder;
 }

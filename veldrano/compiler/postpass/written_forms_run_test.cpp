@@ -15,6 +15,7 @@
 #include "serial_display.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 
 namespace {
@@ -260,7 +261,7 @@ TEST(WrittenFormsRun, HighestPwmFrequencyAtEveryOscillator) {
             veldrano::MemoryMessageBox messages;
             if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
           };
-          const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "written_forms_run" /
+          const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("written_forms_run") /
                                                (std::string("pwm_") + device);
           std::filesystem::remove_all(folder);
           try {
@@ -420,7 +421,7 @@ TEST(WrittenFormsRun, UserSkipBeforeABasicLineOfAnotherBankIsRefused) {
     source.insert(source.end(), {"DIM x AS BYTE", "x = .1", "big(.71) = .1", "big(.70) = .1",
                                  "ASM btfss big+.71,0", "INC x", "done:", "GOTO done"});
     const std::filesystem::path folder =
-        std::filesystem::path(VELDRANO_BINARY_DIR) / "written_forms_run" / (std::string("user_skip_") + chip.device);
+        veldrano::compiler::testing::TestFolder("written_forms_run") / (std::string("user_skip_") + chip.device);
     std::filesystem::remove_all(folder);
     try {
       qorsim::BuildBasicProgram(source, chip.device, folder);

@@ -9,6 +9,7 @@
 #include "basic_program.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
@@ -33,7 +34,7 @@ class SharedRoutinesUnderInterrupts : public ::testing::TestWithParam<Target> {
   qorsim::BasicProgram Build(const Lines& source, const std::string& name, uint8_t pre) {
     const Target t = GetParam();
     const std::filesystem::path folder =
-        std::filesystem::path(VELDRANO_BINARY_DIR) / "context_run" / name / t.device;
+        veldrano::compiler::testing::TestFolder("context_run") / name / t.device;
     std::filesystem::remove_all(folder);
     qorsim::BasicProgram program = qorsim::BuildBasicProgram(source, t.device, folder, [&](veldrano::ProjectModel& m) {
       m.InterruptFlagBits[0] = t.flag;

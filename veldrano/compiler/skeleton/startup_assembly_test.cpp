@@ -12,9 +12,10 @@
 #include "tests/simulator/halvoren_runner.h"
 #include "tests/simulator/sim_error.h"
 #include "tests/simulator/simulator.h"
+#include "tests/support/test_folder.h"
+#include "veldrano/base/message_box.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
-#include "veldrano/base/message_box.h"
 #include "veldrano/project/model/settings_file.h"
 
 using namespace veldrano;
@@ -165,7 +166,7 @@ TEST(StartupAssembly, ReferenceChoicesReachTheirRegisters) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.device) + " " + k.reg + " " + std::to_string(k.value));
     const std::filesystem::path folder =
-        std::filesystem::path(VELDRANO_BINARY_DIR) / "startup_refs" / (std::string(k.device) + "_" + std::to_string(k.value));
+        veldrano::compiler::testing::TestFolder("startup_refs") / (std::string(k.device) + "_" + std::to_string(k.value));
     std::filesystem::remove_all(folder);
     try {
       qorsim::BasicProgram p =

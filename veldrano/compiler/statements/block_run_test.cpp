@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,7 @@ class BlockRun : public ::testing::TestWithParam<const char*> {
   // Builds the program and runs it to the end of the main code.
   bool Build(const Lines& body, const std::string& name) {
     const std::string device = GetParam();
-    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "block_run" / name / device;
+    const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("block_run") / name / device;
     std::filesystem::remove_all(folder);
     Lines source = kDeclarations;
     source.insert(source.end(), body.begin(), body.end());

@@ -10,6 +10,7 @@
 #include "serial_display.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/toolchain/assembler_outputs.h"
 
@@ -56,7 +57,7 @@ class DecimalDisplayRun : public ::testing::TestWithParam<DisplayTarget> {
   bool Run(const Lines& source, const std::string& name,
            const std::function<void(veldrano::ProjectModel&)>& configure = ShowDisplayHere) {
     const std::string device = GetParam().device;
-    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "decimal_run" / name / device;
+    const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("decimal_run") / name / device;
     std::filesystem::remove_all(folder);
     try {
       program_ = qorsim::BuildBasicProgram(source, device, folder, configure);
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, DecimalDisplayRun,
 
 // The program of every statement assembles with the options of Build all.
 TEST(DecimalDisplayBuild, ProgramWithEveryStatementAssemblesWithoutErrors) {
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "decimal_run" / "build_all";
+  const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("decimal_run") / "build_all";
   std::filesystem::remove_all(folder);
   const Lines source = {"DIM num AS BYTE",
                         "DIM wide AS WORD",

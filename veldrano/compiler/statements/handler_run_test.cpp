@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,7 @@ class HandlerRun : public ::testing::TestWithParam<Target> {};
 // The program built with timer 0 and its interrupt on, in a folder of the test
 // and device; empty (and a failure) when it does not build.
 qorsim::BasicProgram BuildWithTimerInterrupt(const Lines& source, const Target& t, const std::string& test) {
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "handler_run" / test / t.device;
+  const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("handler_run") / test / t.device;
   std::filesystem::remove_all(folder);
   qorsim::BasicProgram program;
   try {

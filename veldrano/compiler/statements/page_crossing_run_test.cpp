@@ -12,6 +12,7 @@
 #include "basic_program.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_P(PageCrossingRun, FalseJumpsReachTheirTargetOnEveryPath) {
     source.insert(source.end(), {"done:", "GOTO done"});
 
     const std::filesystem::path folder =
-        std::filesystem::path(VELDRANO_BINARY_DIR) / "page_crossing_run" / device.name / form.name;
+        veldrano::compiler::testing::TestFolder("page_crossing_run") / device.name / form.name;
     std::filesystem::remove_all(folder);
     qorsim::BasicProgram program;
     try {

@@ -16,6 +16,7 @@
 #include "pins.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/statements/pin_statements.h"
 #include "veldrano/compiler/statements/run_program_support.h"
@@ -344,7 +345,7 @@ TEST(ReadRun, ChannelThreeOfThe12F675ReadsGp4) {
 // refused; set to analog the same program reads the driven voltage.
 TEST(ReadPortConfiguration, DigitalChannelIsRefusedAnalogOneReadsTheVoltage) {
   const Lines source = {"DIM v AS WORD", "r0:", "READ 0, v", "r1:", "GOTO r1"};
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "pin_onchip" / "read_pcfg";
+  const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("pin_onchip") / "read_pcfg";
   std::filesystem::remove_all(folder);
   try {
     qorsim::BuildBasicProgram(source, "16F877A", folder, [](veldrano::ProjectModel& m) {

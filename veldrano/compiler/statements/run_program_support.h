@@ -15,6 +15,7 @@
 #include "halvoren_runner.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
@@ -92,7 +93,7 @@ inline qorsim::BasicProgram BuildRunProgram(const std::string& area, const std::
                                             const std::string& device, const std::string& name,
                                             const std::function<void(ProjectModel&)>& configure = {}) {
   try {
-    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / area / (name + "_" + device);
+    const std::filesystem::path folder = veldrano::compiler::testing::TestFolder(area) / (name + "_" + device);
     std::filesystem::remove_all(folder);
     qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, device, folder, [&](ProjectModel& m) {
       m.OscillatorHz = "4000000";

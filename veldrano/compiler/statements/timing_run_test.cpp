@@ -12,6 +12,7 @@
 #include "pins.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "tests/support/test_folder.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
 
@@ -21,7 +22,7 @@ using Lines = std::vector<std::string>;
 using Configure = std::function<void(veldrano::ProjectModel&)>;
 
 std::filesystem::path Folder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "timing_run" / name;
+  const std::filesystem::path folder = veldrano::compiler::testing::TestFolder("timing_run") / name;
   std::filesystem::remove_all(folder);
   return folder;
 }
