@@ -55,7 +55,7 @@ struct Loop {
   std::size_t head;
   std::size_t jump;
   long long passes;  // at least 2: the pass that jumps back and the last
-  int taken;         // what the jump costs over its cycles when it goes back
+  long long taken;   // what the jump costs over its cycles when it goes back
 };
 
 // Where a loop's last pass leaves it and the longest way there, from the
@@ -67,6 +67,17 @@ void AddExit(Exits& exits, std::size_t to, long long cost) {
   auto [it, added] = exits.emplace(to, cost);
   if (!added) it->second = std::max(it->second, cost);
 }
+
+// A line that uses a macro whose body jumps, branches or returns: the
+// longest ways through its expansion, from its first line, with their
+// cycles: off its end, to each line of the program it jumps to out of the
+// body (the jump's cycles in), and to a return.
+struct MacroRun {
+  long long fall = kNoRun;
+  std::vector<Edge> out;
+  long long ret = kNoRun;
+  bool bounded = true;  // false for a loop inside the body, a call or a target not placed
+};
 
 // The longest pass as a longest path over the lines' flow: each line's
 // longest run to the routine's end is found once, with every jump back
@@ -122,6 +133,88 @@ class Walk {
   // names no label.
   std::optional<std::size_t> TargetOf(std::size_t at) const { return program_.Label(Operand(at)); }
 
+  // The run through the macro a line uses, when its body jumps, branches
+  // or returns; nullptr for another line, and for a macro the reader does
+  // not expand.
+  const MacroRun* RunOf(std::size_t at) {
+    if (!program_.IsMacroCall(at)) return nullptr;
+    if (const auto known = runs_.find(at); known != runs_.end()) return known->second ? &*known->second : nullptr;
+    std::optional<MacroRun>& run = runs_[at];
+    const std::vector<ExpandedLine> body = program_.ExpandedFlow(at);
+    const auto flowOf = [&](std::size_t k) -> std::optional<Flow> {
+      if (body[k].invokes) return std::nullopt;
+      const std::optional<InstructionKind> kind = KindOf(program_.Core(), body[k].s.mnemonic);
+      return kind ? std::optional<Flow>(kind->flow) : std::nullopt;
+    };
+    bool leaves = false;
+    for (std::size_t k = 0; k < body.size(); ++k) {
+      const std::optional<Flow> flow = flowOf(k);
+      leaves = leaves || flow == Flow::Jump || flow == Flow::Branch || flow == Flow::Return;
+    }
+    if (!leaves) return nullptr;
+    run.emplace();
+    // The body's lines in order, its jumps back inside it not taken: the
+    // longest way to each line from the first.
+    std::vector<long long> to(body.size() + 1, kNoRun);
+    to[0] = 0;
+    const auto nextInstruction = [&](std::size_t k) {
+      std::size_t n = k + 1;
+      while (n < body.size() && !flowOf(n)) ++n;
+      return n;
+    };
+    const auto reach = [&](std::size_t k, long long cost) { to[k] = std::max(to[k], cost); };
+    for (std::size_t k = 0; k < body.size(); ++k) {
+      if (to[k] == kNoRun) continue;
+      const std::optional<Flow> flow = flowOf(k);
+      if (!flow) {
+        reach(k + 1, to[k]);
+        continue;
+      }
+      const long long through = Plus(to[k], count_.Through(body[k].s.mnemonic));
+      const ExpandedLine& line = body[k];
+      switch (*flow) {
+        case Flow::Next:
+          reach(k + 1, through);
+          break;
+        case Flow::Call:
+          run->bounded = false;
+          reach(k + 1, through);
+          break;
+        case Flow::Return:
+          run->ret = std::max(run->ret, through);
+          break;
+        case Flow::Skip: {
+          const std::size_t skipped = nextInstruction(k);
+          const int over = skipped < body.size() ? count_.SkippedCycles(body[skipped].s.mnemonic) : 1;
+          reach(k + 1, through);
+          reach(std::min(body.size(), skipped + 1), Plus(through, over));
+          break;
+        }
+        case Flow::Jump:
+        case Flow::Branch: {
+          const long long taken = Plus(through, *flow == Flow::Branch ? 1 : 0);
+          if (*flow == Flow::Branch) reach(k + 1, through);
+          if (line.inBody && *line.inBody > k) reach(*line.inBody, taken);
+          else if (line.outLine) AddOut(*run, *line.outLine, taken);
+          // A loop inside the body, or a jump the reader cannot place.
+          else run->bounded = false;
+          break;
+        }
+      }
+    }
+    run->fall = to[body.size()];
+    return &*run;
+  }
+
+  static void AddOut(MacroRun& run, std::size_t line, long long cost) {
+    for (Edge& e : run.out)
+      if (e.to == line) {
+        e.cost = std::max(e.cost, cost);
+        return;
+      }
+    run.out.push_back({line, cost});
+  }
+
   // A jump or branch back: to a label above it or on its own line.
   bool GoesBack(std::size_t at) const {
     const Flow flow = FlowAt(at);
@@ -132,8 +225,15 @@ class Walk {
 
   // The ways on from a line, its jump back closed: a closed jump has none,
   // a closed branch goes on below.
-  void EdgesOf(std::size_t at, std::vector<Edge>& out) const {
+  void EdgesOf(std::size_t at, std::vector<Edge>& out) {
     out.clear();
+    if (const MacroRun* run = RunOf(at)) {
+      if (run->fall != kNoRun) out.push_back({at + 1, run->fall});
+      for (const Edge& e : run->out)
+        if (e.to > at) out.push_back(e);
+      if (run->ret != kNoRun) out.push_back({size_, run->ret});
+      return;
+    }
     const Flow flow = FlowAt(at);
     switch (flow) {
       case Flow::Next:
@@ -174,6 +274,8 @@ class Walk {
       if (FlowAt(at) == Flow::Call)
         if (const std::optional<std::size_t> to = TargetOf(at)) todo.push_back(*to);
       if (GoesBack(at)) todo.push_back(*TargetOf(at));
+      if (const MacroRun* run = RunOf(at))
+        for (const Edge& e : run->out) todo.push_back(e.to);
       EdgesOf(at, edges);
       // A skip's run goes on at the instruction past the one it skips: the
       // lines between hold none.
@@ -190,6 +292,18 @@ class Walk {
   void FindLoops() {
     for (const std::size_t at : reached) {
       if (!IsCode(at)) continue;
+      // A macro's jump out of its body back to a label above: a loop that
+      // the line closes, its pass through the body to the jump taken.
+      if (const MacroRun* run = RunOf(at)) {
+        for (const Edge& e : run->out) {
+          if (e.to > at) continue;
+          std::optional<int64_t> passes = 1;
+          if (passes_) passes = passes_(at, FirstAsmToken(program_.Text(e.to)));
+          if (!passes) bounded = false;
+          loops_.push_back({e.to, at, std::max<long long>(2, passes.value_or(2)), e.cost});
+        }
+        continue;
+      }
       const Flow flow = FlowAt(at);
       if (flow != Flow::Jump && flow != Flow::Branch) continue;
       const std::optional<std::size_t> to = TargetOf(at);
@@ -247,11 +361,15 @@ class Walk {
   long long Own(std::size_t at, bool calls = true) {
     if (!IsCode(at)) return 0;
     const std::string& mnemonic = program_.At(at).mnemonic;
-    // A macro that jumps or calls runs code whose passes the walk cannot
-    // see; a word that is no instruction, known macro or directive (a macro
-    // whose definition was not read) runs code the walk does not know.
-    if (count_.Leaves(mnemonic) || (!count_.Counts(mnemonic) && !IsAssemblerWord(mnemonic))) bounded = false;
-    long long own = count_.Through(mnemonic);
+    // A macro whose body jumps out or returns runs as its expansion's flow
+    // says, its cycles on the ways on from the line. Any other macro that
+    // jumps or calls runs code whose passes the walk cannot see; a word that
+    // is no instruction, known macro or directive (a macro whose definition
+    // was not read) runs code the walk does not know.
+    const MacroRun* run = RunOf(at);
+    if (run ? !run->bounded : count_.Leaves(mnemonic) || (!count_.Counts(mnemonic) && !IsAssemblerWord(mnemonic)))
+      bounded = false;
+    long long own = run ? 0 : count_.Through(mnemonic);
     if (!calls) return own;
     for (const std::size_t called : program_.CallsInMacro(at)) own = Plus(own, std::max(0LL, Longest(called)));
     if (FlowAt(at) == Flow::Call)
@@ -386,6 +504,7 @@ class Walk {
   std::vector<State> state_;
   std::vector<long long> longest_;
   std::map<std::size_t, Swept> swept_;
+  std::map<std::size_t, std::optional<MacroRun>> runs_;  // each macro line's run; none for a straight one
 };
 
 }  // namespace

@@ -161,6 +161,26 @@ std::vector<std::size_t> WrittenProgram::JumpsOutOfMacro(std::size_t line) const
   return out;
 }
 
+std::vector<ExpandedLine> WrittenProgram::ExpandedFlow(std::size_t line) const {
+  std::vector<ExpandedLine> out;
+  if (!IsMacroCall(line) || line >= lineNode_.size() || lineNode_[line] == std::string::npos) return out;
+  const std::size_t first = lineNode_[line] + 1;
+  for (std::size_t n = first; n < lineEnd_[line]; ++n) {
+    if (nodes_[n].tooDeep) return {};
+    ExpandedLine e{nodes_[n].s, nodes_[n].invokes, std::nullopt, std::nullopt};
+    const std::optional<InstructionKind> kind = KindOf(core_, e.s.mnemonic);
+    if (!e.invokes && kind && (kind->flow == Flow::Jump || kind->flow == Flow::Branch || kind->flow == Flow::Call)) {
+      bool wild = false;
+      if (const std::optional<std::size_t> target = NodeTarget(n, wild)) {
+        if (*target >= first && *target < lineEnd_[line]) e.inBody = *target - first;
+        else e.outLine = nodes_[*target].line;
+      }
+    }
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
 std::vector<AsmStatement> WrittenProgram::Expansion(std::size_t line) const {
   std::vector<AsmStatement> out;
   if (!IsMacroCall(line) || line >= lineNode_.size() || lineNode_[line] == std::string::npos) return out;
