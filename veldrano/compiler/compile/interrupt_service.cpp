@@ -223,9 +223,42 @@ class Walk {
     return to && *to <= at;
   }
 
-  // The ways on from a line, its jump back closed: a closed jump has none,
-  // a closed branch goes on below.
+  // The ways on from a line, its jumps back that close a loop closed (a
+  // closed jump has no way on, a closed branch goes on below); a jump back
+  // to lines that do not come back to it is a way on like any other.
   void EdgesOf(std::size_t at, std::vector<Edge>& out) {
+    ForwardEdgesOf(at, out);
+    if (const MacroRun* run = RunOf(at)) {
+      for (const Edge& e : run->out)
+        if (e.to <= at && !ClosesLoop(at, e.to)) out.push_back(e);
+      return;
+    }
+    const Flow flow = FlowAt(at);
+    if (flow != Flow::Jump && flow != Flow::Branch) return;
+    const std::optional<std::size_t> to = TargetOf(at);
+    if (to && *to <= at && !ClosesLoop(at, *to)) out.push_back({*to, flow == Flow::Branch ? 1 : 0});
+  }
+
+  // Whether the jump back from `at` to `to` closes a loop: the lines from
+  // `to` run down to `at` without a jump back.
+  bool ClosesLoop(std::size_t at, std::size_t to) {
+    if (to > at) return false;
+    const auto known = closes_.find({at, to});
+    if (known != closes_.end()) return known->second;
+    std::vector<char> runs(at - to + 1, 0);
+    runs[0] = 1;
+    std::vector<Edge> edges;
+    for (std::size_t line = to; line < at; ++line) {
+      if (!runs[line - to]) continue;
+      ForwardEdgesOf(line, edges);
+      for (const Edge& e : edges)
+        if (e.to > line && e.to <= at) runs[e.to - to] = 1;
+    }
+    return closes_[{at, to}] = runs[at - to] != 0;
+  }
+
+  // The ways on from a line down the program, every jump back closed.
+  void ForwardEdgesOf(std::size_t at, std::vector<Edge>& out) {
     out.clear();
     if (const MacroRun* run = RunOf(at)) {
       if (run->fall != kNoRun) out.push_back({at + 1, run->fall});
@@ -296,7 +329,7 @@ class Walk {
       // the line closes, its pass through the body to the jump taken.
       if (const MacroRun* run = RunOf(at)) {
         for (const Edge& e : run->out) {
-          if (e.to > at) continue;
+          if (!ClosesLoop(at, e.to)) continue;
           std::optional<int64_t> passes = 1;
           if (passes_) passes = passes_(at, FirstAsmToken(program_.Text(e.to)));
           if (!passes) bounded = false;
@@ -309,7 +342,7 @@ class Walk {
       const std::optional<std::size_t> to = TargetOf(at);
       const std::string operand = Trimmed(Operand(at));
       if (!to && !operand.starts_with("$-")) continue;
-      if (to && *to > at) continue;
+      if (to && !ClosesLoop(at, *to)) continue;
       std::optional<int64_t> passes = 1;
       if (passes_) passes = passes_(at, to ? FirstAsmToken(program_.Text(*to)) : operand);
       if (!passes) bounded = false;
@@ -406,7 +439,9 @@ class Walk {
       long long best = kNoRun;
       EdgesOf(line, edges);
       for (const Edge& e : edges) {
-        // A way that ends at a jump back closed (no way on) runs nowhere.
+        // A way back to a line whose run is being found goes round a cycle
+        // that is no loop the walk counts.
+        if (e.to < size_ && state_[e.to] == State::Below) bounded = false;
         const long long after = e.to >= size_ ? 0 : state_[e.to] == State::Below ? 0 : longest_[e.to];
         best = std::max(best, Plus(e.cost, after));
       }
@@ -448,9 +483,15 @@ class Walk {
     Swept swept;
     std::map<std::size_t, long long> in = {{l.head, 0}};  // the longest way to each line from the head
     std::vector<Edge> edges;
-    const auto reach = [&](std::size_t to, long long cost) {
+    // A way back inside the body that closes no loop of its own goes round
+    // a cycle the walk does not count.
+    const auto reach = [&](std::size_t from, std::size_t to, long long cost) {
       if (cost == kNoRun) return;
       if (to != kEnd && to > l.head && to <= l.jump) {
+        if (to <= from) {
+          bounded = false;
+          return;
+        }
         auto [it, added] = in.emplace(to, cost);
         if (!added) it->second = std::max(it->second, cost);
       } else {
@@ -466,7 +507,7 @@ class Walk {
       // head, the next of its loops.
       const std::size_t inner = InnerAt(loop, at);
       if (inner != kNone) {
-        for (const auto& [to, cost] : Sweep(inner).exits) reach(to, Plus(before, cost));
+        for (const auto& [to, cost] : Sweep(inner).exits) reach(at, to, Plus(before, cost));
         continue;
       }
       const long long through = Plus(before, Own(at));
@@ -476,7 +517,7 @@ class Walk {
         continue;
       }
       EdgesOf(at, edges);
-      for (const Edge& e : edges) reach(e.to >= size_ ? kEnd : e.to, Plus(through, e.cost));
+      for (const Edge& e : edges) reach(at, e.to >= size_ ? kEnd : e.to, Plus(through, e.cost));
     }
     const long long passes = swept.body == kNoRun ? 0 : Times(l.passes - 1, Plus(swept.body, l.taken));
     for (auto& [to, cost] : swept.exits) cost = Plus(cost, passes);
@@ -505,6 +546,7 @@ class Walk {
   std::vector<long long> longest_;
   std::map<std::size_t, Swept> swept_;
   std::map<std::size_t, std::optional<MacroRun>> runs_;  // each macro line's run; none for a straight one
+  std::map<std::pair<std::size_t, std::size_t>, bool> closes_;  // whether a jump back closes a loop
 };
 
 }  // namespace
