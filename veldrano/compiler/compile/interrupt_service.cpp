@@ -240,9 +240,13 @@ class Walk {
   }
 
   // Whether the jump back from `at` to `to` closes a loop: the lines from
-  // `to` run down to `at` without a jump back.
+  // `to` run down to `at` without a jump back. Where each line between goes
+  // on to the next (or a skip passes over it), they do; else the lines the
+  // ways from `to` reach are followed.
   bool ClosesLoop(std::size_t at, std::size_t to) {
     if (to > at) return false;
+    if (breaksBefore_.empty()) FindBreaks();
+    if (breaksBefore_[at] == breaksBefore_[to]) return true;
     const auto known = closes_.find({at, to});
     if (known != closes_.end()) return known->second;
     std::vector<char> runs(at - to + 1, 0);
@@ -255,6 +259,20 @@ class Walk {
         if (e.to > line && e.to <= at) runs[e.to - to] = 1;
     }
     return closes_[{at, to}] = runs[at - to] != 0;
+  }
+
+  // The lines that do not go on to the next one, a skip right above not
+  // passing over them, counted from the first line.
+  void FindBreaks() {
+    breaksBefore_.assign(size_ + 1, 0);
+    std::vector<Edge> edges;
+    bool skipAbove = false;
+    for (std::size_t line = 0; line < size_; ++line) {
+      ForwardEdgesOf(line, edges);
+      const bool next = std::any_of(edges.begin(), edges.end(), [line](const Edge& e) { return e.to == line + 1; });
+      breaksBefore_[line + 1] = breaksBefore_[line] + (!next && !skipAbove ? 1 : 0);
+      if (IsCode(line)) skipAbove = FlowAt(line) == Flow::Skip;
+    }
   }
 
   // The ways on from a line down the program, every jump back closed.
@@ -547,6 +565,7 @@ class Walk {
   std::map<std::size_t, Swept> swept_;
   std::map<std::size_t, std::optional<MacroRun>> runs_;  // each macro line's run; none for a straight one
   std::map<std::pair<std::size_t, std::size_t>, bool> closes_;  // whether a jump back closes a loop
+  std::vector<std::size_t> breaksBefore_;  // the lines above each that do not go on to the next
 };
 
 }  // namespace
