@@ -81,7 +81,7 @@ const Op kSetBit5 = [](const std::string& f, const std::string& a) { return "ASM
 struct Written {
   Lines defs, use, far;
   std::string include;
-  int unplaced = -1;  // the line the reader cannot place, in use then far
+  int unplaced = -1;  // the line of `use` the reader cannot place
 };
 
 // A form of `use` lines after the definitions `defs`.
@@ -215,41 +215,31 @@ const std::vector<Form>& Forms() {
   return forms;
 }
 
-// The program of a column: `head` (declarations), the form's definitions,
-// `before`, the form, `after`, the lines it reaches only by a jump, `tail`.
-// The form's lines start at the returned index.
+// A column's program with a form in it: the skeleton's "@DEFS" line gives
+// way to the form's definitions, "@FORM" to its lines (which start at
+// `formAt`), "@FAR" to the lines it reaches only by a jump.
 struct Program {
   Lines lines;
   long formAt = 0;
 };
 
-Program Assemble(const Written& w, const Lines& head, const Lines& before, const Lines& after, const Lines& tail,
-                 bool formInTail, const std::filesystem::path& include) {
+Program Assemble(const Lines& skeleton, const Written& w, const std::filesystem::path& include) {
   Program p;
-  p.lines = head;
-  for (std::string line : w.defs) {
-    if (const std::size_t at = line.find("@INC"); at != std::string::npos) line.replace(at, 4, include.string());
-    p.lines.push_back(line);
+  for (const std::string& line : skeleton) {
+    if (line == "@DEFS") {
+      for (std::string def : w.defs) {
+        if (const std::size_t at = def.find("@INC"); at != std::string::npos) def.replace(at, 4, include.string());
+        p.lines.push_back(def);
+      }
+    } else if (line == "@FORM") {
+      p.formAt = static_cast<long>(p.lines.size());
+      p.lines.insert(p.lines.end(), w.use.begin(), w.use.end());
+    } else if (line == "@FAR") {
+      p.lines.insert(p.lines.end(), w.far.begin(), w.far.end());
+    } else {
+      p.lines.push_back(line);
+    }
   }
-  p.lines.insert(p.lines.end(), before.begin(), before.end());
-  if (!formInTail) {
-    p.formAt = static_cast<long>(p.lines.size());
-    p.lines.insert(p.lines.end(), w.use.begin(), w.use.end());
-  }
-  p.lines.insert(p.lines.end(), after.begin(), after.end());
-  // The lines reached by a jump stand after the loop, the form's use where
-  // the column puts the form.
-  const long farAt = static_cast<long>(p.lines.size());
-  p.lines.insert(p.lines.end(), w.far.begin(), w.far.end());
-  if (formInTail) {
-    p.lines.insert(p.lines.end(), tail.begin(), tail.end() - 1);
-    p.formAt = static_cast<long>(p.lines.size());
-    p.lines.insert(p.lines.end(), w.use.begin(), w.use.end());
-    p.lines.push_back(tail.back());
-  } else {
-    p.lines.insert(p.lines.end(), tail.begin(), tail.end());
-  }
-  if (w.unplaced >= static_cast<int>(w.use.size())) p.formAt = farAt - static_cast<long>(w.use.size());
   return p;
 }
 
@@ -286,8 +276,10 @@ std::string CellName(const char* column, const Form& form, const Chip& chip) {
 // EEADR points): every read of 3,000 is right.
 void SaveColumn(const Form& form, const Chip& chip, const Written& w) {
   const std::string cell = CellName("save", form, chip);
-  const Program p = Assemble(w, {"DIM a1 AS BYTE", "DIM hits AS WORD", "DIM ch AS BYTE", "ch = .0"}, {"top:", "PEEK .5, a1", "check:", "GOTO top"},
-                             {}, {"SUB " + Timer0Flag(chip.name), "INC hits", "END SUB"}, true, IncludeFile(w, cell));
+  const Program p = Assemble({"DIM a1 AS BYTE", "DIM hits AS WORD", "DIM ch AS BYTE", "@DEFS", "ch = .0", "top:",
+                              "PEEK .5, a1", "check:", "GOTO top", "@FAR", "SUB " + Timer0Flag(chip.name), "INC hits",
+                              "@FORM", "END SUB"},
+                             w, IncludeFile(w, cell));
   CellBuild b = BuildCell(p.lines, chip.name, CellFolder("written_forms_matrix", cell), TimerTicked(chip));
   ASSERT_FALSE(b.Refused()) << Dump(b);
   ASSERT_EQ(b.assemblerErrors, "");
@@ -317,10 +309,9 @@ void EnableColumn(const Form& form, const Chip& chip, const Written& w) {
   const std::string cell = CellName("enable", form, chip);
   const bool usart = HasUsart(chip);
   const std::string sub = usart ? "SUB RCIF" : "SUB " + Timer0Flag(chip.name);
-  const Lines head = {"DIM x AS BYTE", "DIM ch AS BYTE", "x = .0"};
-  const Lines tail = {sub, "INC x", "END SUB"};
-  const Program p = Assemble(w, head, {}, {"top:", usart ? "USART RECEIVE ch" : "SLEEP 200", "GOTO top"}, tail, false,
-                             IncludeFile(w, cell));
+  const Program p = Assemble({"DIM x AS BYTE", "DIM ch AS BYTE", "x = .0", "@DEFS", "@FORM", "top:",
+                              usart ? "USART RECEIVE ch" : "SLEEP 200", "GOTO top", "@FAR", sub, "INC x", "END SUB"},
+                             w, IncludeFile(w, cell));
   const auto index = [&p](const std::string& line) {
     return static_cast<long>(std::find(p.lines.begin(), p.lines.end(), line) - p.lines.begin());
   };
@@ -348,10 +339,11 @@ void EnableColumn(const Form& form, const Chip& chip, const Written& w) {
 // in v, not in the bank the form left selected.
 void BankColumn(const Form& form, const Chip& chip, const Written& w) {
   const std::string cell = CellName("bank", form, chip);
-  const Lines head = Qor18(chip) ? Lines{"DIM pad(.140) AS BYTE", "DIM v(4) AS BYTE", "DIM big(.200) AS BYTE", "DIM ch AS BYTE"}
-                                 : Lines{"DIM v(4) AS BYTE", "DIM ch AS BYTE"};
-  const Program p = Assemble(w, head, {"ch = .0", "v(3) = .1"}, {"v(3) = .9", "done:", "GOTO done"}, {}, false,
-                             IncludeFile(w, cell));
+  Lines skeleton = Qor18(chip) ? Lines{"DIM pad(.140) AS BYTE", "DIM v(4) AS BYTE", "DIM big(.200) AS BYTE"}
+                               : Lines{"DIM v(4) AS BYTE"};
+  skeleton.insert(skeleton.end(),
+                  {"DIM ch AS BYTE", "@DEFS", "ch = .0", "v(3) = .1", "@FORM", "v(3) = .9", "done:", "GOTO done", "@FAR"});
+  const Program p = Assemble(skeleton, w, IncludeFile(w, cell));
   CellBuild b = BuildCell(p.lines, chip.name, CellFolder("written_forms_matrix", cell), {});
   ASSERT_FALSE(b.Refused()) << Dump(b);
   ASSERT_EQ(b.assemblerErrors, "");
