@@ -55,7 +55,7 @@ struct Loop {
   std::size_t head;
   std::size_t jump;
   long long passes;  // at least 2: the pass that jumps back and the last
-  int taken;         // what the jump costs over its cycles when it goes back
+  long long taken;   // what the jump costs over its cycles when it goes back
 };
 
 // Where a loop's last pass leaves it and the longest way there, from the
@@ -67,6 +67,17 @@ void AddExit(Exits& exits, std::size_t to, long long cost) {
   auto [it, added] = exits.emplace(to, cost);
   if (!added) it->second = std::max(it->second, cost);
 }
+
+// A line that uses a macro whose body jumps, branches or returns: the
+// longest ways through its expansion, from its first line, with their
+// cycles: off its end, to each line of the program it jumps to out of the
+// body (the jump's cycles in), and to a return.
+struct MacroRun {
+  long long fall = kNoRun;
+  std::vector<Edge> out;
+  long long ret = kNoRun;
+  bool bounded = true;  // false for a loop inside the body, a call or a target not placed
+};
 
 // The longest pass as a longest path over the lines' flow: each line's
 // longest run to the routine's end is found once, with every jump back
@@ -122,6 +133,88 @@ class Walk {
   // names no label.
   std::optional<std::size_t> TargetOf(std::size_t at) const { return program_.Label(Operand(at)); }
 
+  // The run through the macro a line uses, when its body jumps, branches
+  // or returns; nullptr for another line, and for a macro the reader does
+  // not expand.
+  const MacroRun* RunOf(std::size_t at) {
+    if (!program_.IsMacroCall(at)) return nullptr;
+    if (const auto known = runs_.find(at); known != runs_.end()) return known->second ? &*known->second : nullptr;
+    std::optional<MacroRun>& run = runs_[at];
+    const std::vector<ExpandedLine> body = program_.ExpandedFlow(at);
+    const auto flowOf = [&](std::size_t k) -> std::optional<Flow> {
+      if (body[k].invokes) return std::nullopt;
+      const std::optional<InstructionKind> kind = KindOf(program_.Core(), body[k].s.mnemonic);
+      return kind ? std::optional<Flow>(kind->flow) : std::nullopt;
+    };
+    bool leaves = false;
+    for (std::size_t k = 0; k < body.size(); ++k) {
+      const std::optional<Flow> flow = flowOf(k);
+      leaves = leaves || flow == Flow::Jump || flow == Flow::Branch || flow == Flow::Return;
+    }
+    if (!leaves) return nullptr;
+    run.emplace();
+    // The body's lines in order, its jumps back inside it not taken: the
+    // longest way to each line from the first.
+    std::vector<long long> to(body.size() + 1, kNoRun);
+    to[0] = 0;
+    const auto nextInstruction = [&](std::size_t k) {
+      std::size_t n = k + 1;
+      while (n < body.size() && !flowOf(n)) ++n;
+      return n;
+    };
+    const auto reach = [&](std::size_t k, long long cost) { to[k] = std::max(to[k], cost); };
+    for (std::size_t k = 0; k < body.size(); ++k) {
+      if (to[k] == kNoRun) continue;
+      const std::optional<Flow> flow = flowOf(k);
+      if (!flow) {
+        reach(k + 1, to[k]);
+        continue;
+      }
+      const long long through = Plus(to[k], count_.Through(body[k].s.mnemonic));
+      const ExpandedLine& line = body[k];
+      switch (*flow) {
+        case Flow::Next:
+          reach(k + 1, through);
+          break;
+        case Flow::Call:
+          run->bounded = false;
+          reach(k + 1, through);
+          break;
+        case Flow::Return:
+          run->ret = std::max(run->ret, through);
+          break;
+        case Flow::Skip: {
+          const std::size_t skipped = nextInstruction(k);
+          const int over = skipped < body.size() ? count_.SkippedCycles(body[skipped].s.mnemonic) : 1;
+          reach(k + 1, through);
+          reach(std::min(body.size(), skipped + 1), Plus(through, over));
+          break;
+        }
+        case Flow::Jump:
+        case Flow::Branch: {
+          const long long taken = Plus(through, *flow == Flow::Branch ? 1 : 0);
+          if (*flow == Flow::Branch) reach(k + 1, through);
+          if (line.inBody && *line.inBody > k) reach(*line.inBody, taken);
+          else if (line.outLine) AddOut(*run, *line.outLine, taken);
+          // A loop inside the body, or a jump the reader cannot place.
+          else run->bounded = false;
+          break;
+        }
+      }
+    }
+    run->fall = to[body.size()];
+    return &*run;
+  }
+
+  static void AddOut(MacroRun& run, std::size_t line, long long cost) {
+    for (Edge& e : run.out)
+      if (e.to == line) {
+        e.cost = std::max(e.cost, cost);
+        return;
+      }
+    run.out.push_back({line, cost});
+  }
+
   // A jump or branch back: to a label above it or on its own line.
   bool GoesBack(std::size_t at) const {
     const Flow flow = FlowAt(at);
@@ -130,10 +223,68 @@ class Walk {
     return to && *to <= at;
   }
 
-  // The ways on from a line, its jump back closed: a closed jump has none,
-  // a closed branch goes on below.
-  void EdgesOf(std::size_t at, std::vector<Edge>& out) const {
+  // The ways on from a line, its jumps back that close a loop closed (a
+  // closed jump has no way on, a closed branch goes on below); a jump back
+  // to lines that do not come back to it is a way on like any other.
+  void EdgesOf(std::size_t at, std::vector<Edge>& out) {
+    ForwardEdgesOf(at, out);
+    if (const MacroRun* run = RunOf(at)) {
+      for (const Edge& e : run->out)
+        if (e.to <= at && !ClosesLoop(at, e.to)) out.push_back(e);
+      return;
+    }
+    const Flow flow = FlowAt(at);
+    if (flow != Flow::Jump && flow != Flow::Branch) return;
+    const std::optional<std::size_t> to = TargetOf(at);
+    if (to && *to <= at && !ClosesLoop(at, *to)) out.push_back({*to, flow == Flow::Branch ? 1 : 0});
+  }
+
+  // Whether the jump back from `at` to `to` closes a loop: the lines from
+  // `to` run down to `at` without a jump back. Where each line between goes
+  // on to the next (or a skip passes over it), they do; else the lines the
+  // ways from `to` reach are followed.
+  bool ClosesLoop(std::size_t at, std::size_t to) {
+    if (to > at) return false;
+    if (breaksBefore_.empty()) FindBreaks();
+    if (breaksBefore_[at] == breaksBefore_[to]) return true;
+    const auto known = closes_.find({at, to});
+    if (known != closes_.end()) return known->second;
+    std::vector<char> runs(at - to + 1, 0);
+    runs[0] = 1;
+    std::vector<Edge> edges;
+    for (std::size_t line = to; line < at; ++line) {
+      if (!runs[line - to]) continue;
+      ForwardEdgesOf(line, edges);
+      for (const Edge& e : edges)
+        if (e.to > line && e.to <= at) runs[e.to - to] = 1;
+    }
+    return closes_[{at, to}] = runs[at - to] != 0;
+  }
+
+  // The lines that do not go on to the next one, a skip right above not
+  // passing over them, counted from the first line.
+  void FindBreaks() {
+    breaksBefore_.assign(size_ + 1, 0);
+    std::vector<Edge> edges;
+    bool skipAbove = false;
+    for (std::size_t line = 0; line < size_; ++line) {
+      ForwardEdgesOf(line, edges);
+      const bool next = std::any_of(edges.begin(), edges.end(), [line](const Edge& e) { return e.to == line + 1; });
+      breaksBefore_[line + 1] = breaksBefore_[line] + (!next && !skipAbove ? 1 : 0);
+      if (IsCode(line)) skipAbove = FlowAt(line) == Flow::Skip;
+    }
+  }
+
+  // The ways on from a line down the program, every jump back closed.
+  void ForwardEdgesOf(std::size_t at, std::vector<Edge>& out) {
     out.clear();
+    if (const MacroRun* run = RunOf(at)) {
+      if (run->fall != kNoRun) out.push_back({at + 1, run->fall});
+      for (const Edge& e : run->out)
+        if (e.to > at) out.push_back(e);
+      if (run->ret != kNoRun) out.push_back({size_, run->ret});
+      return;
+    }
     const Flow flow = FlowAt(at);
     switch (flow) {
       case Flow::Next:
@@ -174,6 +325,8 @@ class Walk {
       if (FlowAt(at) == Flow::Call)
         if (const std::optional<std::size_t> to = TargetOf(at)) todo.push_back(*to);
       if (GoesBack(at)) todo.push_back(*TargetOf(at));
+      if (const MacroRun* run = RunOf(at))
+        for (const Edge& e : run->out) todo.push_back(e.to);
       EdgesOf(at, edges);
       // A skip's run goes on at the instruction past the one it skips: the
       // lines between hold none.
@@ -190,12 +343,24 @@ class Walk {
   void FindLoops() {
     for (const std::size_t at : reached) {
       if (!IsCode(at)) continue;
+      // A macro's jump out of its body back to a label above: a loop that
+      // the line closes, its pass through the body to the jump taken.
+      if (const MacroRun* run = RunOf(at)) {
+        for (const Edge& e : run->out) {
+          if (!ClosesLoop(at, e.to)) continue;
+          std::optional<int64_t> passes = 1;
+          if (passes_) passes = passes_(at, FirstAsmToken(program_.Text(e.to)));
+          if (!passes) bounded = false;
+          loops_.push_back({e.to, at, std::max<long long>(2, passes.value_or(2)), e.cost});
+        }
+        continue;
+      }
       const Flow flow = FlowAt(at);
       if (flow != Flow::Jump && flow != Flow::Branch) continue;
       const std::optional<std::size_t> to = TargetOf(at);
       const std::string operand = Trimmed(Operand(at));
       if (!to && !operand.starts_with("$-")) continue;
-      if (to && *to > at) continue;
+      if (to && !ClosesLoop(at, *to)) continue;
       std::optional<int64_t> passes = 1;
       if (passes_) passes = passes_(at, to ? FirstAsmToken(program_.Text(*to)) : operand);
       if (!passes) bounded = false;
@@ -247,11 +412,15 @@ class Walk {
   long long Own(std::size_t at, bool calls = true) {
     if (!IsCode(at)) return 0;
     const std::string& mnemonic = program_.At(at).mnemonic;
-    // A macro that jumps or calls runs code whose passes the walk cannot
-    // see; a word that is no instruction, known macro or directive (a macro
-    // whose definition was not read) runs code the walk does not know.
-    if (count_.Leaves(mnemonic) || (!count_.Counts(mnemonic) && !IsAssemblerWord(mnemonic))) bounded = false;
-    long long own = count_.Through(mnemonic);
+    // A macro whose body jumps out or returns runs as its expansion's flow
+    // says, its cycles on the ways on from the line. Any other macro that
+    // jumps or calls runs code whose passes the walk cannot see; a word that
+    // is no instruction, known macro or directive (a macro whose definition
+    // was not read) runs code the walk does not know.
+    const MacroRun* run = RunOf(at);
+    if (run ? !run->bounded : count_.Leaves(mnemonic) || (!count_.Counts(mnemonic) && !IsAssemblerWord(mnemonic)))
+      bounded = false;
+    long long own = run ? 0 : count_.Through(mnemonic);
     if (!calls) return own;
     for (const std::size_t called : program_.CallsInMacro(at)) own = Plus(own, std::max(0LL, Longest(called)));
     if (FlowAt(at) == Flow::Call)
@@ -288,7 +457,9 @@ class Walk {
       long long best = kNoRun;
       EdgesOf(line, edges);
       for (const Edge& e : edges) {
-        // A way that ends at a jump back closed (no way on) runs nowhere.
+        // A way back to a line whose run is being found goes round a cycle
+        // that is no loop the walk counts.
+        if (e.to < size_ && state_[e.to] == State::Below) bounded = false;
         const long long after = e.to >= size_ ? 0 : state_[e.to] == State::Below ? 0 : longest_[e.to];
         best = std::max(best, Plus(e.cost, after));
       }
@@ -330,9 +501,15 @@ class Walk {
     Swept swept;
     std::map<std::size_t, long long> in = {{l.head, 0}};  // the longest way to each line from the head
     std::vector<Edge> edges;
-    const auto reach = [&](std::size_t to, long long cost) {
+    // A way back inside the body that closes no loop of its own goes round
+    // a cycle the walk does not count.
+    const auto reach = [&](std::size_t from, std::size_t to, long long cost) {
       if (cost == kNoRun) return;
       if (to != kEnd && to > l.head && to <= l.jump) {
+        if (to <= from) {
+          bounded = false;
+          return;
+        }
         auto [it, added] = in.emplace(to, cost);
         if (!added) it->second = std::max(it->second, cost);
       } else {
@@ -348,7 +525,7 @@ class Walk {
       // head, the next of its loops.
       const std::size_t inner = InnerAt(loop, at);
       if (inner != kNone) {
-        for (const auto& [to, cost] : Sweep(inner).exits) reach(to, Plus(before, cost));
+        for (const auto& [to, cost] : Sweep(inner).exits) reach(at, to, Plus(before, cost));
         continue;
       }
       const long long through = Plus(before, Own(at));
@@ -358,7 +535,7 @@ class Walk {
         continue;
       }
       EdgesOf(at, edges);
-      for (const Edge& e : edges) reach(e.to >= size_ ? kEnd : e.to, Plus(through, e.cost));
+      for (const Edge& e : edges) reach(at, e.to >= size_ ? kEnd : e.to, Plus(through, e.cost));
     }
     const long long passes = swept.body == kNoRun ? 0 : Times(l.passes - 1, Plus(swept.body, l.taken));
     for (auto& [to, cost] : swept.exits) cost = Plus(cost, passes);
@@ -386,6 +563,9 @@ class Walk {
   std::vector<State> state_;
   std::vector<long long> longest_;
   std::map<std::size_t, Swept> swept_;
+  std::map<std::size_t, std::optional<MacroRun>> runs_;  // each macro line's run; none for a straight one
+  std::map<std::pair<std::size_t, std::size_t>, bool> closes_;  // whether a jump back closes a loop
+  std::vector<std::size_t> breaksBefore_;  // the lines above each that do not go on to the next
 };
 
 }  // namespace

@@ -29,11 +29,15 @@ using LoopPasses = std::function<std::optional<int64_t>(std::size_t jump, std::s
 
 // The longest pass through the routine that starts below `marker`, found
 // as a longest path over its lines' flow in time and memory linear in the
-// program. A jump back (a loop) counts its body as many times as `passes`
-// says (twice without it: the pass that jumps back and the last), the
-// loops inside it in each of its passes. A loop of unknown count, loops
-// that do not nest, a jump into a loop's body past its label, a macro that
-// jumps or calls, or a word `count` cannot count (a macro whose definition
+// program. A jump back whose label's lines run down to it (a loop) counts
+// its body as many times as `passes` says (twice without it: the pass that
+// jumps back and the last), the loops inside it in each of its passes; a
+// jump back to lines that do not come back to it is followed like a jump
+// down. A macro of the program whose body jumps out of it or returns runs
+// as its expansion's flow goes, with the cycles up to each way out. A loop
+// of unknown count, loops that do not nest, a jump into a loop's body past
+// its label, a cycle that is no such loop, a loop or a call inside a
+// macro's body, or a word `count` cannot count (a macro whose definition
 // was not read) leave the pass unbounded. `count` gives a line's cycles (a
 // macro's by its definition) and what a skip takes for the instruction it
 // skips.

@@ -378,3 +378,52 @@ TEST(InterruptService, SkipsInsideLoopsTakeWhatTheyPass) {
 
 
 }  // namespace
+
+namespace {
+
+// A macro whose body jumps out of it: the walk goes on at the program's
+// label with the cycles up to the jump, and counts the loops there; a jump
+// out back to a label above closes a loop whose passes count the body up to
+// that jump. A plain jump back that closes no loop is followed too.
+TEST(InterruptService, JumpsOutOfAMacroAndBackToSharedLinesAreFollowedAndTimed) {
+  const Lines away = {"leave MACRO",   "        btfsc   STATUS,Z", "        goto    LABEL_away", "        ENDM",
+                      "mark",          "        leave",            "        retfie",             "LABEL_away",
+                      "LABEL_l",       "        movwf   PRODL",    "        decfsz  c,1",        "        goto    LABEL_l",
+                      "        retfie"};
+  const Lines back = {"back MACRO", "        decfsz  c,1", "        goto    LABEL_top", "        ENDM",
+                      "mark",       "LABEL_top",            "        nop",                "        back",
+                      "        retfie"};
+  const auto passes = [](int64_t n) {
+    return [n](std::size_t, std::string_view) -> std::optional<int64_t> { return n; };
+  };
+  const CycleCounter awayCount(CoreWidth::Bits14, {2, 1}, MacroDefinitionsIn(away));
+  const CycleCounter backCount(CoreWidth::Bits14, {2, 1}, MacroDefinitionsIn(back));
+  for (const int64_t n : {5, 10}) {
+    SCOPED_TRACE(n);
+    // btfsc and the goto out (3), n - 1 passes of 4, the last 1 + 2, retfie.
+    const auto out = LongestInterruptService(away, "mark", awayCount, passes(n));
+    EXPECT_TRUE(out.bounded);
+    EXPECT_EQ(out.cycles, 4 + 3 + (n - 1) * 4 + 3 + 2);
+    EXPECT_TRUE(out.reached.contains(9));
+    // nop and the macro's decfsz and goto back (4) n - 1 times; the last
+    // pass's nop, decfsz over the goto (2), retfie.
+    const auto loop = LongestInterruptService(back, "mark", backCount, passes(n));
+    EXPECT_TRUE(loop.bounded);
+    EXPECT_EQ(loop.cycles, 4 + (n - 1) * 4 + 1 + 2 + 2);
+  }
+  // A jump back to lines above that do not come back to it (code shared
+  // with the main program, which jumps on below) is a way on, not a loop:
+  // nop, goto, movwf, goto, retfie.
+  const Lines shared = {"shared", "        movwf   PRODL", "        goto    back", "mark", "        nop",
+                        "        goto    shared", "back", "        retfie"};
+  const auto up = LongestInterruptService(shared, "mark", Cycles, kFive);
+  EXPECT_TRUE(up.bounded);
+  EXPECT_EQ(up.cycles, 4 + 1 + 2 + 1 + 2 + 2);
+  EXPECT_TRUE(up.reached.contains(1));
+  // A loop of no count there leaves the pass unbounded.
+  EXPECT_FALSE(LongestInterruptService(away, "mark", awayCount, [](std::size_t, std::string_view) {
+                 return std::optional<int64_t>();
+               }).bounded);
+}
+
+}  // namespace

@@ -62,12 +62,8 @@ ProgramWrites WritesOf(const WrittenProgram& program, const std::function<bool(s
                  {kLowVectorMarker, &writes.low, &writes.lowBits, &writes.lowUnknown}};
   for (const auto& side : vectors) {
     const InterruptService service = LongestInterruptService(program, side.marker, count);
-    // The lines the jumps out of the macros it uses go to, and on from there.
-    std::set<std::size_t> reached = service.reached;
-    for (const std::size_t line : service.reached)
-      for (const std::size_t to : program.JumpsOutOfMacro(line)) program.AddReached(to, reached);
-    interrupt.insert(reached.begin(), reached.end());
-    for (const std::size_t line : reached) {
+    interrupt.insert(service.reached.begin(), service.reached.end());
+    for (const std::size_t line : service.reached) {
       if (line >= program.Size()) continue;
       program.AddWrittenNames(line, *side.names);
       program.AddWrittenBits(line, *side.bits);

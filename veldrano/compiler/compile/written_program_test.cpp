@@ -399,7 +399,9 @@ TEST(WrittenProgram, EnableBitQuery) {
     const std::vector<Query> queries = {
         {{"bsf INTCON,5"}, true},
         {{"bsf " + intcon + ",5"}, true},
-        {{"btg INTCON,5"}, wide},
+        // No instruction of the 14-bit cores: with its operands, a macro of
+        // a file the program includes, which may set anything.
+        {{"btg INTCON,5"}, true},
         {{"bsf INTCON,7"}, false},
         {{"bcf INTCON,5"}, false},
         {{"btfsc INTCON,5"}, false},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 #include "veldrano/base/runtime_text.h"
@@ -53,6 +54,17 @@ std::string WithArguments(const std::string& line, const std::vector<std::string
     i = j;
   }
   return out + line.substr(end);
+}
+
+// A line that uses a macro whose definition the reader has not read (one
+// of a file the program includes): its first word is no instruction,
+// directive or macro of the program, and the word after it is none either,
+// so the line is no label before a statement.
+bool UsesUnreadMacro(const AsmStatement& s, CoreWidth core, const MacroNameTest& isMacro) {
+  if (s.label.empty() || s.mnemonic.empty()) return false;
+  const char first = s.mnemonic.front();
+  if (!std::isalpha(static_cast<unsigned char>(first)) && first != '_') return false;
+  return !IsOpcodeWord(core, vb::UCase(s.mnemonic), isMacro);
 }
 
 }  // namespace
@@ -161,6 +173,26 @@ std::vector<std::size_t> WrittenProgram::JumpsOutOfMacro(std::size_t line) const
   return out;
 }
 
+std::vector<ExpandedLine> WrittenProgram::ExpandedFlow(std::size_t line) const {
+  std::vector<ExpandedLine> out;
+  if (!IsMacroCall(line) || line >= lineNode_.size() || lineNode_[line] == std::string::npos) return out;
+  const std::size_t first = lineNode_[line] + 1;
+  for (std::size_t n = first; n < lineEnd_[line]; ++n) {
+    if (nodes_[n].tooDeep) return {};
+    ExpandedLine e{nodes_[n].s, nodes_[n].invokes, std::nullopt, std::nullopt};
+    const std::optional<InstructionKind> kind = KindOf(core_, e.s.mnemonic);
+    if (!e.invokes && kind && (kind->flow == Flow::Jump || kind->flow == Flow::Branch || kind->flow == Flow::Call)) {
+      bool wild = false;
+      if (const std::optional<std::size_t> target = NodeTarget(n, wild)) {
+        if (*target >= first && *target < lineEnd_[line]) e.inBody = *target - first;
+        else e.outLine = nodes_[*target].line;
+      }
+    }
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
 std::vector<AsmStatement> WrittenProgram::Expansion(std::size_t line) const {
   std::vector<AsmStatement> out;
   if (!IsMacroCall(line) || line >= lineNode_.size() || lineNode_[line] == std::string::npos) return out;
@@ -252,6 +284,8 @@ void WrittenProgram::BuildNodes() {
   lineNode_.assign(Size(), std::string::npos);
   lineEnd_.assign(Size(), 0);
   bool inMacro = false;
+  bool inCblock = false;
+  const MacroNameTest isMacro = [this](const std::string& name) { return macros_.contains(name); };
   for (std::size_t i = 0; i < Size(); ++i) {
     const AsmStatement& s = statements_[i];
     if (inMacro) {
@@ -262,11 +296,17 @@ void WrittenProgram::BuildNodes() {
       inMacro = true;
       continue;
     }
+    if (s.mnemonic == "CBLOCK") inCblock = true;
+    if (s.mnemonic == "ENDC") inCblock = false;
     lineNode_[i] = nodes_.size();
     nodes_.push_back({s, i, -1, false, false});
     if (IsMacroCall(i)) {
       nodes_.back().invokes = true;
       Expand(i, s.mnemonic, s.operands, -1, 0);
+    } else if (!inCblock && UsesUnreadMacro(s, core_, isMacro)) {
+      // Its body is not known: taken at its worst, as one nested too deep.
+      nodes_.back().invokes = true;
+      nodes_.back().tooDeep = true;
     }
     lineEnd_[i] = nodes_.size();
   }
@@ -389,6 +429,8 @@ std::optional<std::size_t> WrittenProgram::RelativeTarget(std::size_t node, std:
   const long unit = core_ == CoreWidth::Bits16 ? 2 : 1;
   const auto words = [this, unit](std::size_t n) -> std::optional<long> {
     const AsmStatement& s = nodes_[n].s;
+    // A macro whose body is not known has no size the reader knows.
+    if (nodes_[n].tooDeep) return std::nullopt;
     if (nodes_[n].invokes || s.mnemonic.empty() || s.mnemonic == "LOCAL") return 0;
     if (!KindOf(core_, s.mnemonic)) return std::nullopt;
     const std::optional<InstructionKind> kind = KindOf(core_, s.mnemonic);

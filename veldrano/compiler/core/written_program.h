@@ -66,6 +66,17 @@ struct PointerLoad {
   long low = -1;
 };
 
+// A line of a macro's expansion as it runs: its statement (its parameters
+// given), and where a jump, branch or call on it goes: a line of the same
+// expansion, or a line of the program out of the body; neither for a target
+// the reader cannot place.
+struct ExpandedLine {
+  AsmStatement s;
+  bool invokes = false;  // a macro used inside: its lines follow
+  std::optional<std::size_t> inBody;
+  std::optional<std::size_t> outLine;
+};
+
 class WrittenProgram {
  public:
   // `origins`: the source line of each written line (-1: the compiler's own
@@ -94,6 +105,10 @@ class WrittenProgram {
   // The program lines that the jumps and branches inside the macro a line
   // invokes go to, out of its body (the labels of the body are its own).
   std::vector<std::size_t> JumpsOutOfMacro(std::size_t line) const;
+  // The lines of the expansion of the macro a line invokes, with their
+  // targets; empty for another line, and for a macro nested too deep to
+  // expand. A jump to the label of the invoking line goes out to that line.
+  std::vector<ExpandedLine> ExpandedFlow(std::size_t line) const;
   // The statements the macro a line invokes runs, in order: its body with
   // the parameters given, the macros it uses expanded, its labels kept;
   // empty for another line, and for a macro nested too deep to expand.

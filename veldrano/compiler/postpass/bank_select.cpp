@@ -86,7 +86,8 @@ class BankSelectPass {
   ProgramLines Apply(const ProgramLines& lines, std::size_t start) {
     ProgramLines out(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start));
     out.reserve(lines.size() + lines.size() / 4);
-    const WrittenProgram program(lines, Core());
+    // The register map places what a pointer loaded by a name reaches.
+    const WrittenProgram program(lines, Core(), DeviceRegisterMap(c_));
     isMacro_ = [&program](const std::string& name) { return program.Macros().contains(name); };
     std::vector<std::string> tokens;
     bool inCblock = false;

@@ -1,0 +1,514 @@
+// The forms in which a user's ASM lines write a register, each against the
+// compiler's consumers of the written program, on the five device classes:
+// the interrupt routine's save set (run: the main program's EEPROM read
+// stays right beside a handler that writes EEADR in the form), the enable
+// query and the owners' check (an unticked SUB the form enables claims its
+// peripheral: one error 77, naming the line where the write cannot be
+// placed), and the bank after the form (run: the BASIC line after it writes
+// its variable in its own bank). A form a class cannot write is marked with
+// the reason in the table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data_eeprom.h"
+#include "veldrano/compiler/compile/interrupt_service.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/core/cycle_count.h"
+#include "veldrano/compiler/core/written_program.h"
+#include "veldrano/compiler/skeleton/interrupt_section.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler::testing;
+using namespace veldrano::compiler::testing::matrix;
+
+bool Qor18(const Chip& chip) { return Is(chip, {"18F452"}); }
+
+std::string Hex(long v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%lX", v);
+  return text;
+}
+
+// The register a form writes: its name and full address on the chip.
+struct Target {
+  std::string name;
+  long address;
+};
+
+// The EEPROM's address register, which the main program's PEEK uses.
+Target Eeadr(const Chip& chip) {
+  if (Is(chip, {"16F84A"})) return {"EEADR", 0x09};
+  if (Is(chip, {"16F628A", "12F675"})) return {"EEADR", 0x9B};
+  if (Is(chip, {"16F877A"})) return {"EEADR", 0x10D};
+  return {"EEADR", 0xFA9};
+}
+
+// The register of the enable bit (bit 5) of the SUB beside the statement:
+// RCIE in PIE1 beside USART RECEIVE, T0IE in INTCON beside SLEEP.
+bool HasUsart(const Chip& chip) { return !Is(chip, {"16F84A", "12F675"}); }
+Target EnableRegister(const Chip& chip) {
+  if (!HasUsart(chip)) return {"INTCON", 0x0B};
+  return Qor18(chip) ? Target{"PIE1", 0xF9D} : Target{"PIE1", 0x8C};
+}
+
+// The write of a column at an operand, with the 18 series' access operand
+// when given: the save and bank columns clear the register, the enable
+// column sets bit 5.
+using Op = std::function<std::string(const std::string& operand, const std::string& access)>;
+const Op kClear = [](const std::string& f, const std::string& a) { return "ASM clrf " + f + a; };
+const Op kSetBit5 = [](const std::string& f, const std::string& a) { return "ASM bsf " + f + ",5" + a; };
+
+// A form written on a chip: macro definitions and the like at the top of the
+// program, the lines where the form stands, the lines reached only by a
+// jump (placed after the main program's loop), an include file's text.
+struct Written {
+  Lines defs, use, far;
+  std::string include;
+  int unplaced = -1;  // the line of `use` the reader cannot place
+};
+
+// A form of `use` lines after the definitions `defs`.
+Written Use(Lines use, Lines defs = {}, int unplaced = -1) {
+  Written w;
+  w.defs = std::move(defs);
+  w.use = std::move(use);
+  w.unplaced = unplaced;
+  return w;
+}
+
+// The file pointer at the register on a 14-bit chip, IRP set for banks 2
+// and 3 around the write; `between` stands between the load and the write.
+Written Pointer14(const Target& t, const Op& op, const std::string& load, const Lines& between) {
+  Written w;
+  const bool high = t.address >= 0x100;
+  if (high) w.use.push_back("ASM bankisel " + t.name);
+  w.use.insert(w.use.end(), {"ASM movlw " + load, "ASM movwf FSR"});
+  w.use.insert(w.use.end(), between.begin(), between.end());
+  w.use.push_back(op("INDF", ""));
+  if (high) w.use.push_back("ASM bcf STATUS,IRP");
+  return w;
+}
+
+// The lines of a write by the register's name after its own selection.
+Lines ByName(const Target& t, const Op& op) { return {"ASM banksel " + t.name, op(t.name, "")}; }
+
+struct Form {
+  const char* name;
+  // The form on a chip; nullopt where the class cannot write it.
+  std::function<std::optional<Written>(const Chip&, const Target&, const Op&)> write;
+  // Why a class cannot write it.
+  std::map<std::string, std::string> notWritable = {};
+  bool unknown = false;  // the reader cannot place the write
+  // The classes on which the form's bit 5 lands on another register than
+  // the enable bit's: the SUB is not enabled.
+  std::set<std::string> enablesNothing = {};
+};
+
+const std::vector<Form>& Forms() {
+  static const std::vector<Form> forms = {
+      {"by name", [](const Chip&, const Target& t, const Op& op) { return Use(ByName(t, op)); }},
+      {"by address",
+       [](const Chip& chip, const Target& t, const Op& op) {
+         if (Qor18(chip)) return Use({op(Hex(t.address), "")});
+         return Use({"ASM banksel " + Hex(t.address), op(Hex(t.address), "")});
+       }},
+      {"file pointer loaded by name",
+       [](const Chip& chip, const Target& t, const Op& op) {
+         if (Qor18(chip)) return Use({"ASM lfsr 0," + t.name, op("INDF0", "")});
+         return Pointer14(t, op, "LOW " + t.name, {});
+       }},
+      {"file pointer loaded by number",
+       [](const Chip& chip, const Target& t, const Op& op) {
+         if (Qor18(chip)) return Use({"ASM lfsr 0," + Hex(t.address), op("INDF0", "")});
+         return Pointer14(t, op, Hex(t.address & 0xFF), {});
+       }},
+      {"file pointer loaded before a label",
+       [](const Chip& chip, const Target& t, const Op& op) {
+         if (Qor18(chip)) return Use({"ASM lfsr 0," + t.name, "ASM wthere:", op("INDF0", "")});
+         return Pointer14(t, op, "LOW " + t.name, {"ASM wthere:"});
+       }},
+      {"file pointer stepped by incf",
+       [](const Chip& chip, const Target& t, const Op& op) {
+         if (Qor18(chip)) return Use({"ASM lfsr 0," + t.name + "-1", "ASM incf FSR0L,f", op("INDF0", "")});
+         return Pointer14(t, op, "LOW " + t.name + "-1", {"ASM incf FSR,f"});
+       }},
+      // IRP set by its bit: the pointer reaches banks 2 and 3. PIE1's
+      // offset there is EECON1's: the enable bit is not set.
+      {"IRP set",
+       [](const Chip& chip, const Target& t, const Op& op) -> std::optional<Written> {
+         if (!Is(chip, {"16F877A"})) return std::nullopt;
+         return Use({"ASM bsf STATUS,IRP", "ASM movlw " + Hex(t.address & 0xFF), "ASM movwf FSR", op("INDF", ""),
+                                "ASM bcf STATUS,IRP"});
+       },
+       {{"16F84A", "no banks 2 and 3"}, {"16F628A", "EEADR in bank 1: IRP reaches banks 2 and 3 only"},
+        {"12F675", "no banks 2 and 3"}, {"18F452", "no IRP: the 12-bit pointer"}},
+       false,
+       {"16F877A"}},
+      {"bank register and a banked write",
+       [](const Chip& chip, const Target& t, const Op& op) -> std::optional<Written> {
+         if (!Qor18(chip)) return std::nullopt;
+         return Use({"ASM movlb " + Hex(t.address >> 8), op(Hex(t.address & 0xFF), ",1")});
+       },
+       {{"16F84A", "no bank register"}, {"16F628A", "no bank register"}, {"12F675", "no bank register"},
+        {"16F877A", "no bank register"}}},
+      {"PLUSW0",
+       [](const Chip& chip, const Target& t, const Op& op) -> std::optional<Written> {
+         if (!Qor18(chip)) return std::nullopt;
+         return Use({"ASM lfsr 0," + t.name + "-1", "ASM movlw 1", op("PLUSW0", "")});
+       },
+       {{"16F84A", "no PLUSW"}, {"16F628A", "no PLUSW"}, {"12F675", "no PLUSW"}, {"16F877A", "no PLUSW"}}},
+      {"inside the program's macro",
+       [](const Chip&, const Target& t, const Op& op) {
+         return Use({"ASM wput " + t.name}, {"ASM wput MACRO reg", "ASM banksel reg", op("reg", ""), "ASM ENDM"});
+       }},
+      // The macro jumps out of its body to the lines that write, which jump
+      // back behind its use.
+      {"reached by a jump inside a macro",
+       [](const Chip&, const Target& t, const Op& op) {
+         Written w = Use({"ASM wleave", "ASM wback:"}, {"ASM wleave MACRO", "ASM goto wfar", "ASM ENDM"});
+         w.far = {"ASM wfar:"};
+         const Lines write = ByName(t, op);
+         w.far.insert(w.far.end(), write.begin(), write.end());
+         w.far.push_back("ASM goto wback");
+         return w;
+       }},
+      // The reader does not see the definition: the write is unknown.
+      {"macro of an included file",
+       [](const Chip&, const Target& t, const Op& op) {
+         std::string body = op("reg", "");
+         body = "        " + body.substr(4);
+         Written w = Use({"ASM winc " + t.name}, {"ASM include \"@INC\""});
+         w.include = "winc    MACRO   reg\n        banksel reg\n" + body + "\n        ENDM\n";
+         w.unplaced = 0;
+         return w;
+       },
+       {},
+       true},
+      {"file pointer from a variable",
+       [](const Chip& chip, const Target&, const Op& op) {
+         // ch holds 0: the 14-bit pointer at INDF itself, the 18 series' in
+         // bank 5, which the programs leave free.
+         if (Qor18(chip))
+           return Use({"ASM movf ch,w", "ASM movwf FSR0L", "ASM movlw 5", "ASM movwf FSR0H", op("INDF0", "")}, {}, 4);
+         return Use({"ASM movf ch,w", "ASM movwf FSR", op("INDF", "")}, {}, 2);
+       },
+       {},
+       true},
+  };
+  return forms;
+}
+
+// A column's program with a form in it: the skeleton's "@DEFS" line gives
+// way to the form's definitions, "@FORM" to its lines (which start at
+// `formAt`), "@FAR" to the lines it reaches only by a jump.
+struct Program {
+  Lines lines;
+  long formAt = 0;
+};
+
+Program Assemble(const Lines& skeleton, const Written& w, const std::filesystem::path& include) {
+  Program p;
+  for (const std::string& line : skeleton) {
+    if (line == "@DEFS") {
+      for (std::string def : w.defs) {
+        if (const std::size_t at = def.find("@INC"); at != std::string::npos) def.replace(at, 4, include.string());
+        p.lines.push_back(def);
+      }
+    } else if (line == "@FORM") {
+      p.formAt = static_cast<long>(p.lines.size());
+      p.lines.insert(p.lines.end(), w.use.begin(), w.use.end());
+    } else if (line == "@FAR") {
+      p.lines.insert(p.lines.end(), w.far.begin(), w.far.end());
+    } else {
+      p.lines.push_back(line);
+    }
+  }
+  return p;
+}
+
+// The include file of a cell, when the form has one.
+std::filesystem::path IncludeFile(const Written& w, const std::string& cell) {
+  if (w.include.empty()) return {};
+  const std::filesystem::path folder = CellFolder("written_forms_matrix_inc", cell);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "forms.inc";
+  std::ofstream(file, std::ios::binary) << w.include;
+  return file;
+}
+
+// Timer 0 without a prescaler, its interrupt ticked: the handler runs every
+// 256 cycles.
+Configure TimerTicked(const Chip& chip) {
+  return [flag = Timer0Flag(chip.name)](ProjectModel& m) {
+    m.InterruptFlagBits[0] = flag;
+    m.InterruptEnabled[0] = 1;
+    m.AnyInterruptEnabled = true;
+    m.TimerSettings[0].Psa = 1;
+    m.TimerSettings[0].Enable = 1;
+    m.TimerSettings[0].LBit = 1;
+  };
+}
+
+// The cell's name for its folder.
+std::string CellName(const char* column, const Form& form, const Chip& chip) {
+  return std::string(column) + "_" + form.name + "_" + chip.name;
+}
+
+// Save set: the ticked timer-0 handler writes EEADR in the form while the
+// main program reads the EEPROM at 5 (0xA5; 0x11 at 0, where a cleared
+// EEADR points): every read of 3,000 is right.
+void SaveColumn(const Form& form, const Chip& chip, const Written& w) {
+  const std::string cell = CellName("save", form, chip);
+  const Program p = Assemble({"DIM a1 AS BYTE", "DIM hits AS WORD", "DIM ch AS BYTE", "@DEFS", "ch = .0", "top:",
+                              "PEEK .5, a1", "check:", "GOTO top", "@FAR", "SUB " + Timer0Flag(chip.name), "INC hits",
+                              "@FORM", "END SUB"},
+                             w, IncludeFile(w, cell));
+  CellBuild b = BuildCell(p.lines, chip.name, CellFolder("written_forms_matrix", cell), TimerTicked(chip));
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  LoadFactoryCalibration(*b.sim);
+  qorsim::DataEeprom eeprom;
+  b.sim->Attach(eeprom);
+  eeprom.SetData(0, 0x11);
+  eeprom.SetData(5, 0xA5);
+  Cell c{chip, b};
+  int wrong = 0;
+  int passes = 0;
+  for (; passes < 3000; ++passes) {
+    if (!c.RunTo("check", 200000)) break;
+    wrong += c.Var("a1") != 0xA5;
+    c.sim().Step();
+  }
+  EXPECT_EQ(passes, 3000);
+  EXPECT_EQ(wrong, 0) << "the main program's read wrong in " << wrong << " of " << passes;
+  EXPECT_GT(c.Var("hits", 2), 20u) << "the handler ran";
+}
+
+// Enable query and owners' check: the form sets bit 5 of the enable
+// register beside an unticked SUB and the statement that the SUB's running
+// would disturb; one error 77 at them, which names the form's line when the
+// reader cannot place the write. Where bit 5 lands elsewhere, it builds.
+void EnableColumn(const Form& form, const Chip& chip, const Written& w) {
+  const std::string cell = CellName("enable", form, chip);
+  const bool usart = HasUsart(chip);
+  const std::string sub = usart ? "SUB RCIF" : "SUB " + Timer0Flag(chip.name);
+  const Program p = Assemble({"DIM x AS BYTE", "DIM ch AS BYTE", "x = .0", "@DEFS", "@FORM", "top:",
+                              usart ? "USART RECEIVE ch" : "SLEEP 200", "GOTO top", "@FAR", sub, "INC x", "END SUB"},
+                             w, IncludeFile(w, cell));
+  const auto index = [&p](const std::string& line) {
+    return static_cast<long>(std::find(p.lines.begin(), p.lines.end(), line) - p.lines.begin());
+  };
+  const long statement = index("top:") + 1;
+  const bool b628 = Is(chip, {"16F628A"});
+  const CellBuild b = BuildCell(p.lines, chip.name, CellFolder("written_forms_matrix", cell), [&](ProjectModel& m) {
+    if (usart) WireUsart(m, b628 ? "PORTB,1" : "PORTC,7", b628 ? "PORTB,2" : "PORTC,6", b628 ? 1 : 2);
+  });
+  if (form.enablesNothing.contains(chip.name)) {
+    EXPECT_FALSE(b.Refused()) << Dump(b);
+    return;
+  }
+  EXPECT_EQ(b.errors, 1) << Dump(b);
+  EXPECT_EQ(RefusalFault(b, {statement, index(sub)}, 77), "") << Dump(b);
+  if (w.unplaced < 0) return;
+  const std::size_t at = static_cast<std::size_t>(p.formAt + w.unplaced);
+  const std::string cause = "(line " + std::to_string(at) + " may enable " + sub + ": " + p.lines[at] + ")";
+  int named = 0;
+  for (const std::string& d : b.diagnostics) named += d.find(cause) != std::string::npos;
+  EXPECT_EQ(named, 1) << cause << "\n" << Dump(b);
+}
+
+// Bank after: the form clears EEADR between two writes of v(3), which
+// stands in bank 0 above the RAM every bank reaches: the second write lands
+// in v, not in the bank the form left selected.
+void BankColumn(const Form& form, const Chip& chip, const Written& w) {
+  const std::string cell = CellName("bank", form, chip);
+  Lines skeleton = Qor18(chip) ? Lines{"DIM pad(.140) AS BYTE", "DIM v(4) AS BYTE", "DIM big(.200) AS BYTE"}
+                               : Lines{"DIM v(4) AS BYTE"};
+  skeleton.insert(skeleton.end(),
+                  {"DIM ch AS BYTE", "@DEFS", "ch = .0", "v(3) = .1", "@FORM", "v(3) = .9", "done:", "GOTO done", "@FAR"});
+  const Program p = Assemble(skeleton, w, IncludeFile(w, cell));
+  CellBuild b = BuildCell(p.lines, chip.name, CellFolder("written_forms_matrix", cell), {});
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  LoadFactoryCalibration(*b.sim);
+  Cell c{chip, b};
+  if (!c.RunTo("done")) return;
+  const uint32_t v = b.variables.at("v") + 3;
+  EXPECT_EQ(b.sim->Read(v), 9u);
+  if (Is(chip, {"16F628A", "16F877A"})) {
+    ASSERT_LT(v, 0x70u) << "v outside bank 0";
+    EXPECT_EQ(b.sim->Read(v + 0x80), 0u) << "written in bank 1";
+    if (Is(chip, {"16F877A"})) {
+      EXPECT_EQ(b.sim->Read(v + 0x100), 0u) << "written in bank 2";
+    }
+  }
+  if (Qor18(chip)) {
+    ASSERT_GE(v, 0x80u) << "v in the access RAM";
+    EXPECT_EQ(b.sim->Read(v + 0x100), 0u) << "written in bank 1";
+  }
+}
+
+struct Column {
+  const char* name;
+  Target (*target)(const Chip&);
+  const Op* op;
+  void (*run)(const Form&, const Chip&, const Written&);
+};
+
+const Column kColumns[] = {
+    {"save set", Eeadr, &kClear, SaveColumn},
+    {"enable query and owners' check", EnableRegister, &kSetBit5, EnableColumn},
+    {"bank after", Eeadr, &kClear, BankColumn},
+};
+
+TEST(WrittenFormsMatrix, EveryFormAgainstEveryConsumerOnEachClass) {
+  int cells = 0;
+  int marked = 0;
+  for (const Form& form : Forms())
+    for (const Chip& chip : kChips)
+      for (const Column& column : kColumns) {
+        SCOPED_TRACE(std::string(form.name) + " / " + column.name + " on " + chip.name);
+        const std::optional<Written> w = form.write(chip, column.target(chip), *column.op);
+        const auto why = form.notWritable.find(chip.name);
+        // A class either writes the form or the table says why it cannot.
+        if (!w) {
+          EXPECT_NE(why, form.notWritable.end()) << "not written and not marked";
+          ++marked;
+          continue;
+        }
+        EXPECT_EQ(why, form.notWritable.end()) << "written though marked: " << why->second;
+        EXPECT_EQ(w->unplaced >= 0, form.unknown);
+        column.run(form, chip, *w);
+        ++cells;
+      }
+  EXPECT_GT(cells, 0);
+  RecordProperty("cells", cells);
+  RecordProperty("marked", marked);
+}
+
+// The handler's macro jumps out of its body to a loop that writes EEADR
+// and jumps back: the routine keeps EEADR for the main program's reads,
+// and the handler's longest pass counts each pass of that loop.
+TEST(WrittenFormsMatrix, AJumpOutOfAMacroIsSavedAndItsLoopTimed) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F877A", "18F452", "16F628A"})) continue;
+    SCOPED_TRACE(chip.name);
+    const Lines source = {"DIM a1 AS BYTE", "DIM hits AS WORD", "ASM wleave MACRO", "ASM goto wfar", "ASM ENDM",
+                          "top:", "PEEK .5, a1", "check:", "GOTO top",
+                          "ASM wfar:", "ASM banksel EEADR", "ASM movlw .3", "ASM wloop:", "ASM clrf EEADR",
+                          "ASM addlw 0xFF", "ASM btfss STATUS,Z", "ASM goto wloop", "ASM goto wback",
+                          "SUB " + Timer0Flag(chip.name), "INC hits", "ASM wleave", "ASM wback:", "END SUB"};
+    CellBuild b = BuildCell(source, chip.name, CellFolder("written_forms_matrix", std::string("jump_out_") + chip.name),
+                            TimerTicked(chip));
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    LoadFactoryCalibration(*b.sim);
+    qorsim::DataEeprom eeprom;
+    b.sim->Attach(eeprom);
+    eeprom.SetData(0, 0x11);
+    eeprom.SetData(5, 0xA5);
+    Cell c{chip, b};
+    int wrong = 0;
+    for (int pass = 0; pass < 3000 && c.RunTo("check", 200000); ++pass) {
+      wrong += c.Var("a1") != 0xA5;
+      c.sim().Step();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(c.Var("hits", 2), 20u);
+    // The measure of the built program: each pass of the loop adds clrf,
+    // addlw, btfss and the goto back (5 cycles).
+    using namespace veldrano::compiler;
+    const CoreWidth core = Qor18(chip) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+    const WrittenProgram program(b.asmLines, core);
+    const CycleCounter count(core, Qor18(chip) ? SelectionWords{1, 0} : SelectionWords{2, 2}, program.Macros());
+    const auto measure = [&](int64_t n) {
+      return LongestInterruptService(program, kHighVectorMarker, count, [n](std::size_t, std::string_view label) {
+        return std::optional<int64_t>(label == "wloop" ? n : 2);
+      });
+    };
+    // With the page selection the build puts in the loop, where it has one.
+    const auto head = std::find_if(b.asmLines.begin(), b.asmLines.end(),
+                                   [](const std::string& l) { return l.find("wloop:") != std::string::npos; });
+    ASSERT_NE(head, b.asmLines.end());
+    int pass = 5;
+    for (auto line = head; line != b.asmLines.end() && line->find("goto\twloop") == std::string::npos; ++line)
+      if (line->find("PAGESEL") != std::string::npos) pass += count.Through("PAGESEL");
+    const InterruptService three = measure(3);
+    const InterruptService six = measure(6);
+    EXPECT_TRUE(three.bounded);
+    EXPECT_EQ(six.cycles - three.cycles, 3 * pass);
+    const auto clear = std::find_if(b.asmLines.begin(), b.asmLines.end(),
+                                    [](const std::string& l) { return l.find("clrf\tEEADR") != std::string::npos; });
+    ASSERT_NE(clear, b.asmLines.end());
+    EXPECT_TRUE(three.reached.contains(static_cast<std::size_t>(clear - b.asmLines.begin())));
+  }
+}
+
+// The bank after a write through a pointer loaded by a variable's name: the
+// pass places it, so the BASIC line after it in the same bank selects none;
+// a pointer at the bank register by its name still makes the next line
+// select its bank.
+TEST(WrittenFormsMatrix, APointerLoadedByNameKeepsOrChangesTheBankAsItWrites) {
+  struct Case {
+    const char* name;
+    Lines lines14, lines18;
+    bool selects;  // the line after selects its bank again
+  };
+  const Case cases[] = {
+      {"variable", {"ASM movlw v", "ASM movwf FSR", "ASM incf INDF,f"}, {"ASM lfsr 0,v", "ASM incf INDF0,f"}, false},
+      {"bank register",
+       {"ASM movlw STATUS", "ASM movwf FSR", "ASM bsf INDF,RP0"},
+       {"ASM lfsr 0,BSR", "ASM movlw 1", "ASM movwf INDF0"},
+       true},
+  };
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(chip.name) + " " + k.name);
+      Lines source = Qor18(chip) ? Lines{"DIM pad(.140) AS BYTE", "DIM v(4) AS BYTE", "DIM big(.200) AS BYTE"}
+                                 : Lines{"DIM v(4) AS BYTE"};
+      source.push_back("v(0) = .1");
+      const Lines& form = Qor18(chip) ? k.lines18 : k.lines14;
+      source.insert(source.end(), form.begin(), form.end());
+      source.insert(source.end(), {"v(1) = .7", "done:", "GOTO done"});
+      CellBuild b = BuildCell(source, chip.name, CellFolder("written_forms_matrix", std::string("pointer_bank_") + k.name + chip.name), {});
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      LoadFactoryCalibration(*b.sim);
+      Cell c{chip, b};
+      if (!c.RunTo("done")) continue;
+      const uint32_t v = b.variables.at("v");
+      EXPECT_EQ(b.sim->Read(v + 1), 7u);
+      if (!k.selects) {
+        EXPECT_EQ(b.sim->Read(v), 2u);
+      }
+      // From the form's write through the pointer to the label after v(1).
+      const auto done = std::find_if(b.asmLines.begin(), b.asmLines.end(),
+                                     [](const std::string& l) { return l.starts_with("LABEL_done"); });
+      auto written = done;
+      while (written != b.asmLines.begin() && written->find("INDF") == std::string::npos) --written;
+      ASSERT_NE(written->find("INDF"), std::string::npos);
+      const bool selects = std::any_of(written, done, [](const std::string& l) { return l.find("BANKSEL") != std::string::npos; });
+      EXPECT_EQ(selects, k.selects);
+    }
+  }
+}
+
+}  // namespace
