@@ -372,6 +372,21 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
                    "2 - SUB rcif" + LoadText(77) + " - USART RECEIVE"});
   cases.push_back({"16F877A", {"DIM ch AS BYTE", "SUB RCIF", "END SUB", "SUB TMR1IF", "USART RECEIVE ch", "END SUB"},
                    usart877, "4 - USART RECEIVE" + LoadText(77) + " - SUB RCIF"});
+  // A routine a handler CALLs runs for it: beside the main program's own
+  // CALL of it, its RECEIVE is read on two sides.
+  cases.push_back({"16F877A",
+                   {"DIM ch AS BYTE", "SUB RCIF", "CALL rd", "END SUB", "top:", "CALL rd", "GOTO top", "rd:",
+                    "USART RECEIVE ch", "RETURN"},
+                   usart877, "8 - USART RECEIVE" + LoadText(77) + " - SUB RCIF"});
+  cases.push_back({"16F877A",
+                   {"DIM ch AS BYTE", "USART RECEIVE ch", "top:", "GOTO top", "rd:", "IF ch = .1 THEN GOTO skip",
+                    "USART RECEIVE ch", "skip:", "RETURN", "SUB TMR1IF", "CALL rd", "END SUB"},
+                   [](ProjectModel& m) {
+                     m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+                     m.InterruptFlagBits[0] = "TMR1IF";
+                     m.InterruptEnabled[0] = 1;
+                   },
+                   "6 - USART RECEIVE" + LoadText(77)});
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.device) + ": " + k.expected);
     CompileFixture f(k.source, -1, k.device);
@@ -412,6 +427,14 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
       // After THEN inside the receive handler it is still the handler's.
       {{"DIM ch AS BYTE", "SUB RCIF", "IF ch = .0 THEN USART RECEIVE ch", "END SUB"},
        [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; }},
+      // The receive handler's RECEIVE in a routine it calls, through another.
+      {{"DIM ch AS BYTE", "top:", "GOTO top", "rd:", "CALL rd2", "RETURN", "rd2:", "USART RECEIVE ch", "RETURN",
+        "SUB RCIF", "CALL rd", "END SUB"},
+       [](ProjectModel& m) {
+         m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+         m.InterruptFlagBits[0] = "RCIF";
+         m.InterruptEnabled[0] = 1;
+       }},
       // A handler that never runs (its flag unticked, its enable bit
       // nowhere in the program) uses nothing.
       {{"DIM t AS BYTE", "SUB TMR0IF", "INC t", "END SUB", "SLEEP 20000"}, [](ProjectModel&) {}},

@@ -773,8 +773,11 @@ void SubClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& 
     if (vb::UCase(t[1]) == p.flag && SubOfFlagRuns(c, t[1])) claims.push_back({{p.kind, p.unit, {}}, p.claim});
 }
 
-// The RC5 page's time-out timer, reloaded by RC5IN.
+// The RC5 page's time-out timer, reloaded by RC5IN. RC5IN fills the frame
+// registers while it waits for a frame, with interrupts let in: a frame is
+// one side's, and another side's RC5IN or RC5OUT would overwrite it.
 void Rc5InClaims(Compiler& c, const LineTokenList&, std::vector<ResourceClaim>& claims) {
+  claims.push_back(OneSide(ResourceKind::Rc5Frame));
   if (c.model.Rc5.Enabled && c.model.Rc5.TimeOut > 0) claims.push_back(Takes(kTimer, c.model.Rc5.TimeOut - 1));
 }
 
@@ -850,6 +853,7 @@ std::vector<StatementResources> ResourceNeeds() {
       {"usart", "SEND", {{kTableRead}, UsartClaims}},
       {"usart", "RECEIVE", {{}, UsartClaims}},
       {"rc5in", "", {{}, Rc5InClaims}},
+      {"rc5out", "", {{Shares(ResourceKind::Rc5Frame)}}},
       {"owreset", "", {{kOneWirePins, kOneWireReset}, nullptr, {}, {kPresence}}},
       {"owin", "", {{kOneWirePins, kOneWireBytes}}},
       {"owout", "", {{kOneWirePins, kOneWireBytes}}},

@@ -26,6 +26,7 @@ enum class ResourceKind : unsigned char {
   OneWireTalk,    // the 1-Wire devices' exchange: a reset and the slots after it
   Lcd,            // the character LCD: its cursor, its display and the half byte it waits for
   Motor,          // a stepper motor's phase; unit: the motor
+  Rc5Frame,       // the RC5 codec's frame registers: the address, command and bits of a frame
 };
 
 struct Resource {
