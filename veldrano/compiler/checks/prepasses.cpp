@@ -156,6 +156,7 @@ void BuildInterruptTable(Compiler& c, LineOwner declare) {
   }
   if (c.model.UsbSettings.Interrupt && c.model.UsbSettings.Enabled) table[next++] = "USB_Service";
   // What the pages take, then each line in source order.
+  c.sharedBySides.clear();
   OwnersCheck owners(c);
   const std::vector<LineSides> sides = SidesOfLines(c);
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,6 @@
 #include "data_eeprom.h"
 #include "hardware_usart.h"
 #include "i2c_bus.h"
-#include "graphic_lcd.h"
 #include "i2c_eeprom.h"
 #include "key_matrix.h"
 #include "mssp_i2c.h"
@@ -80,7 +80,6 @@ struct Bench {
   std::unique_ptr<qorsim::KeyMatrix> keys;
   std::unique_ptr<qorsim::MsspSpi> spi;
   std::unique_ptr<qorsim::SpiEeprom> spiRom;
-  std::unique_ptr<qorsim::GraphicLcd> glcd;
   std::string txPin;
   int passes = 0;  // the main program's passes, at the end
 };
@@ -600,25 +599,29 @@ const std::vector<AxisCell>& Cells() {
        [](Cell& c, Bench&) { return Differs("handler's wrong widths", c.Var("hbad"), 0); },
        12,
        400000},
-      // The counters on one port: counter 0 switched on in the main program,
-      // counter 1 in the handler, each counting 40 pulses on its pin.
+      // Three counters on one port: the main program switches counter 0 on
+      // at each pass, the handler counter 2, while counter 1 counts 40
+      // pulses on its pin; the pins of 0 and 2 stay low.
       {"count",
        [](const Chip&) { return true; },
-       {"COUNT 0 RESET", "COUNT 1 RESET", "COUNT 1 ON", "top:", ">COUNT 0 ON", "PAUSE 3000"},
-       {"COUNT 1 ON"},
+       {"COUNT 0 RESET", "COUNT 1 RESET", "COUNT 2 RESET", "COUNT 1 ON", "top:", ">COUNT 0 ON", "PAUSE 3000"},
+       {"COUNT 2 ON"},
        [](const Chip& chip, ProjectModel& m) {
-         m.CounterSettings[0] = {1, 0, 1};
-         m.CounterSettings[1] = {1, 0, 1};
-         if (Is(chip, {"12F675"})) return Inputs(chip, m, {0, 1});
-         Inputs(chip, m, {4, 5});
+         for (const std::size_t n : {0u, 1u, 2u}) m.CounterSettings[n] = {1, 0, 1};
+         if (Is(chip, {"12F675"})) return Inputs(chip, m, {0, 1, 2});
+         Inputs(chip, m, {4, 5, 6});
        },
        [](const Chip& chip, Cell& c, Bench& b) {
          const int first = Is(chip, {"12F675"}) ? 0 : 4;
-         Train(c, b, Pin(chip, first), 20000, 1200, 2500, 40);
-         Train(c, b, Pin(chip, first + 1), 20700, 1300, 2900, 40);
+         c.sim().Pins().SetInput(Pin(chip, first), false);
+         c.sim().Pins().SetInput(Pin(chip, first + 2), false);
+         Train(c, b, Pin(chip, first + 1), 20000, 1200, 2500, 40);
        },
        nullptr,
-       [](Cell& c, Bench&) { return Differs("COUNT0", c.Var("COUNT0"), 40) + Differs("COUNT1", c.Var("COUNT1"), 40); },
+       [](Cell& c, Bench&) {
+         return Differs("COUNT0", c.Var("COUNT0"), 0) + Differs("COUNT1", c.Var("COUNT1"), 40) +
+                Differs("COUNT2", c.Var("COUNT2"), 0);
+       },
        60,
        100000},
       // Both sides read the keypad: each gets the key held down.
@@ -720,26 +723,19 @@ const std::vector<AxisCell>& Cells() {
        },
        12,
        400000},
-      // Pixels from both sides: each lands where its statement puts it.
+      // The graphic LCD keeps its place and the bytes of a drawing between
+      // moves: one side's, as the character LCD is.
       {"glcd",
        [](const Chip& chip) { return Is(chip, {"16F877A", "18F452"}); },
        {"GLCD CLS", "top:", ">PSET .64, .63"},
        {"PSET .10, .20"},
        [](const Chip&, ProjectModel& m) { WireGlcdWithFonts(m); },
-       [](const Chip&, Cell& c, Bench& b) {
-         b.glcd = std::make_unique<qorsim::GraphicLcd>(
-             qorsim::GlcdWiring::OnPort("RD", "RC0", "RC1", "RC2", "RC3", "RC4", "RC5"), 1.0);
-         c.sim().Attach(*b.glcd);
-       },
        nullptr,
-       [](Cell& c, Bench& b) {
-         const Pixels set = SetPixels(*b.glcd);
-         const bool right = set == Pixels{{10, 20}, {64, 63}} || set == Pixels{{64, 63}, {10, 20}};
-         return (right ? std::string() : "pixels " + ::testing::PrintToString(set) + "; ") +
-                Differs("ignored writes", static_cast<uint32_t>(b.glcd->WritesIgnored()), 0);
-       },
-       12,
-       400000},
+       nullptr,
+       nullptr,
+       1,
+       0,
+       77},
       // A frame on the receive pin reaches one reader; and the frame
       // registers one side fills while receiving, the other's RC5OUT would
       // overwrite.
@@ -780,8 +776,19 @@ const std::vector<AxisCell>& Cells() {
   return cells;
 }
 
-// Runs a cell on a chip: empty when it ran right, else what was wrong.
+std::string RunCellOnce(const AxisCell& k, const Chip& chip);
+
+// Runs a cell on a chip: empty when it ran right, else what was wrong (a
+// run the simulator stops, a stack overflowed, among them).
 std::string RunCell(const AxisCell& k, const Chip& chip) {
+  try {
+    return RunCellOnce(k, chip);
+  } catch (const std::exception& e) {
+    return std::string("the run stops: ") + e.what();
+  }
+}
+
+std::string RunCellOnce(const AxisCell& k, const Chip& chip) {
   std::set<long> tested;
   const Lines program = Program(k, chip, tested);
   CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_library", k.name + std::string(chip.name)),
