@@ -216,6 +216,46 @@ TEST(AllocateVariablesByWidth, NamesOfTheCompilersFamiliesAreRefusedAtTheirLine)
   EXPECT_EQ(f.model->compiler.ErrorCount, static_cast<int32_t>(expected.size()) + 1);  // and the total
 }
 
+// The bits the libraries leave beside a handler, and the interrupt routine's
+// copies of them, are the compiler's: a DIM of one is refused at its line.
+TEST(AllocateVariablesByWidth, TheLibrariesBitsBesideAHandlerAreRefusedAtTheirDim) {
+  struct Case {
+    std::vector<std::string> source;
+    std::function<void(ProjectModel&)> set;
+  };
+  const auto i2c = [](ProjectModel& m) {
+    m.SSp.IC2Enable = 1;
+    m.SSp.SSPmode = 8;
+    m.SSp.IC2devADDR = 10;
+    m.SSp.IC2scl = "PORTC,3";
+    m.SSp.IC2sda = "PORTC,4";
+    m.InterruptFlagBits[0] = "TMR0IF";
+    m.InterruptEnabled[0] = 1;
+  };
+  const std::vector<Case> cases = {
+      {{"DIM RX_Unread AS BYTE", "DIM ch AS BYTE", "SUB RCIF", "USART RECEIVE ch", "END SUB"},
+       [](ProjectModel& m) {
+         m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+         m.InterruptFlagBits[0] = "RCIF";
+         m.InterruptEnabled[0] = 1;
+       }},
+      {{"DIM I2C_Error_temp AS BYTE", "DIM v AS BYTE", "GET .7, v", "SUB TMR0IF", "GET .9, v", "END SUB"}, i2c},
+      {{"DIM v AS BYTE", "GET .7, v", "SUB TMR0IF", "GET .9, v", "END SUB", "DIM i2c_error_temp AS BIT"}, i2c},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.source.front());
+    CompileFixture f(k.source, -1, "16F877A");
+    k.set(*f.model);
+    CompileProject(*f.compiler);
+    std::vector<std::string> errors;
+    for (const std::string& l : f.diagnostics.lines)
+      if (l.rfind("Total", 0) != 0) errors.push_back(l);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(f.diagnostics.lines);
+    const bool last = k.source.back().starts_with("DIM");
+    EXPECT_TRUE(errors[0].starts_with(std::to_string(last ? k.source.size() - 1 : 0) + " - ")) << errors[0];
+  }
+}
+
 // Every rule of the owners' table beside a SUB of the flag it takes, in both
 // orders where both are lines: one refusal, at the second owner's line,
 // naming both.
