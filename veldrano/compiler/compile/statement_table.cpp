@@ -898,7 +898,7 @@ std::vector<StatementResources> ResourceNeeds() {
       {"displayex", "", {{kTableRead}}},
       {"displaybcd", "", {{kTableRead}}},
       {"motorstep", "", {{kTableRead}, MotorClaims}},
-      {"glcd", "", {{kTableRead, kGlcd}}},
+      {"glcd", "", {{kTableRead, kGlcd}, nullptr, "GLCD"}},
       {"pset", "", {{kGlcd}}},
       {"on", "GLCD", {{kGlcd}, nullptr, "ON GLCD"}},
       {"off", "GLCD", {{kGlcd}, nullptr, "OFF GLCD"}},
