@@ -92,7 +92,8 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
     }
     const std::string jump = JumpOf(words, isGoto, isReturn);
     if (!owner.empty()) {
-      if (!jump.empty()) roots[owner].push_back(jump);
+      // ON TIMER's statement may not be a GOTO: its check refuses it.
+      if (!jump.empty() && !(isGoto && owner == "ON TIMER")) roots[owner].push_back(jump);
       if (subDepth > 0) continue;
     }
     FlowLine& line = flow[static_cast<std::size_t>(i)];

@@ -208,10 +208,11 @@ void BuildInterruptTable(Compiler& c, LineOwner declare) {
     std::optional<ResourceOwner> owner = timerInSub || subAfterThen ? std::nullopt : declare(c, statement);
     if (owner) owner->line = c.CurrentLine;
     // A line of a routine that handlers call runs for each of them, and for
-    // the main program too where it reaches it.
+    // the main program too where it reaches it; ON TIMER there heads its own.
     const std::vector<std::string> noHandlers;
+    const bool headsOnTimer = vb::UCase(statement[0]) == "ON" && vb::UCase(statement[1]) == "TIMER";
     const std::vector<std::string>& callers =
-        inSub.empty() && w0 != "SUB" && static_cast<std::size_t>(c.CurrentLine) < sides.size()
+        inSub.empty() && w0 != "SUB" && !headsOnTimer && static_cast<std::size_t>(c.CurrentLine) < sides.size()
             ? sides[static_cast<std::size_t>(c.CurrentLine)].handlers
             : noHandlers;
     std::vector<std::string> runsFor = callers;
