@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -252,7 +253,8 @@ void Train(Cell& c, Bench& b, const std::string& pin, uint64_t start, uint64_t h
 }
 
 void Inputs(const Chip& chip, ProjectModel& m, std::initializer_list<int> bits) {
-  for (const int bit : bits) m.PinDirection[static_cast<std::size_t>(chip.portIndex)][static_cast<std::size_t>(bit)] = 1;
+  auto& directions = m.PinDirection[static_cast<std::size_t>(chip.portIndex)];
+  for (const int bit : bits) directions[static_cast<std::size_t>(bit)] = 1;
 }
 
 // ---- The keypad on port C of the 16F877A and the 18F452, else port B: key (1, 2), '9'.
@@ -855,6 +857,45 @@ TEST(RunMatrixSharedLibrary, APlantedCellThatHoldsNothingFails) {
   for (const Chip& chip : AxisChips()) {
     SCOPED_TRACE(chip.name);
     EXPECT_NE(RunCell(planted, chip), "");
+  }
+}
+
+// The keypad's scan and the CCP module's writes hold interrupts only where
+// the other side uses them too: beside a handler that does not, they hold
+// nothing.
+TEST(RunMatrixSharedLibrary, ScansAndModuleWritesHoldOnlyBesideTheOtherSidesUse) {
+  struct Case {
+    const char* name;
+    std::string main, handler;
+    std::function<void(ProjectModel&)> page;
+  };
+  const std::vector<Case> cases = {
+      {"keypad", "INPUT k", "INPUT h", [](ProjectModel& m) { WireKeypad(m, "PORTC", 2, "0123456789ABCDEF"); }},
+      {"pwm", "PWM 1 0x3E8 .513", "PWMDUTY 1 .202", [](ProjectModel& m) {
+         m.PwmSettings.IndCCP[1] = 3;
+         m.PinDirection[2][2] = 0;
+       }}};
+  const std::regex hold(R"(\sbcf\s+INTCON,7$)");
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F877A"})) continue;
+    for (const Case& k : cases)
+      for (const bool shared : {true, false}) {
+        SCOPED_TRACE(std::string(k.name) + (shared ? " beside the handler's" : " alone"));
+        const Lines program = {"DIM k AS BYTE", "DIM h AS BYTE", "top:", k.main, "GOTO top", "SUB T0IF",
+                               shared ? k.handler : "INC h", "END SUB"};
+        const std::string folder = std::string("hold_") + k.name + (shared ? "1" : "0");
+        CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_library", folder),
+                                [&k](ProjectModel& m) {
+                                  k.page(m);
+                                  m.InterruptFlagBits[0] = "T0IF";
+                                  m.InterruptEnabled[0] = 1;
+                                  m.AnyInterruptEnabled = true;
+                                });
+        ASSERT_FALSE(b.Refused()) << Dump(b);
+        const auto holds = std::count_if(b.asmLines.begin(), b.asmLines.end(),
+                                         [&](const std::string& l) { return std::regex_search(l, hold); });
+        EXPECT_EQ(holds > 0, shared);
+      }
   }
 }
 

@@ -66,7 +66,8 @@ std::vector<Resource> SharedAcrossSides(Compiler& c, const ResourceOwner& first,
   if (first.line < 0 || second.line < 0 || first.runsFor == second.runsFor) return shared;
   for (const ResourceClaim& mine : second.claims)
     for (const ResourceClaim& theirs : first.claims)
-      if (mine.claim == Claim::Shares && theirs.claim == Claim::Shares && SameResource(c, mine.resource, theirs.resource))
+      if (mine.claim == Claim::Shares && theirs.claim == Claim::Shares &&
+          SameResource(c, mine.resource, theirs.resource))
         shared.push_back(mine.resource);
   return shared;
 }

@@ -66,7 +66,8 @@ void BuildReservedNames(ProjectModel& m) {
   // The bits a library leaves beside a handler, and their copies in the
   // interrupt routines, while the library is in the program.
   if (m.Rs232Settings.Cek232) Add(list, kUnreadMark);
-  for (const auto& [inUse, bit] : {std::pair{m.SSp.IC2Enable == 1, "I2C_Error"}, std::pair{m.OWire.Enable, "OW_IOBit"}}) {
+  const std::pair<bool, const char*> givenBack[] = {{m.SSp.IC2Enable == 1, "I2C_Error"}, {m.OWire.Enable, "OW_IOBit"}};
+  for (const auto& [inUse, bit] : givenBack) {
     if (!inUse) continue;
     Add(list, GivenBackCopy(bit, kHighSuffix));
     Add(list, GivenBackCopy(bit, kLowSuffix));
