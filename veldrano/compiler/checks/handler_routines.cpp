@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -22,9 +23,9 @@ struct FlowLine {
 };
 
 // The words after THEN of a one-line IF; the words themselves otherwise.
-std::vector<std::string> RunWords(const LineTokenList& t, bool& conditional) {
+std::vector<std::string> RunWords(const std::vector<std::string>& t, bool& conditional) {
   conditional = false;
-  if (vb::UCase(t[0]) != "IF") return {t.begin(), t.end()};
+  if (t.empty() || vb::UCase(t[0]) != "IF") return t;
   for (std::size_t k = 1; k + 1 < t.size(); ++k)
     if (vb::UCase(t[k]) == "THEN") {
       conditional = true;
@@ -33,7 +34,8 @@ std::vector<std::string> RunWords(const LineTokenList& t, bool& conditional) {
   return {};
 }
 
-// The label a CALL or GOTO among `words` names; ON TIMER's statement too.
+// The label a CALL or GOTO among `words` names: a BASIC one, or an
+// assembler call or goto of a BASIC label (LABEL_name).
 std::string JumpOf(const std::vector<std::string>& words, bool& isGoto, bool& isReturn) {
   isGoto = isReturn = false;
   if (words.empty()) return {};
@@ -42,6 +44,14 @@ std::string JumpOf(const std::vector<std::string>& words, bool& isGoto, bool& is
   if ((w0 == "CALL" || w0 == "GOTO") && words.size() > 1) {
     isGoto = w0 == "GOTO";
     return words[1];
+  }
+  constexpr std::string_view kBasicLabel = "LABEL_";
+  if (w0 == "ASM" && words.size() > 2 && words[2].starts_with(kBasicLabel)) {
+    const std::string op = vb::UCase(words[1]);
+    if (op == "CALL" || op == "GOTO") {
+      isGoto = op == "GOTO";
+      return words[2].substr(kBasicLabel.size());
+    }
   }
   return {};
 }
@@ -83,13 +93,15 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
       if (--subDepth == 0) inSub.clear();
       continue;
     }
-    bool conditional = false, isGoto = false, isReturn = false;
-    std::vector<std::string> words = RunWords(t, conditional);
+    // ON TIMER's statement runs in its handler, an IF there too.
+    std::vector<std::string> written(t.begin(), t.end());
     std::string owner = inSub;
-    if (words.size() > 3 && vb::UCase(words[0]) == "ON" && vb::UCase(words[1]) == "TIMER") {
+    if (written.size() > 3 && vb::UCase(written[0]) == "ON" && vb::UCase(written[1]) == "TIMER") {
       owner = "ON TIMER";
-      words.erase(words.begin(), words.begin() + 3);
+      written.erase(written.begin(), written.begin() + 3);
     }
+    bool conditional = false, isGoto = false, isReturn = false;
+    const std::vector<std::string> words = RunWords(written, conditional);
     const std::string jump = JumpOf(words, isGoto, isReturn);
     if (!owner.empty()) {
       // ON TIMER's statement may not be a GOTO: its check refuses it.
@@ -104,7 +116,8 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
       labels.emplace(line.label, static_cast<std::size_t>(i));
     }
     if (owner.empty()) line.jump = jump;
-    line.ends = !conditional && (isGoto || isReturn);
+    // ON TIMER's statement leaves the main program going on after its line.
+    line.ends = owner.empty() && !conditional && (isGoto || isReturn);
   }
 
   // The lines each side reaches from where it starts.

@@ -427,6 +427,23 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
                      m.InterruptEnabled[0] = 1;
                    },
                    "6 - USART RECEIVE" + LoadText(77)});
+  // A routine ON TIMER's IF calls, or a handler's assembler call or goto of
+  // its label reaches, is the handler's too.
+  const auto usartTicked = [](ProjectModel& m) {
+    m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+    m.InterruptFlagBits[0] = "T0IF";
+    m.InterruptEnabled[0] = 1;
+  };
+  const auto usartOnly = [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; };
+  cases.push_back({"16F877A",
+                   {"DIM ch AS BYTE", "DIM t AS BYTE", "USART RECEIVE ch", "on timer 5 if t = .1 then call rd", "top:",
+                    "GOTO top", "rd:", "USART RECEIVE ch", "RETURN"},
+                   usartOnly, "7 - USART RECEIVE" + LoadText(77)});
+  for (const char* jump : {"ASM call LABEL_rd", "ASM\tgoto\tLABEL_rd\t' read it"})
+    cases.push_back({"16F877A",
+                     {"DIM ch AS BYTE", "USART RECEIVE ch", "top:", "GOTO top", "rd:", "USART RECEIVE ch", "RETURN",
+                      "SUB T0IF", jump, "END SUB"},
+                     usartTicked, "5 - USART RECEIVE" + LoadText(77)});
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.device) + ": " + k.expected);
     CompileFixture f(k.source, -1, k.device);
