@@ -373,15 +373,17 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 // so that GIE is clear only while a statement holds it. The software I2C
 // master's transfers go to a serial EEPROM on RB1 and RB0 (GP1 and GP0), the
 // 1-Wire slots to a sensor on RB3 (GP4); data-low holds a pin low, data-high
-// holds it high, data-pulse="pin start length" gives a high pulse on a pin,
-// and data-before counts only the holds that end by that cycle. The MSSP
+// each pin it names high, data-pulse="pin start length" gives a high pulse
+// on a pin, and data-before counts only the holds that end by that cycle. The MSSP
 // module's transfers (data-setup="i2c") go to a serial EEPROM on RC3 and RC4,
 // with data-handler the lines of the handler, which runs GET or PUT too. The
 // GET and PUT page gives the module's figures as well; an RC5OUT with
-// data-handler is held beside a handler that sends too.
+// data-handler is held beside a handler that sends too, an INPUT beside one
+// that scans the keypad (data-setup="keypad"), a PWM beside one that writes
+// its module.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 40u);
+  ASSERT_EQ(spans.size(), 44u);
   const auto module = Spans("st_get_put.html", "irq-hold");
   ASSERT_EQ(module.size(), 4u);
   spans.insert(spans.end(), module.begin(), module.end());
@@ -430,7 +432,8 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
       p.sim->Attach(mssp);
     }
     if (s.count("low")) p.sim->Pins().SetInput(s["low"], false);
-    if (s.count("high")) p.sim->Pins().SetInput(s["high"], true);
+    if (s.count("high"))
+      for (const std::string& pin : Words(s["high"])) p.sim->Pins().SetInput(pin, true);
     std::unique_ptr<qorsim::PinWaveform> pulse;
     if (s.count("pulse")) {
       std::vector<std::string> w = Words(s["pulse"]);

@@ -46,6 +46,8 @@ bool OwnersCheck::Take(const ResourceOwner& owner) {
   const ResourceOwner* first = nullptr;
   const ResourceClaim* claim = nullptr;
   for (const ResourceOwner& earlier : owners_) {
+    for (const Resource& shared : SharedAcrossSides(c_, earlier, owner))
+      c_.sharedBySides.insert({static_cast<int>(shared.kind), shared.unit});
     const ResourceClaim* conflict = ConflictOf(c_, earlier, owner);
     if (!conflict || (claim && (claim->claim == Claim::Handles || conflict->claim != Claim::Handles))) continue;
     first = &earlier;

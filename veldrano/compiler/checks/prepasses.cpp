@@ -11,6 +11,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/handler_flags.h"
+#include "veldrano/compiler/checks/handler_routines.h"
 #include "veldrano/compiler/checks/owners_check.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/statements/block_stacks.h"
@@ -155,7 +156,9 @@ void BuildInterruptTable(Compiler& c, LineOwner declare) {
   }
   if (c.model.UsbSettings.Interrupt && c.model.UsbSettings.Enabled) table[next++] = "USB_Service";
   // What the pages take, then each line in source order.
+  c.sharedBySides.clear();
   OwnersCheck owners(c);
+  const std::vector<LineSides> sides = SidesOfLines(c);
 
   // The lines of a FUNCTION block are left out of the compile: a SUB or ON
   // TIMER there handles nothing. A FUNCTION inside a SUB ends at END SUB.
@@ -203,15 +206,30 @@ void BuildInterruptTable(Compiler& c, LineOwner declare) {
     // A SUB after THEN is refused at its line: it heads no handler.
     const bool subAfterThen = vb::UCase(t[0]) == "IF" && vb::UCase(statement[0]) == "SUB";
     std::optional<ResourceOwner> owner = timerInSub || subAfterThen ? std::nullopt : declare(c, statement);
-    if (owner) {
-      owner->line = c.CurrentLine;
-      if (w0 != "SUB") owner->runsFor = inSub;
+    if (owner) owner->line = c.CurrentLine;
+    // A line of a routine that handlers call runs for each of them, and for
+    // the main program too where it reaches it; ON TIMER there heads its own.
+    const std::vector<std::string> noHandlers;
+    const bool headsOnTimer = vb::UCase(statement[0]) == "ON" && vb::UCase(statement[1]) == "TIMER";
+    const std::vector<std::string>& callers =
+        inSub.empty() && w0 != "SUB" && !headsOnTimer && static_cast<std::size_t>(c.CurrentLine) < sides.size()
+            ? sides[static_cast<std::size_t>(c.CurrentLine)].handlers
+            : noHandlers;
+    std::vector<std::string> runsFor = callers;
+    if (callers.empty() || sides[static_cast<std::size_t>(c.CurrentLine)].main) runsFor.insert(runsFor.begin(), inSub);
+    for (const std::string& side : runsFor) {
+      if (side.empty() || w0 == "SUB" || side.rfind("SUB ", 0) != 0) continue;
+      const ByteRead read = ReadsReceivedByte(c, side.substr(4), owner, statement);
+      if (read != ByteRead::None) c.receiveHandlerReads = true;
+      if (read == ByteRead::Register) c.receiveHandlerNamesRegister = true;
     }
-    const ByteRead read =
-        !inSub.empty() && w0 != "SUB" ? ReadsReceivedByte(c, inSub.substr(4), owner, statement) : ByteRead::None;
-    if (read != ByteRead::None) c.receiveHandlerReads = true;
-    if (read == ByteRead::Register) c.receiveHandlerNamesRegister = true;
-    const bool taken = !owner || owners.Take(*owner);
+    bool taken = true;
+    for (const std::string& side : runsFor) {
+      if (!owner) break;
+      ResourceOwner mine = *owner;
+      if (w0 != "SUB") mine.runsFor = side;
+      taken = owners.Take(mine) && taken;
+    }
     if (!taken) c.causesPosted.insert(SecondOwnerCause(c.CurrentLine));
     // The statement ON TIMER runs is a line of its handler.
     const bool runsStatement = vb::UCase(statement[0]) == "ON" && vb::UCase(statement[1]) == "TIMER";

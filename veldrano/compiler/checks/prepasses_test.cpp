@@ -216,6 +216,46 @@ TEST(AllocateVariablesByWidth, NamesOfTheCompilersFamiliesAreRefusedAtTheirLine)
   EXPECT_EQ(f.model->compiler.ErrorCount, static_cast<int32_t>(expected.size()) + 1);  // and the total
 }
 
+// The bits the libraries leave beside a handler, and the interrupt routine's
+// copies of them, are the compiler's: a DIM of one is refused at its line.
+TEST(AllocateVariablesByWidth, TheLibrariesBitsBesideAHandlerAreRefusedAtTheirDim) {
+  struct Case {
+    std::vector<std::string> source;
+    std::function<void(ProjectModel&)> set;
+  };
+  const auto i2c = [](ProjectModel& m) {
+    m.SSp.IC2Enable = 1;
+    m.SSp.SSPmode = 8;
+    m.SSp.IC2devADDR = 10;
+    m.SSp.IC2scl = "PORTC,3";
+    m.SSp.IC2sda = "PORTC,4";
+    m.InterruptFlagBits[0] = "TMR0IF";
+    m.InterruptEnabled[0] = 1;
+  };
+  const std::vector<Case> cases = {
+      {{"DIM RX_Unread AS BYTE", "DIM ch AS BYTE", "SUB RCIF", "USART RECEIVE ch", "END SUB"},
+       [](ProjectModel& m) {
+         m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+         m.InterruptFlagBits[0] = "RCIF";
+         m.InterruptEnabled[0] = 1;
+       }},
+      {{"DIM I2C_Error_temp AS BYTE", "DIM v AS BYTE", "GET .7, v", "SUB TMR0IF", "GET .9, v", "END SUB"}, i2c},
+      {{"DIM v AS BYTE", "GET .7, v", "SUB TMR0IF", "GET .9, v", "END SUB", "DIM i2c_error_temp AS BIT"}, i2c},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.source.front());
+    CompileFixture f(k.source, -1, "16F877A");
+    k.set(*f.model);
+    CompileProject(*f.compiler);
+    std::vector<std::string> errors;
+    for (const std::string& l : f.diagnostics.lines)
+      if (l.rfind("Total", 0) != 0) errors.push_back(l);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(f.diagnostics.lines);
+    const bool last = k.source.back().starts_with("DIM");
+    EXPECT_TRUE(errors[0].starts_with(std::to_string(last ? k.source.size() - 1 : 0) + " - ")) << errors[0];
+  }
+}
+
 // Every rule of the owners' table beside a SUB of the flag it takes, in both
 // orders where both are lines: one refusal, at the second owner's line,
 // naming both.
@@ -372,6 +412,38 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
                    "2 - SUB rcif" + LoadText(77) + " - USART RECEIVE"});
   cases.push_back({"16F877A", {"DIM ch AS BYTE", "SUB RCIF", "END SUB", "SUB TMR1IF", "USART RECEIVE ch", "END SUB"},
                    usart877, "4 - USART RECEIVE" + LoadText(77) + " - SUB RCIF"});
+  // A routine a handler CALLs runs for it: beside the main program's own
+  // CALL of it, its RECEIVE is read on two sides.
+  cases.push_back({"16F877A",
+                   {"DIM ch AS BYTE", "SUB RCIF", "CALL rd", "END SUB", "top:", "CALL rd", "GOTO top", "rd:",
+                    "USART RECEIVE ch", "RETURN"},
+                   usart877, "8 - USART RECEIVE" + LoadText(77) + " - SUB RCIF"});
+  cases.push_back({"16F877A",
+                   {"DIM ch AS BYTE", "USART RECEIVE ch", "top:", "GOTO top", "rd:", "IF ch = .1 THEN GOTO skip",
+                    "USART RECEIVE ch", "skip:", "RETURN", "SUB TMR1IF", "CALL rd", "END SUB"},
+                   [](ProjectModel& m) {
+                     m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+                     m.InterruptFlagBits[0] = "TMR1IF";
+                     m.InterruptEnabled[0] = 1;
+                   },
+                   "6 - USART RECEIVE" + LoadText(77)});
+  // A routine ON TIMER's IF calls, or a handler's assembler call or goto of
+  // its label reaches, is the handler's too.
+  const auto usartTicked = [](ProjectModel& m) {
+    m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+    m.InterruptFlagBits[0] = "T0IF";
+    m.InterruptEnabled[0] = 1;
+  };
+  const auto usartOnly = [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; };
+  cases.push_back({"16F877A",
+                   {"DIM ch AS BYTE", "DIM t AS BYTE", "USART RECEIVE ch", "on timer 5 if t = .1 then call rd", "top:",
+                    "GOTO top", "rd:", "USART RECEIVE ch", "RETURN"},
+                   usartOnly, "7 - USART RECEIVE" + LoadText(77)});
+  for (const char* jump : {"ASM call LABEL_rd", "ASM\tgoto\tLABEL_rd\t' read it"})
+    cases.push_back({"16F877A",
+                     {"DIM ch AS BYTE", "USART RECEIVE ch", "top:", "GOTO top", "rd:", "USART RECEIVE ch", "RETURN",
+                      "SUB T0IF", jump, "END SUB"},
+                     usartTicked, "5 - USART RECEIVE" + LoadText(77)});
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.device) + ": " + k.expected);
     CompileFixture f(k.source, -1, k.device);
@@ -412,6 +484,14 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
       // After THEN inside the receive handler it is still the handler's.
       {{"DIM ch AS BYTE", "SUB RCIF", "IF ch = .0 THEN USART RECEIVE ch", "END SUB"},
        [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; }},
+      // The receive handler's RECEIVE in a routine it calls, through another.
+      {{"DIM ch AS BYTE", "top:", "GOTO top", "rd:", "CALL rd2", "RETURN", "rd2:", "USART RECEIVE ch", "RETURN",
+        "SUB RCIF", "CALL rd", "END SUB"},
+       [](ProjectModel& m) {
+         m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+         m.InterruptFlagBits[0] = "RCIF";
+         m.InterruptEnabled[0] = 1;
+       }},
       // A handler that never runs (its flag unticked, its enable bit
       // nowhere in the program) uses nothing.
       {{"DIM t AS BYTE", "SUB TMR0IF", "INC t", "END SUB", "SLEEP 20000"}, [](ProjectModel&) {}},

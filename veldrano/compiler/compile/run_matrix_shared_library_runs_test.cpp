@@ -12,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,12 +28,17 @@
 #include "hardware_usart.h"
 #include "i2c_bus.h"
 #include "i2c_eeprom.h"
+#include "key_matrix.h"
 #include "mssp_i2c.h"
+#include "mssp_spi.h"
 #include "one_wire_sensor.h"
+#include "pin_waveform.h"
 #include "rc5_line.h"
 #include "serial_line.h"
+#include "spi_eeprom.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/glcd/glcd_run_support.h"
 #include "veldrano/compiler/peripherals/mssp_run_support.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 
@@ -69,6 +77,10 @@ struct Bench {
   qorsim::DataEeprom eeprom;
   qorsim::AdcConverter adc;
   std::unique_ptr<qorsim::OneWireSensor> sensor;
+  std::vector<std::unique_ptr<qorsim::PinWaveform>> waves;
+  std::unique_ptr<qorsim::KeyMatrix> keys;
+  std::unique_ptr<qorsim::MsspSpi> spi;
+  std::unique_ptr<qorsim::SpiEeprom> spiRom;
   std::string txPin;
   int passes = 0;  // the main program's passes, at the end
 };
@@ -224,6 +236,47 @@ int OneWireBit(const Chip& chip) { return Is(chip, {"12F675"}) ? 2 : 3; }
 void OneWirePage(const Chip& chip, ProjectModel& m) {
   m.OWire.Enable = true;
   m.OWire.DQpin = Setting(chip, OneWireBit(chip));
+}
+
+// ---- Pulses played into input pins: `count` high pulses of `high` cycles,
+// one each `period`, from `start`.
+
+void Train(Cell& c, Bench& b, const std::string& pin, uint64_t start, uint64_t high, uint64_t period, int count) {
+  qorsim::PinLevels levels = {{0, false}};
+  for (int k = 0; k < count; ++k) {
+    const uint64_t at = start + period * static_cast<uint64_t>(k);
+    levels.emplace_back(at, true);
+    levels.emplace_back(at + high, false);
+  }
+  b.waves.push_back(std::make_unique<qorsim::PinWaveform>(pin, levels));
+  c.sim().Attach(*b.waves.back());
+}
+
+void Inputs(const Chip& chip, ProjectModel& m, std::initializer_list<int> bits) {
+  auto& directions = m.PinDirection[static_cast<std::size_t>(chip.portIndex)];
+  for (const int bit : bits) directions[static_cast<std::size_t>(bit)] = 1;
+}
+
+// ---- The keypad on port C of the 16F877A and the 18F452, else port B: key (1, 2), '9'.
+
+bool KeypadOnPortC(const Chip& chip) { return Is(chip, {"16F877A", "18F452"}); }
+
+// ---- The CCP module's PWM where the chip has one, else PWM on pins 2 and 4.
+
+bool HasCcpModule(const Chip& chip) { return !Is(chip, {"16F84A", "12F675"}); }
+uint32_t CcpDuty(Cell& c) {
+  return (c.sim().ReadRegister("CCPR1L") << 2) | ((c.sim().ReadRegister("CCP1CON") >> 4) & 3);
+}
+
+// ---- The RC5 page: sending on pin 4, receiving on pin 0, no time-out.
+
+void Rc5Page(const Chip& chip, ProjectModel& m) {
+  m.Rc5.Enabled = true;
+  m.Rc5.Rx_port = Setting(chip, 0);
+  m.Rc5.Tx_port = Setting(chip, 4);
+  m.Rc5.StartBit = 1;
+  m.Rc5.TimeOut = 0;
+  Inputs(chip, m, {0});
 }
 
 const std::vector<AxisCell>& Cells() {
@@ -530,12 +583,214 @@ const std::vector<AxisCell>& Cells() {
        1,
        0,
        77},
+      // Each side measures the pulses on its own pin: the main program 5 ms
+      // ones on pin 0, the handler 2 ms ones on pin 1.
+      {"pulsein",
+       [](const Chip&) { return true; },
+       {"DIM v AS BYTE", "DIM hv AS BYTE", "DIM hbad AS BYTE", "hbad = .0", "top:", ">PULSEIN @0 0 v"},
+       {"PULSEIN @1 0 hv", "IF hv < .1 THEN INC hbad", "IF hv > .3 THEN INC hbad"},
+       [](const Chip& chip, ProjectModel& m) { Inputs(chip, m, {0, 1}); },
+       [](const Chip& chip, Cell& c, Bench& b) {
+         Train(c, b, Pin(chip, 0), 3000, 5000, 9000, 400);
+         Train(c, b, Pin(chip, 1), 1000, 2000, 5000, 700);
+       },
+       [](Cell& c, Bench&) {
+         const uint32_t v = c.Var("v");
+         return v >= 4 && v <= 6 ? std::string() : "v " + std::to_string(v) + " for 5; ";
+       },
+       [](Cell& c, Bench&) { return Differs("handler's wrong widths", c.Var("hbad"), 0); },
+       12,
+       400000},
+      // Three counters on one port: the main program switches counter 0 on
+      // at each pass, the handler counter 2, while counter 1 counts 40
+      // pulses on its pin; the pins of 0 and 2 stay low.
+      {"count",
+       [](const Chip&) { return true; },
+       {"COUNT 0 RESET", "COUNT 1 RESET", "COUNT 2 RESET", "COUNT 1 ON", "top:", ">COUNT 0 ON", "PAUSE 3000"},
+       {"COUNT 2 ON"},
+       [](const Chip& chip, ProjectModel& m) {
+         for (const std::size_t n : {0u, 1u, 2u}) m.CounterSettings[n] = {1, 0, 1};
+         if (Is(chip, {"12F675"})) return Inputs(chip, m, {0, 1, 2});
+         Inputs(chip, m, {4, 5, 6});
+       },
+       [](const Chip& chip, Cell& c, Bench& b) {
+         const int first = Is(chip, {"12F675"}) ? 0 : 4;
+         c.sim().Pins().SetInput(Pin(chip, first), false);
+         c.sim().Pins().SetInput(Pin(chip, first + 2), false);
+         Train(c, b, Pin(chip, first + 1), 20000, 1200, 2500, 40);
+       },
+       nullptr,
+       [](Cell& c, Bench&) {
+         return Differs("COUNT0", c.Var("COUNT0"), 0) + Differs("COUNT1", c.Var("COUNT1"), 40) +
+                Differs("COUNT2", c.Var("COUNT2"), 0);
+       },
+       60,
+       100000},
+      // Both sides read the keypad: each gets the key held down.
+      {"keypad",
+       [](const Chip& chip) { return !Is(chip, {"12F675"}); },
+       {"DIM k AS BYTE", "DIM hk AS BYTE", "DIM hbad AS BYTE", "hbad = .0", "top:", ">INPUT k"},
+       {"INPUT hk", "IF hk <> 0x39 THEN INC hbad"},
+       [](const Chip& chip, ProjectModel& m) {
+         if (KeypadOnPortC(chip)) return WireKeypad(m, "PORTC", 2, "0123456789ABCDEF");
+         WireKeypad(m, "PORTB", 1, "0123456789ABCDEF");
+       },
+       [](const Chip& chip, Cell& c, Bench& b) {
+         const std::string prefix = KeypadOnPortC(chip) ? "RC" : "RB";
+         b.keys = std::make_unique<qorsim::KeyMatrix>(
+             std::array<std::string, 4>{prefix + "0", prefix + "1", prefix + "2", prefix + "3"},
+             std::array<std::string, 4>{prefix + "4", prefix + "5", prefix + "6", prefix + "7"});
+         c.sim().Attach(*b.keys);
+         b.keys->Press(c.sim(), 1, 2);
+       },
+       [](Cell& c, Bench&) { return Differs("k", c.Var("k"), '9'); },
+       [](Cell& c, Bench&) { return Differs("handler's wrong keys", c.Var("hbad"), 0); },
+       40,
+       100000},
+      // PWM on the CCP module from both sides: the duty the module holds is
+      // one side's whole (513 or 202), never the high bits of one and the
+      // low bits of the other.
+      {"pwm_module",
+       HasCcpModule,
+       {"top:", ">PWM 1 0x3E8 .513"},
+       {"PWM 1 0x3E8 .202"},
+       [](const Chip& chip, ProjectModel& m) {
+         m.PwmSettings.IndCCP[1] = 3;
+         m.PwmSettings.PwmOut[1] = 1;
+         if (Is(chip, {"16F628A"})) m.PinDirection[1][3] = 0;
+         else m.PinDirection[2][2] = 0;
+       },
+       nullptr,
+       [](Cell& c, Bench&) {
+         const uint32_t duty = CcpDuty(c);
+         return duty == 513 || duty == 202 ? std::string() : "duty " + std::to_string(duty) + "; ";
+       },
+       nullptr,
+       200,
+       20000},
+      // PWM in software on two pins: each period's high part whole.
+      {"pwm_software",
+       [](const Chip& chip) { return !HasCcpModule(chip); },
+       {"DIM d AS BYTE", "DIM hd AS BYTE", "d = .30", "hd = .50", "top:", ">PWM @2 4000 d"},
+       {"PWM @4 2000 hd"},
+       [](const Chip& chip, ProjectModel& m) {
+         m.PwmSettings.PWMresa = 100;
+         m.PwmSettings.PWMedga = 0;
+         m.PinDirection[static_cast<std::size_t>(chip.portIndex)][2] = 0;
+         m.PinDirection[static_cast<std::size_t>(chip.portIndex)][4] = 0;
+       },
+       nullptr,
+       nullptr,
+       [](Cell& c, Bench& b) {
+         return Pulses(c, Pin(c.chip, 2), static_cast<uint32_t>(b.passes), 1185, 1230) +
+                Pulses(c, Pin(c.chip, 4), c.Var("hruns"), 985, 1030);
+       },
+       30,
+       100000},
+      // GET and PUT on an SPI memory (chip select RC2): the main program
+      // writes each byte and reads it back, the handler reads one of its own.
+      {"spi",
+       [](const Chip& chip) { return Is(chip, {"16F877A", "18F452"}); },
+       {"DIM k AS BYTE", "DIM v AS BYTE", "DIM r AS BYTE", "DIM hv AS BYTE", "DIM hbad AS BYTE", "k = .0",
+        "hbad = .0", "top:", "INC k", "v = k + .64", ">PUT k, v, RC2", ">GET k, r, RC2"},
+       {"GET .100, hv, RC2", "IF hv <> 0x3C THEN INC hbad"},
+       [](const Chip&, ProjectModel& m) {
+         SspSettings& ssp = m.SSp;
+         ssp.IC2Enable = 1;
+         ssp.SSPmode = 0;
+         ssp.SPImodes = 0;
+         ssp.BitAddr = 2;
+         ssp.IstructionEnable = true;
+         ssp.WREN = 6;
+         ssp.RDSR = 5;
+         ssp.WRSR = 1;
+         ssp.READ = 3;
+         ssp.WRITE = 2;
+         m.PinDirection[2][2] = 0;
+       },
+       [](const Chip&, Cell& c, Bench& b) {
+         b.spi = std::make_unique<qorsim::MsspSpi>();
+         b.spiRom = std::make_unique<qorsim::SpiEeprom>("RC2", 5000, 0);
+         b.spiRom->Set(100, 0x3C);
+         b.spi->AddTarget(*b.spiRom);
+         c.sim().Attach(*b.spi);
+         c.sim().Attach(*b.spiRom);
+       },
+       [](Cell& c, Bench& b) {
+         const uint32_t k = c.Var("k");
+         return Differs("memory", b.spiRom->At(k), k + 64) + Differs("read back", c.Var("r"), k + 64);
+       },
+       [](Cell& c, Bench& b) {
+         return Differs("handler's wrong bytes", c.Var("hbad"), 0) + Differs("refused writes", b.spiRom->Refused(), 0);
+       },
+       12,
+       400000},
+      // The graphic LCD keeps its place and the bytes of a drawing between
+      // moves: one side's, as the character LCD is.
+      {"glcd",
+       [](const Chip& chip) { return Is(chip, {"16F877A", "18F452"}); },
+       {"GLCD CLS", "top:", ">PSET .64, .63"},
+       {"PSET .10, .20"},
+       [](const Chip&, ProjectModel& m) { WireGlcdWithFonts(m); },
+       nullptr,
+       nullptr,
+       nullptr,
+       1,
+       0,
+       77},
+      // A frame on the receive pin reaches one reader; and the frame
+      // registers one side fills while receiving, the other's RC5OUT would
+      // overwrite.
+      {"rc5in",
+       [](const Chip&) { return true; },
+       {"DIM a AS BYTE", "DIM k AS WORD", "DIM ha AS BYTE", "DIM hk AS WORD", "top:", ">RC5IN a, k"},
+       {"RC5IN ha, hk"},
+       Rc5Page,
+       nullptr,
+       nullptr,
+       nullptr,
+       1,
+       0,
+       77},
+      {"rc5out_main_rc5in_handler",
+       [](const Chip&) { return true; },
+       {"DIM ha AS BYTE", "DIM hk AS WORD", "top:", ">RC5OUT .5, .35"},
+       {"RC5IN ha, hk"},
+       Rc5Page,
+       nullptr,
+       nullptr,
+       nullptr,
+       1,
+       0,
+       77},
+      {"rc5in_main_rc5out_handler",
+       [](const Chip&) { return true; },
+       {"DIM a AS BYTE", "DIM k AS WORD", "top:", ">RC5IN a, k"},
+       {"RC5OUT .6, .20"},
+       Rc5Page,
+       nullptr,
+       nullptr,
+       nullptr,
+       1,
+       0,
+       77},
   };
   return cells;
 }
 
-// Runs a cell on a chip: empty when it ran right, else what was wrong.
+std::string RunCellOnce(const AxisCell& k, const Chip& chip);
+
+// Runs a cell on a chip: empty when it ran right, else what was wrong (a
+// run the simulator stops, a stack overflowed, among them).
 std::string RunCell(const AxisCell& k, const Chip& chip) {
+  try {
+    return RunCellOnce(k, chip);
+  } catch (const std::exception& e) {
+    return std::string("the run stops: ") + e.what();
+  }
+}
+
+std::string RunCellOnce(const AxisCell& k, const Chip& chip) {
   std::set<long> tested;
   const Lines program = Program(k, chip, tested);
   CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_library", k.name + std::string(chip.name)),
@@ -602,6 +857,45 @@ TEST(RunMatrixSharedLibrary, APlantedCellThatHoldsNothingFails) {
   for (const Chip& chip : AxisChips()) {
     SCOPED_TRACE(chip.name);
     EXPECT_NE(RunCell(planted, chip), "");
+  }
+}
+
+// The keypad's scan and the CCP module's writes hold interrupts only where
+// the other side uses them too: beside a handler that does not, they hold
+// nothing.
+TEST(RunMatrixSharedLibrary, ScansAndModuleWritesHoldOnlyBesideTheOtherSidesUse) {
+  struct Case {
+    const char* name;
+    std::string main, handler;
+    std::function<void(ProjectModel&)> page;
+  };
+  const std::vector<Case> cases = {
+      {"keypad", "INPUT k", "INPUT h", [](ProjectModel& m) { WireKeypad(m, "PORTC", 2, "0123456789ABCDEF"); }},
+      {"pwm", "PWM 1 0x3E8 .513", "PWMDUTY 1 .202", [](ProjectModel& m) {
+         m.PwmSettings.IndCCP[1] = 3;
+         m.PinDirection[2][2] = 0;
+       }}};
+  const std::regex hold(R"(\sbcf\s+INTCON,7$)");
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F877A"})) continue;
+    for (const Case& k : cases)
+      for (const bool shared : {true, false}) {
+        SCOPED_TRACE(std::string(k.name) + (shared ? " beside the handler's" : " alone"));
+        const Lines program = {"DIM k AS BYTE", "DIM h AS BYTE", "top:", k.main, "GOTO top", "SUB T0IF",
+                               shared ? k.handler : "INC h", "END SUB"};
+        const std::string folder = std::string("hold_") + k.name + (shared ? "1" : "0");
+        CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_library", folder),
+                                [&k](ProjectModel& m) {
+                                  k.page(m);
+                                  m.InterruptFlagBits[0] = "T0IF";
+                                  m.InterruptEnabled[0] = 1;
+                                  m.AnyInterruptEnabled = true;
+                                });
+        ASSERT_FALSE(b.Refused()) << Dump(b);
+        const auto holds = std::count_if(b.asmLines.begin(), b.asmLines.end(),
+                                         [&](const std::string& l) { return std::regex_search(l, hold); });
+        EXPECT_EQ(holds > 0, shared);
+      }
   }
 }
 

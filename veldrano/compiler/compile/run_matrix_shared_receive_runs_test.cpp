@@ -191,21 +191,22 @@ TEST(RunMatrixSharedReceive, AReceiveHandlerThatReadsNothingNeverHangsTheProgram
 // (taken or not), by ASM lines or in a FOR. Two bytes queue while the main
 // program holds interrupts off; each byte read is counted, no byte is lost,
 // and the main program always goes on: a run that left its byte unread has
-// it read after it. USART RECEIVE in code the SUB calls is a line of the main
-// program, refused beside the SUB.
+// it read after it. USART RECEIVE in code the SUB calls, or in code that code
+// calls, is the SUB's own read.
 TEST(RunMatrixSharedReceive, ReceiveHandlersAsUsersWriteThem) {
   struct Case {
     const char* name;
     Lines before;  // lines of the main program after done:
     Lines body;    // the SUB's lines
     uint32_t reads;  // bytes the SUB reads
-    bool refused = false;
   };
   const std::vector<Case> cases = {
       {"if taken", {}, {"IF mode = .1 THEN", "\tUSART RECEIVE hv\t' the byte", "\tINC wrx", "END IF"}, 2},
       {"if not taken", {}, {"IF mode = .2 THEN", "\tUSART RECEIVE hv", "\tINC wrx", "END IF", "INC served"}, 0},
       {"asm", {}, {"ASM\tmovf\tRCREG,w", "ASM\tmovwf\thv", "INC wrx"}, 2},
-      {"call", {"rd:", "USART RECEIVE hv", "INC wrx", "RETURN"}, {"CALL rd"}, 0, true},
+      {"call", {"rd:", "USART RECEIVE hv", "INC wrx", "RETURN"}, {"CALL rd"}, 2},
+      {"nested call", {"rd:", "CALL rd2", "RETURN", "rd2:", "USART RECEIVE hv", "INC wrx", "RETURN"},
+       {"IF mode = .1 THEN CALL rd"}, 2},
       {"for", {}, {"FOR k = .1 TO .1", "USART RECEIVE hv", "INC wrx", "NEXT k"}, 2},
   };
   for (const Chip& chip : kChips) {
@@ -223,10 +224,6 @@ TEST(RunMatrixSharedReceive, ReceiveHandlersAsUsersWriteThem) {
       CellBuild b = BuildCell(program, chip.name,
                               CellFolder("run_matrix_shared_receive", std::string("user_") + k.name + chip.name),
                               IntoHandler(chip));
-      if (k.refused) {
-        EXPECT_EQ(b.errors, 1) << Dump(b);
-        continue;
-      }
       qorsim::HardwareUsart usart;
       Cell c{chip, b};
       ASSERT_TRUE(Started(c, usart, "held"));

@@ -1,6 +1,7 @@
 // The statement table: keywords, checks and emitters.
 #include "veldrano/compiler/compile/statement_table.h"
 
+#include <functional>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -22,6 +23,7 @@
 #include "veldrano/compiler/expr/assignment.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/rnd_count.h"
 #include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/glcd/glcd_subcommands.h"
@@ -202,12 +204,23 @@ void HardwarePwm(Compiler& c) {
   }
   EmitPwmSetup(c, PwmSetupArguments(c));
 }
+// The module's registers written with interrupts held where statements of
+// another side write them too.
+void HeldForSides(Compiler& c, const std::function<void()>& write) {
+  const std::optional<InterruptHold> hold =
+      PlanSidesHold(c, "TABREG", static_cast<int>(ResourceKind::Ccp), ChannelArgument(c));
+  if (hold) EmitHoldInterrupts(c, *hold);
+  write();
+  if (hold) EmitRestoreInterrupts(c, *hold);
+}
 void Pwm(Compiler& c) {
-  if (HardwarePwmKeyword(c)) HardwarePwm(c);
+  if (HardwarePwmKeyword(c)) HeldForSides(c, [&c] { HardwarePwm(c); });
   else EmitSoftPwm(c);
 }
 void PwmDuty(Compiler& c) {
-  EmitPwmDuty(c, ChannelArgument(c), ValueArgument(c, 2), FittingArgument<int16_t>(c, 3, 0));
+  HeldForSides(c, [&c] {
+    EmitPwmDuty(c, ChannelArgument(c), ValueArgument(c, 2), FittingArgument<int16_t>(c, 3, 0));
+  });
 }
 // What the PWM module can build: the set-up's frequency and duty, a duty in
 // the resolution of the last set-up.
@@ -773,8 +786,11 @@ void SubClaims(Compiler& c, const LineTokenList& t, std::vector<ResourceClaim>& 
     if (vb::UCase(t[1]) == p.flag && SubOfFlagRuns(c, t[1])) claims.push_back({{p.kind, p.unit, {}}, p.claim});
 }
 
-// The RC5 page's time-out timer, reloaded by RC5IN.
+// The RC5 page's time-out timer, reloaded by RC5IN. RC5IN fills the frame
+// registers while it waits for a frame, with interrupts let in: a frame is
+// one side's, and another side's RC5IN or RC5OUT would overwrite it.
 void Rc5InClaims(Compiler& c, const LineTokenList&, std::vector<ResourceClaim>& claims) {
+  claims.push_back(OneSide(ResourceKind::Rc5Frame));
   if (c.model.Rc5.Enabled && c.model.Rc5.TimeOut > 0) claims.push_back(Takes(kTimer, c.model.Rc5.TimeOut - 1));
 }
 
@@ -826,6 +842,8 @@ const ResourceClaim kOneWireBytes = OneSide(ResourceKind::OneWireTalk);
 // The character LCD keeps its place between statements: one side's.
 const ResourceClaim kLcd = OneSide(ResourceKind::Lcd);
 const ResourceClaim kTableRead = Shares(ResourceKind::TablePointer);
+// The graphic LCD keeps its place and its drawing between moves: one side's.
+const ResourceClaim kGlcd = OneSide(ResourceKind::Glcd);
 
 // What each statement takes, by keyword and token 1 ("" for every case of
 // the row).
@@ -850,6 +868,7 @@ std::vector<StatementResources> ResourceNeeds() {
       {"usart", "SEND", {{kTableRead}, UsartClaims}},
       {"usart", "RECEIVE", {{}, UsartClaims}},
       {"rc5in", "", {{}, Rc5InClaims}},
+      {"rc5out", "", {{Shares(ResourceKind::Rc5Frame)}}},
       {"owreset", "", {{kOneWirePins, kOneWireReset}, nullptr, {}, {kPresence}}},
       {"owin", "", {{kOneWirePins, kOneWireBytes}}},
       {"owout", "", {{kOneWirePins, kOneWireBytes}}},
@@ -879,8 +898,11 @@ std::vector<StatementResources> ResourceNeeds() {
       {"displayex", "", {{kTableRead}}},
       {"displaybcd", "", {{kTableRead}}},
       {"motorstep", "", {{kTableRead}, MotorClaims}},
-      {"glcd", "", {{kTableRead}}},
-      {"input", "", {{kTableRead}}},
+      {"glcd", "", {{kTableRead, kGlcd}, nullptr, "GLCD"}},
+      {"pset", "", {{kGlcd}}},
+      {"on", "GLCD", {{kGlcd}, nullptr, "ON GLCD"}},
+      {"off", "GLCD", {{kGlcd}, nullptr, "OFF GLCD"}},
+      {"input", "", {{kTableRead, Shares(ResourceKind::Keypad)}}},
       {"matrix", "", {{kTableRead}}},
   };
 }

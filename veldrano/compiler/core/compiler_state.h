@@ -146,6 +146,10 @@ struct Compiler {
   // What the handlers' code shares with the main program's, as the program
   // written once showed it: the compile that writes it again takes it.
   HandlerContext handlerContext;
+  // The resources that statements of two sides share (kind, unit): each
+  // such statement holds interrupts over its moves of it.
+  std::set<std::pair<int, int>> sharedBySides;
+  bool SharedBySides(int kind, int unit = 0) const { return sharedBySides.contains({kind, unit}); }
   // The enable bits (address, bit) of unticked SUBs' flags that the
   // statements' lines of the program written once may set: the compile
   // that writes it again takes them.

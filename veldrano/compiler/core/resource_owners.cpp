@@ -61,6 +61,17 @@ const ResourceClaim* ConflictOf(Compiler& c, const ResourceOwner& first, const R
   return nullptr;
 }
 
+std::vector<Resource> SharedAcrossSides(Compiler& c, const ResourceOwner& first, const ResourceOwner& second) {
+  std::vector<Resource> shared;
+  if (first.line < 0 || second.line < 0 || first.runsFor == second.runsFor) return shared;
+  for (const ResourceClaim& mine : second.claims)
+    for (const ResourceClaim& theirs : first.claims)
+      if (mine.claim == Claim::Shares && theirs.claim == Claim::Shares &&
+          SameResource(c, mine.resource, theirs.resource))
+        shared.push_back(mine.resource);
+  return shared;
+}
+
 std::string SecondOwnerText(const ResourceOwner& first, const ResourceOwner& second) {
   if (!first.subFlag.empty() && !second.subFlag.empty()) return second.subFlag + LoadText(77);
   // Two owners of one name (two ON TIMER lines): the name once.

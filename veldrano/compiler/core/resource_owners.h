@@ -26,6 +26,9 @@ enum class ResourceKind : unsigned char {
   OneWireTalk,    // the 1-Wire devices' exchange: a reset and the slots after it
   Lcd,            // the character LCD: its cursor, its display and the half byte it waits for
   Motor,          // a stepper motor's phase; unit: the motor
+  Rc5Frame,       // the RC5 codec's frame registers: the address, command and bits of a frame
+  Keypad,         // the keypad's lines, which a scan drives one by one
+  Glcd,           // the graphic LCD: its position and the bytes of a drawing
 };
 
 struct Resource {
@@ -88,6 +91,11 @@ const ResourceClaim* ConflictOf(Compiler& c, const ResourceOwner& first, const R
 
 // Whether two claims name one resource: one flag under any of its names.
 bool SameResource(Compiler& c, const Resource& a, const Resource& b);
+
+// The resources two statement lines of different sides (the main program,
+// or a handler) both share: a statement there holds interrupts over its
+// moves of it, so that the other side's runs between them no more.
+std::vector<Resource> SharedAcrossSides(Compiler& c, const ResourceOwner& first, const ResourceOwner& second);
 
 // The refusal of a second owner, posted at its line: text 77 after the second
 // owner; the first owner's name after it when the two are named apart.

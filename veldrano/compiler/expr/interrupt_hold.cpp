@@ -28,6 +28,11 @@ std::optional<InterruptHold> PlanInterruptHold(Compiler& c, const std::string& c
   return FindInterruptEnable(c, copy);
 }
 
+std::optional<InterruptHold> PlanSidesHold(Compiler& c, const std::string& copy, int kind, int unit) {
+  if (!c.SharedBySides(kind, unit)) return std::nullopt;
+  return PlanInterruptHold(c, copy);
+}
+
 std::vector<std::string> HoldInterruptsLines(Compiler& c, const InterruptHold& hold) {
   const std::string gie = hold.reg + "," + std::to_string(hold.bit);
   const std::string again = "LABEL_" + std::to_string(c.records.LabelCounter++);

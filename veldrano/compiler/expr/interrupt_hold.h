@@ -26,6 +26,10 @@ std::optional<InterruptHold> FindInterruptEnable(Compiler& c, const std::string&
 // program (nothing enabled, no handler) or the device has no GIE.
 std::optional<InterruptHold> PlanInterruptHold(Compiler& c, const std::string& copy);
 
+// A hold in `copy` for a statement's moves of a resource that statements of
+// two sides share (Compiler::sharedBySides); none otherwise.
+std::optional<InterruptHold> PlanSidesHold(Compiler& c, const std::string& copy, int kind, int unit = 0);
+
 // The copy and the clear: when GIE reads clear, 5 cycles and the selections.
 // Its lines take a label of their own.
 std::vector<std::string> HoldInterruptsLines(Compiler& c, const InterruptHold& hold);

@@ -11,6 +11,8 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/resource_owners.h"
+#include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/port_pin.h"
 #include "veldrano/compiler/peripherals/lcd_library.h"
@@ -134,8 +136,13 @@ void EmitKeypadInput(Compiler& c, const std::string& target, std::optional<int64
     written = true;
     EmitScanRoutine(c, std::get<KeypadPlan>(plan));
   }
+  // A scan drives the lines one by one: beside another side's scan it holds
+  // interrupts, so that the other's does not drive them under it.
+  const std::optional<InterruptHold> hold = PlanSidesHold(c, "TABREG", static_cast<int>(ResourceKind::Keypad));
+  if (hold) EmitHoldInterrupts(c, *hold);
   c.out.Line(AsmInstruction("call", "LABEL_LCDinp"));
   c.out.Line(AsmInstruction("movwf", destination));
+  if (hold) EmitRestoreInterrupts(c, *hold);
   // The whole variable takes the code, with zeros above it.
   if (!byte)
     for (int i = 1; i < width; ++i) c.out.Line(AsmInstruction("clrf", AsmPlus(target, i)));

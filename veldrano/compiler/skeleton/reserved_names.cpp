@@ -1,6 +1,9 @@
 // The work-register names that the BASIC editor shows as reserved.
 #include <string>
+#include <utility>
 
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/skeleton/context_registers.h"
 #include "veldrano/compiler/skeleton/runtime_registers.h"
 #include "veldrano/compiler/statements/count_routine.h"
 #include "veldrano/project/model/project_model.h"
@@ -60,6 +63,15 @@ void BuildReservedNames(ProjectModel& m) {
     for (int n = 0; n < 4; ++n) Add(list, "MatrixByte" + std::to_string(n));
   if (m.GLcd.Enable) AddAll(list, kGlcdNames);
   if (m.UsbSettings.Enabled) AddAll(list, kUsbNames);
+  // The bits a library leaves beside a handler, and their copies in the
+  // interrupt routines, while the library is in the program.
+  if (m.Rs232Settings.Cek232) Add(list, kUnreadMark);
+  const std::pair<bool, const char*> givenBack[] = {{m.SSp.IC2Enable == 1, "I2C_Error"}, {m.OWire.Enable, "OW_IOBit"}};
+  for (const auto& [inUse, bit] : givenBack) {
+    if (!inUse) continue;
+    Add(list, GivenBackCopy(bit, kHighSuffix));
+    Add(list, GivenBackCopy(bit, kLowSuffix));
+  }
   m.compiler.ReservedNameList = std::move(list);
 }
 

@@ -255,4 +255,13 @@ TEST(ReservedNames, FixedListWithTheEnabledLibrariesNames) {
   EXPECT_NE(list.find("\nWREG4_temp_Low\nCOUNT1\nCnT_1\nCnT_Old1\nCnT_Port\nMatrixByte0\n"), std::string::npos);
   EXPECT_TRUE(list.ends_with("\nREGUSB_Buffer_desc\nREGUSB_packet\n"));
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 7 + 46 + 10 + 8 + 4 + 4 + 18 + 20);
+
+  // The bits the USART, I2C and 1-Wire libraries leave beside a handler,
+  // and the interrupt routines' copies of them, while each is in use.
+  m.Rs232Settings.Cek232 = true;
+  m.SSp.IC2Enable = 1;
+  m.OWire.Enable = true;
+  BuildReservedNames(m);
+  EXPECT_TRUE(list.ends_with("\nREGUSB_packet\nRX_Unread\nI2C_Error_temp\nI2C_Error_temp_Low\nOW_IOBit_temp\n"
+                             "OW_IOBit_temp_Low\n"));
 }
