@@ -8,6 +8,7 @@
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/written_program_queries.h"
 #include "veldrano/compiler/core/written_program_tracked.h"
 
 namespace veldrano::compiler {
@@ -19,6 +20,19 @@ constexpr int kMacroDepth = 8;
 // The end of a macro's definition, in the first column or not.
 bool EndsMacro(const AsmStatement& s) {
   return s.mnemonic == "ENDM" || (s.mnemonic.empty() && vb::UCase(s.label) == "ENDM");
+}
+
+// A label without a colon before no naming directive: a macro of a file
+// the reader does not read would be called there.
+bool MayNameUnreadMacro(const std::string& line, const AsmStatement& s) {
+  if (!IsCodeLabel(s)) return false;
+  const std::size_t at = line.find(s.label);
+  return at != std::string::npos && (at + s.label.size() >= line.size() || line[at + s.label.size()] != ':');
+}
+
+// That line read as the call: its first word the macro, the rest its arguments.
+AsmStatement UnreadMacroCall(const std::string& line, const AsmStatement& s) {
+  return ParseAsmStatement("\t" + line.substr(line.find(s.label)));
 }
 
 bool IsCodeLine(std::string_view line) {
@@ -58,15 +72,42 @@ std::string WithArguments(const std::string& line, const std::vector<std::string
 }  // namespace
 
 WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth core, RegisterMapView map,
-                               std::vector<long> origins)
-    : core_(core), map_(std::move(map)), lines_(lines), origins_(std::move(origins)) {
+                               std::vector<long> origins, AssemblerLayout layout)
+    : core_(core), map_(std::move(map)), layout_(std::move(layout)), lines_(lines), origins_(std::move(origins)) {
+  ReadDefinitions(layout_.includedMacros, nullptr);
   statements_.reserve(lines.size());
+  ReadDefinitions(lines, &statements_);
+  // Banks 2 and 3 of a 14-bit chip, which the IRP bit selects for the
+  // file pointer, where the map has them (STATUS stands in every bank).
+  highBanks_ = core_ == CoreWidth::Bits14 && map_.nameAt && !map_.nameAt(0x103).empty();
+  BuildNodes();
+  ReadWrites();
+}
+
+// The macro definitions of `lines`, and with `statements` the program's own
+// lines: each read as the assembler reads it, its labels, and what only names.
+void WrittenProgram::ReadDefinitions(const std::vector<std::string>& lines, std::vector<AsmStatement>* statements) {
+  if (statements) {
+    namesOnly_.assign(lines.size(), 0);
+    unread_.assign(lines.size(), 0);
+  }
   std::string macro;
+  bool inCblock = false;
+  bool unreadFile = false;  // the user included a file the reader does not see
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    statements_.push_back(
-        AssembledStatement(lines[i], core, [this](const std::string& name) { return macros_.contains(name); }));
-    const AsmStatement& s = statements_.back();
+    AsmStatement s =
+        AssembledStatement(lines[i], core_, [this](const std::string& name) { return macros_.contains(name); });
+    if (statements && macro.empty() && layout_.userText && layout_.userText(i)) {
+      if (s.mnemonic == "INCLUDE" || s.mnemonic == "#INCLUDE") {
+        unreadFile = true;
+      } else if (unreadFile && MayNameUnreadMacro(lines[i], s)) {
+        s = UnreadMacroCall(lines[i], s);
+        unread_[i] = 1;
+      }
+    }
+    if (statements) statements->push_back(s);
     if (!macro.empty()) {
+      if (statements) namesOnly_[i] = 1;
       if (EndsMacro(s)) {
         macro.clear();
       } else {
@@ -76,8 +117,12 @@ WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth 
       }
       continue;
     }
+    if (s.mnemonic == "CBLOCK") inCblock = true;
+    if (inCblock && statements) namesOnly_[i] = 1;
+    if (s.mnemonic == "ENDC") inCblock = false;
     if (s.label.empty()) continue;
     if (s.mnemonic == "MACRO") {
+      if (statements) namesOnly_[i] = 1;
       macro = vb::UCase(s.label);
       macros_[macro].clear();
       macroText_[macro].clear();
@@ -86,15 +131,10 @@ WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth 
       parameters.clear();
       for (const std::string& p : s.operands)
         if (!TrimBlanks(p).empty()) parameters.push_back(vb::UCase(TrimBlanks(p)));
-    } else {
+    } else if (statements) {
       labels_.emplace(vb::UCase(s.label), i);
     }
   }
-  // Banks 2 and 3 of a 14-bit chip, which the IRP bit selects for the
-  // file pointer, where the map has them (STATUS stands in every bank).
-  highBanks_ = core_ == CoreWidth::Bits14 && map_.nameAt && !map_.nameAt(0x103).empty();
-  BuildNodes();
-  ReadWrites();
 }
 
 Flow WrittenProgram::FlowOf(std::size_t line) const {
@@ -115,6 +155,7 @@ std::optional<std::size_t> WrittenProgram::Target(std::size_t line) const {
 }
 
 bool WrittenProgram::IsMacroCall(std::size_t line) const {
+  if (unread_[line]) return true;
   return !statements_[line].mnemonic.empty() && macros_.contains(statements_[line].mnemonic);
 }
 
@@ -264,7 +305,11 @@ void WrittenProgram::BuildNodes() {
     }
     lineNode_[i] = nodes_.size();
     nodes_.push_back({s, i, -1, false, false});
-    if (IsMacroCall(i)) {
+    if (unread_[i]) {
+      // A macro whose body the reader does not see: nothing of it is known.
+      nodes_.back().invokes = true;
+      nodes_.back().tooDeep = true;
+    } else if (IsMacroCall(i)) {
       nodes_.back().invokes = true;
       Expand(i, s.mnemonic, s.operands, -1, 0);
     }
@@ -388,12 +433,7 @@ std::optional<std::size_t> WrittenProgram::RelativeTarget(std::size_t node, std:
   }
   const long unit = core_ == CoreWidth::Bits16 ? 2 : 1;
   const auto words = [this, unit](std::size_t n) -> std::optional<long> {
-    const AsmStatement& s = nodes_[n].s;
-    if (nodes_[n].invokes || s.mnemonic.empty() || s.mnemonic == "LOCAL") return 0;
-    if (!KindOf(core_, s.mnemonic)) return std::nullopt;
-    const std::optional<InstructionKind> kind = KindOf(core_, s.mnemonic);
-    if (kind->form == RowForm::Selection || kind->form == RowForm::SelectingMacro) return std::nullopt;
-    const std::optional<int> w = InstructionWords(core_, s.mnemonic, {});
+    const std::optional<long> w = NodeWords(n);
     if (!w) return std::nullopt;
     return *w * unit;
   };
