@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <string_view>
-#include <unordered_set>
 
 #include "veldrano/compiler/core/asm_numbers.h"
-#include "veldrano/compiler/core/assembled_statement.h"
+#include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/device_family.h"
-#include "veldrano/compiler/core/bank_rules.h"
-#include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/written_program.h"
 
 namespace veldrano::compiler {

@@ -292,6 +292,7 @@ std::string WrittenProgram::NameAt(long address) const {
 void WrittenProgram::BuildNodes() {
   lineNode_.assign(Size(), std::string::npos);
   lineEnd_.assign(Size(), 0);
+  nodes_.reserve(Size());
   bool inMacro = false;
   for (std::size_t i = 0; i < Size(); ++i) {
     const AsmStatement& s = statements_[i];
