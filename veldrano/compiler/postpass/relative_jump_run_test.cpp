@@ -48,11 +48,15 @@ const Jump kJumps[] = {
     {"backward 18F452", "18F452", {"ASM incf cv,f", "ASM btfss cv,2", "ASM goto $-4"}, 4},
     // A macro of the program's own whose IF leaves one nop: the call is one
     // instruction, and the jump lands past both increments, or on the second.
-    {"macro with a false IF 16F877A", "16F877A", Join({IfMacro(), {"ASM goto $+4", "ASM m"}, Times(2, "ASM incf cv,f")}), 0},
-    {"macro with a false IF 16F628A", "16F628A", Join({IfMacro(), {"ASM goto $+4", "ASM m"}, Times(2, "ASM incf cv,f")}), 0},
-    {"macro with a false IF 18F452", "18F452", Join({IfMacro(), {"ASM goto $+8", "ASM m"}, Times(2, "ASM incf cv,f")}), 1},
+    {"macro with a false IF 16F877A", "16F877A",
+     Join({IfMacro(), {"ASM goto $+4", "ASM m"}, Times(2, "ASM incf cv,f")}), 0},
+    {"macro with a false IF 16F628A", "16F628A",
+     Join({IfMacro(), {"ASM goto $+4", "ASM m"}, Times(2, "ASM incf cv,f")}), 0},
+    {"macro with a false IF 18F452", "18F452",
+     Join({IfMacro(), {"ASM goto $+8", "ASM m"}, Times(2, "ASM incf cv,f")}), 1},
     {"macro with EXITM 16F877A", "16F877A",
-     Join({{"ASM m2 MACRO", "ASM nop", "ASM EXITM", "ASM nop", "ASM ENDM", "ASM goto $+3", "ASM m2"}, Times(2, "ASM incf cv,f")}),
+     Join({{"ASM m2 MACRO", "ASM nop", "ASM EXITM", "ASM nop", "ASM ENDM", "ASM goto $+3", "ASM m2"},
+           Times(2, "ASM incf cv,f")}),
      1},
 };
 
