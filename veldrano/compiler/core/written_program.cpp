@@ -17,6 +17,10 @@ namespace {
 // Macros that use macros nest no deeper than this.
 constexpr int kMacroDepth = 8;
 
+// The nodes of all the macros' expansions together. A program that expands
+// to more fits no chip's program memory; a call past it has no known flow.
+constexpr std::size_t kExpandedLimit = std::size_t{1} << 16;
+
 // The end of a macro's definition, in the first column or not.
 bool EndsMacro(const AsmStatement& s) {
   return s.mnemonic == "ENDM" || (s.mnemonic.empty() && vb::UCase(s.label) == "ENDM");
@@ -159,12 +163,14 @@ bool WrittenProgram::IsMacroCall(std::size_t line) const {
   return !statements_[line].mnemonic.empty() && macros_.contains(statements_[line].mnemonic);
 }
 
-void WrittenProgram::AddMacroCalls(const std::string& macro, std::vector<std::size_t>& out, int depth) const {
+void WrittenProgram::AddMacroCalls(const std::string& macro, std::vector<std::size_t>& out,
+                                  std::set<std::string>& seen) const {
   const auto found = macros_.find(macro);
-  if (found == macros_.end() || depth >= kMacroDepth) return;
+  // Each macro's calls once, however often the others use it.
+  if (found == macros_.end() || !seen.insert(macro).second) return;
   for (const AsmStatement& s : found->second) {
     if (macros_.contains(s.mnemonic)) {
-      AddMacroCalls(s.mnemonic, out, depth + 1);
+      AddMacroCalls(s.mnemonic, out, seen);
       continue;
     }
     const std::optional<InstructionKind> kind = KindOf(core_, s.mnemonic);
@@ -185,7 +191,10 @@ std::vector<std::size_t> WrittenProgram::CallsInMacro(std::size_t line) const {
     if (target && (*target < lineNode_[line] || *target >= lineEnd_[line])) out.push_back(nodes_[*target].line);
   }
   // A macro whose body the reader does not expand: the calls it names.
-  if (out.empty()) AddMacroCalls(statements_[line].mnemonic, out, 0);
+  if (out.empty()) {
+    std::set<std::string> seen;
+    AddMacroCalls(statements_[line].mnemonic, out, seen);
+  }
   return out;
 }
 
@@ -320,17 +329,34 @@ void WrittenProgram::BuildNodes() {
 
 void WrittenProgram::Expand(std::size_t line, const std::string& macro, const std::vector<std::string>& args,
                             int parent, int depth) {
-  if (depth >= kMacroDepth) {
+  // Too deep, or past the nodes the reader expands in all: a call of no
+  // known flow.
+  if (depth >= kMacroDepth || expanded_ + Measure(macro, args, depth).nodes > kExpandedLimit) {
     nodes_.back().tooDeep = true;
     return;
   }
   const std::size_t invoker = nodes_.size() - 1;
   const int scope = static_cast<int>(scopes_.size());
   scopes_.push_back({parent, {}});
+  const bool decided = WalkBody(macro, args, [&](const AsmStatement& s) {
+    if (!s.label.empty()) scopes_[scope].labels.emplace(vb::UCase(s.label), nodes_.size());
+    nodes_.push_back({s, line, scope, false, false});
+    ++expanded_;
+    if (!s.mnemonic.empty() && macros_.contains(s.mnemonic)) {
+      nodes_.back().invokes = true;
+      Expand(line, s.mnemonic, s.operands, scope, depth + 1);
+    }
+  });
+  if (!decided) nodes_[invoker].tooDeep = true;
+}
+
+// The statements a call of `macro` with `args` runs, in order: the body with
+// the parameters given, each IF's branch taken by its condition, up to
+// EXITM. False, after the statements before it, where the reader cannot
+// tell which run: an IF it cannot decide, a WHILE loop.
+bool WrittenProgram::WalkBody(const std::string& macro, const std::vector<std::string>& args,
+                              const std::function<void(const AsmStatement&)>& each) const {
   const std::vector<std::string>& parameters = macroParameters_.at(macro);
-  // The conditional lines of the body: each IF's branch taken, by its
-  // condition with the parameters given; one the reader cannot decide, or
-  // a WHILE loop, leaves the expansion unknown.
   std::vector<Conditional> conditions;
   const auto active = [&conditions] { return conditions.empty() || conditions.back().active; };
   for (const std::string& text : macroLines_.at(macro)) {
@@ -339,10 +365,7 @@ void WrittenProgram::Expand(std::size_t line, const std::string& macro, const st
     if (s.mnemonic == "IF" || s.mnemonic == "IFDEF" || s.mnemonic == "IFNDEF") {
       std::optional<bool> taken;
       if (active()) taken = ConditionHolds(s);
-      if (active() && !taken) {
-        nodes_[invoker].tooDeep = true;
-        return;
-      }
+      if (active() && !taken) return false;
       conditions.push_back({active() && *taken, active() && !*taken});
       continue;
     }
@@ -358,19 +381,12 @@ void WrittenProgram::Expand(std::size_t line, const std::string& macro, const st
       continue;
     }
     if (!active()) continue;
-    if (s.mnemonic == "WHILE") {
-      nodes_[invoker].tooDeep = true;
-      return;
-    }
+    if (s.mnemonic == "WHILE") return false;
     if (s.mnemonic == "EXITM") break;
     if (s.mnemonic == "LOCAL" || (s.label.empty() && s.mnemonic.empty())) continue;
-    if (!s.label.empty()) scopes_[scope].labels.emplace(vb::UCase(s.label), nodes_.size());
-    nodes_.push_back({s, line, scope, false, false});
-    if (!s.mnemonic.empty() && macros_.contains(s.mnemonic)) {
-      nodes_.back().invokes = true;
-      Expand(line, s.mnemonic, s.operands, scope, depth + 1);
-    }
+    each(s);
   }
+  return true;
 }
 
 // Whether an IF, IFDEF or IFNDEF line's condition holds: a value, or two

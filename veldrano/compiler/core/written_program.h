@@ -193,6 +193,16 @@ class WrittenProgram {
               int depth);
   std::optional<std::size_t> NodeTarget(std::size_t node, bool& wild) const;
   std::optional<std::size_t> RelativeTarget(std::size_t node, std::string_view operand) const;
+  bool WalkBody(const std::string& macro, const std::vector<std::string>& args,
+                const std::function<void(const AsmStatement&)>& each) const;
+  // A call's expansion measured whole: the nodes it adds at most and what
+  // it places, each macro with each set of arguments at each depth once.
+  struct Measured {
+    std::size_t nodes = 0;
+    PlacedCode code;
+  };
+  const Measured& Measure(const std::string& macro, const std::vector<std::string>& args, int depth) const;
+  void AddPlaced(PlacedCode& out, const AsmStatement& s) const;
   std::optional<long> NodeWords(std::size_t node) const;
   std::optional<long> StatementWords(const AsmStatement& s) const;
   void ReadDefinitions(const std::vector<std::string>& lines, std::vector<AsmStatement>* statements);
@@ -208,7 +218,7 @@ class WrittenProgram {
   std::vector<LineWrite> Place(std::string_view operand, std::string_view access, bool full,
                                const Tracked& state) const;
   LineWrite AtAddress(long address) const;
-  void AddMacroCalls(const std::string& macro, std::vector<std::size_t>& out, int depth) const;
+  void AddMacroCalls(const std::string& macro, std::vector<std::size_t>& out, std::set<std::string>& seen) const;
   bool Sets(std::size_t line, const DataPlace& place, bool unplaced) const;
 
   CoreWidth core_;
@@ -231,6 +241,8 @@ class WrittenProgram {
   std::vector<std::size_t> lineNode_;  // each program line's node; npos inside a macro's definition
   std::vector<std::size_t> lineEnd_;   // past the last node of its expansion
   bool highBanks_ = false;             // a 14-bit chip whose IRP bit selects banks 2 and 3
+  std::size_t expanded_ = 0;           // the nodes of the macros' expansions
+  mutable std::map<std::string, Measured> measured_;  // by depth, macro and arguments
 };
 
 }  // namespace veldrano::compiler

@@ -17,6 +17,12 @@ constexpr long kWordLimit = 1L << 24;
 // The instruction starts kept of one macro's expansion.
 constexpr std::size_t kStartsLimit = 4096;
 
+// The assembler nests macros no deeper: a call deeper has no size known.
+constexpr int kAssemblerDepth = 16;
+
+// Node counts stop here, far past any chip's program memory.
+constexpr std::size_t kNodeLimit = std::size_t{1} << 24;
+
 bool IsTable(const std::string& m) { return m == "DT" || m == "DW" || m == "DATA" || m == "DE" || m == "DB"; }
 
 // Directives that place code of a size the reader does not read, or move
@@ -59,6 +65,58 @@ std::optional<long> WrittenProgram::NodeWords(std::size_t node) const {
   return StatementWords(nodes_[node].s);
 }
 
+// One statement of a line or of a macro's expansion, after what `out` holds.
+void WrittenProgram::AddPlaced(PlacedCode& out, const AsmStatement& s) const {
+  const bool wide = core_ == CoreWidth::Bits16;
+  const std::optional<long> words = StatementWords(s);
+  if (!words) {
+    out.known = false;
+    // A call of one of the compiler's macros that no definition gives.
+    if (s.mnemonic.find('@') != std::string::npos) out.words = std::min(out.words + layout_.unknownMacroWords, kWordLimit);
+    return;
+  }
+  if (*words == 0) return;
+  if (out.words > 0 && out.starts.size() < kStartsLimit) out.starts.push_back(out.words);
+  // Each word of a selection directive or a table is an instruction; a
+  // jump may land on each of a selection's or a DT's.
+  const bool eachWord = IsSelection(core_, s.mnemonic) || IsTable(s.mnemonic);
+  if (IsSelection(core_, s.mnemonic) || s.mnemonic == "DT")
+    for (long k = 1; k < *words && out.starts.size() < kStartsLimit; ++k) out.starts.push_back(out.words + k);
+  out.words = std::min(out.words + *words, kWordLimit);
+  // A two-word instruction of the 18 series is one instruction.
+  out.instructions = std::min(out.instructions + (eachWord || !wide ? *words : 1), kWordLimit);
+}
+
+const WrittenProgram::Measured& WrittenProgram::Measure(const std::string& macro, const std::vector<std::string>& args,
+                                                        int depth) const {
+  std::string key = std::to_string(depth) + '\n' + macro;
+  for (const std::string& a : args) key += '\n' + a;
+  if (const auto found = measured_.find(key); found != measured_.end()) return found->second;
+  Measured out;
+  if (depth >= kAssemblerDepth) {
+    out.code.known = false;
+  } else {
+    const bool decided = WalkBody(macro, args, [&](const AsmStatement& s) {
+      out.nodes = std::min(out.nodes + 1, kNodeLimit);
+      if (s.mnemonic.empty() || !macros_.contains(s.mnemonic)) {
+        AddPlaced(out.code, s);
+        return;
+      }
+      const Measured& inner = Measure(s.mnemonic, s.operands, depth + 1);
+      out.nodes = std::min(out.nodes + inner.nodes, kNodeLimit);
+      PlacedCode& code = out.code;
+      if (code.words > 0 && inner.code.words > 0 && code.starts.size() < kStartsLimit) code.starts.push_back(code.words);
+      for (const long start : inner.code.starts)
+        if (code.starts.size() < kStartsLimit) code.starts.push_back(code.words + start);
+      code.words = std::min(code.words + inner.code.words, kWordLimit);
+      code.instructions = std::min(code.instructions + inner.code.instructions, kWordLimit);
+      code.known = code.known && inner.code.known;
+    });
+    out.code.known = out.code.known && decided;
+  }
+  return measured_.emplace(std::move(key), std::move(out)).first->second;
+}
+
 std::optional<PlacedCode> WrittenProgram::Placed(std::size_t line) const {
   if (line >= Size() || namesOnly_[line] || lineNode_[line] == std::string::npos) return std::nullopt;
   const AsmStatement& s = statements_[line];
@@ -66,33 +124,10 @@ std::optional<PlacedCode> WrittenProgram::Placed(std::size_t line) const {
   const bool selection = IsSelection(core_, s.mnemonic);
   if (IsAssemblerDirective(s.mnemonic) && !selection && !IsTable(s.mnemonic) && !MovesAddress(s.mnemonic))
     return std::nullopt;
-  const bool wide = core_ == CoreWidth::Bits16;
   PlacedCode out;
-  // Each node of the line: its own, or the instructions of its macro's expansion.
-  const auto add = [&](std::size_t n) {
-    if (nodes_[n].tooDeep) out.known = false;
-    if (nodes_[n].invokes) return;
-    const AsmStatement& at = nodes_[n].s;
-    const std::optional<long> words = StatementWords(at);
-    if (!words) {
-      out.known = false;
-      // A call of one of the compiler's macros that no definition gives.
-      if (at.mnemonic.find('@') != std::string::npos)
-        out.words = std::min(out.words + layout_.unknownMacroWords, kWordLimit);
-      return;
-    }
-    if (*words == 0) return;
-    if (out.words > 0 && out.starts.size() < kStartsLimit) out.starts.push_back(out.words);
-    // Each word of a selection directive or a table is an instruction; a
-    // jump may land on each of a selection's or a DT's.
-    const bool eachWord = IsSelection(core_, at.mnemonic) || IsTable(at.mnemonic);
-    if (IsSelection(core_, at.mnemonic) || at.mnemonic == "DT")
-      for (long k = 1; k < *words && out.starts.size() < kStartsLimit; ++k) out.starts.push_back(out.words + k);
-    out.words = std::min(out.words + *words, kWordLimit);
-    // A two-word instruction of the 18 series is one instruction.
-    out.instructions = std::min(out.instructions + (eachWord || !wide ? *words : 1), kWordLimit);
-  };
-  for (std::size_t n = lineNode_[line]; n < lineEnd_[line]; ++n) add(n);
+  if (unread_[line]) out.known = false;  // a macro of a file the reader does not read
+  else if (macros_.contains(s.mnemonic)) out = Measure(s.mnemonic, s.operands, 0).code;
+  else AddPlaced(out, s);
   return out;
 }
 
