@@ -367,6 +367,44 @@ TEST(WrittenProgram, CallsInsideMacrosAreFollowed) {
   }
 }
 
+// A broad chain of macros, each using the next six times, eight deep: the
+// call is measured whole, each macro once (6^8 calls of `deep`), but not
+// expanded whole, so its flow and writes are unknown and the calls named
+// in its macros are each given once. Three deep, it is expanded.
+TEST(WrittenProgram, ABroadMacroChainIsMeasuredOnceAndNotExpandedWhole) {
+  const auto chain = [](int depth) {
+    Lines lines = {"m0 MACRO", "call    deep", "ENDM"};
+    for (int k = 1; k <= depth; ++k) {
+      lines.push_back("m" + std::to_string(k) + " MACRO");
+      lines.insert(lines.end(), 6, "m" + std::to_string(k - 1));
+      lines.push_back("ENDM");
+    }
+    lines.insert(lines.end(), {"start:", "m" + std::to_string(depth), "goto    start", "deep:", "movwf   PRODL",
+                               "return"});
+    return Code(lines);
+  };
+  for (const CoreWidth core : {CoreWidth::Bits14, CoreWidth::Bits16}) {
+    for (const int depth : {3, 8}) {
+      SCOPED_TRACE(std::to_string(depth) + (core == CoreWidth::Bits16 ? " deep, 18 series" : " deep"));
+      const Lines lines = chain(depth);
+      const std::size_t call = lines.size() - 5;
+      const WrittenProgram program(lines, core);
+      long calls = 1;
+      for (int k = 0; k < depth; ++k) calls *= 6;
+      const std::optional<PlacedCode> placed = program.Placed(call);
+      ASSERT_TRUE(placed);
+      EXPECT_TRUE(placed->known);
+      EXPECT_EQ(placed->instructions, calls);
+      EXPECT_EQ(placed->words, core == CoreWidth::Bits16 ? 2 * calls : calls);
+      EXPECT_EQ(program.Expansion(call).size(), depth == 3 ? static_cast<std::size_t>(calls) : 0u);
+      EXPECT_EQ(program.WritesUnknown(call), depth == 8);
+      const std::vector<std::size_t> called = program.CallsInMacro(call);
+      EXPECT_EQ(std::set<std::size_t>(called.begin(), called.end()), std::set<std::size_t>{lines.size() - 3});
+      if (depth == 8) EXPECT_EQ(called.size(), 1u);
+    }
+  }
+}
+
 // A skip goes on to the instruction it may skip and past it, a jump or a
 // return skipped too, lines without an instruction between them passed over.
 TEST(WrittenProgram, ASkipIsFollowedPastTheInstructionItSkips) {

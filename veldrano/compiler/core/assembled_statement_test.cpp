@@ -79,4 +79,28 @@ TEST(ProgramItemsByTheLabelRule, MacrosLabelsAndInstructionStarts) {
   EXPECT_EQ(p.insideAt.at(4).offset, 1);
 }
 
+// Below an INCLUDE of the user's, a word of the user's that no definition
+// makes an opcode may be a macro of the file: an item of a size not known,
+// no label. The compiler's own labels and a label with a colon stay labels,
+// and without the INCLUDE the word is a label.
+TEST(ProgramItemsByTheLabelRule, WordBelowTheUsersIncludeMayBeItsMacro) {
+  for (const bool included : {true, false}) {
+    SCOPED_TRACE(included ? "included" : "no include");
+    ProgramTarget target;
+    target.userLine = [](std::size_t line) { return line != 2; };
+    const std::vector<std::string> lines = {included ? "        include\t\"mine.inc\"" : "        nop",
+                                            "        twice", "LABEL0", "        there:\tnop", "        nop"};
+    const ProgramItems p = ReadProgramItems(lines, target);
+    EXPECT_TRUE(p.labels.contains("LABEL0"));
+    EXPECT_TRUE(p.labels.contains("there"));
+    EXPECT_EQ(p.labels.contains("twice"), !included);
+    ASSERT_EQ(p.items.size(), 3u);
+    const CodeItem& item = p.items[included ? 0 : 1];  // the macro, or the labelled nop
+    EXPECT_EQ(item.line, included ? 1u : 3u);
+    EXPECT_EQ(item.sized, !included);
+    // A jump from the first item to the last is placed only without the macro.
+    EXPECT_EQ(InstructionAt(p, 0, p.items[2].address - p.items[0].address).has_value(), !included);
+  }
+}
+
 }  // namespace

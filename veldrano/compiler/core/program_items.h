@@ -1,8 +1,10 @@
 #pragma once
 // The generated program read as code items: each instruction or macro call
-// with its words and address, the labels and where they stand, the macro
-// definitions and the entry points (the reset and interrupt origins).
+// with its words and address, the labels and where they stand and the entry
+// points (the reset and interrupt origins). The written program's reader
+// tells what each line places.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +28,7 @@ struct CodeItem {
   bool macro = false;               // a macro call
   bool labelled = false;            // a label stands between it and the item above
   bool entry = false;               // an ORG stands above it
+  bool sized = true;                // false: the reader cannot size it; no address past it is known
   long address = 0;                 // in the assembler's address units
   // Where instructions start inside the item past its first, from its
   // address in address units: the words of a selection directive or of a
@@ -48,7 +51,14 @@ struct ProgramItems {
   std::unordered_map<long, std::size_t> atAddress;
   // Address -> an instruction that starts inside an item there.
   std::unordered_map<long, InnerStart> insideAt;
+  // The items of a size not known above each item, and above the end.
+  std::vector<std::size_t> unsizedAbove;
 };
+
+// The instruction that starts `offset` address units from item `from`: an
+// item, or a start inside one; nullopt where none starts, or where an item
+// of a size not known lies between.
+std::optional<InnerStart> InstructionAt(const ProgramItems& p, std::size_t from, long offset);
 
 ProgramItems ReadProgramItems(const std::vector<std::string>& lines, const ProgramTarget& target);
 

@@ -28,7 +28,8 @@ struct ProgramTarget {
   int lastBank = 0;
   // Whether a program line is the user's own (an ASM statement's): on the
   // compiler's lines a bank the check cannot tell is a fault, on the user's
-  // it is the user's to know.
+  // it is the user's to know. Below the user's INCLUDE, a word of the user's
+  // may be a macro of that file, of a size not known.
   std::function<bool(std::size_t line)> userLine;
   // Lines of macro definitions the program includes (the array macros).
   std::vector<std::string> includedMacros;

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/written_program_queries.h"
 #include "veldrano/compiler/core/written_program_tracked.h"
 
 namespace veldrano::compiler {
@@ -17,9 +18,26 @@ namespace {
 // Macros that use macros nest no deeper than this.
 constexpr int kMacroDepth = 8;
 
+// The nodes of all the macros' expansions together. A program that expands
+// to more fits no chip's program memory; a call past it has no known flow.
+constexpr std::size_t kExpandedLimit = std::size_t{1} << 16;
+
 // The end of a macro's definition, in the first column or not.
 bool EndsMacro(const AsmStatement& s) {
   return s.mnemonic == "ENDM" || (s.mnemonic.empty() && vb::UCase(s.label) == "ENDM");
+}
+
+// A label without a colon before no naming directive: a macro of a file
+// the reader does not read would be called there.
+bool MayNameUnreadMacro(const std::string& line, const AsmStatement& s) {
+  if (!IsCodeLabel(s)) return false;
+  const std::size_t at = line.find(s.label);
+  return at != std::string::npos && (at + s.label.size() >= line.size() || line[at + s.label.size()] != ':');
+}
+
+// That line read as the call: its first word the macro, the rest its arguments.
+AsmStatement UnreadMacroCall(const std::string& line, const AsmStatement& s) {
+  return ParseAsmStatement("\t" + line.substr(line.find(s.label)));
 }
 
 bool IsCodeLine(std::string_view line) {
@@ -70,15 +88,42 @@ bool UsesUnreadMacro(const AsmStatement& s, CoreWidth core, const MacroNameTest&
 }  // namespace
 
 WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth core, RegisterMapView map,
-                               std::vector<long> origins)
-    : core_(core), map_(std::move(map)), lines_(lines), origins_(std::move(origins)) {
+                               std::vector<long> origins, AssemblerLayout layout)
+    : core_(core), map_(std::move(map)), layout_(std::move(layout)), lines_(lines), origins_(std::move(origins)) {
+  ReadDefinitions(layout_.includedMacros, nullptr);
   statements_.reserve(lines.size());
+  ReadDefinitions(lines, &statements_);
+  // Banks 2 and 3 of a 14-bit chip, which the IRP bit selects for the
+  // file pointer, where the map has them (STATUS stands in every bank).
+  highBanks_ = core_ == CoreWidth::Bits14 && map_.nameAt && !map_.nameAt(0x103).empty();
+  BuildNodes();
+  ReadWrites();
+}
+
+// The macro definitions of `lines`, and with `statements` the program's own
+// lines: each read as the assembler reads it, its labels, and what only names.
+void WrittenProgram::ReadDefinitions(const std::vector<std::string>& lines, std::vector<AsmStatement>* statements) {
+  if (statements) {
+    namesOnly_.assign(lines.size(), 0);
+    unread_.assign(lines.size(), 0);
+  }
   std::string macro;
+  bool inCblock = false;
+  bool unreadFile = false;  // the user included a file the reader does not see
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    statements_.push_back(
-        AssembledStatement(lines[i], core, [this](const std::string& name) { return macros_.contains(name); }));
-    const AsmStatement& s = statements_.back();
+    AsmStatement s =
+        AssembledStatement(lines[i], core_, [this](const std::string& name) { return macros_.contains(name); });
+    if (statements && macro.empty() && layout_.userText && layout_.userText(i)) {
+      if (s.mnemonic == "INCLUDE" || s.mnemonic == "#INCLUDE") {
+        unreadFile = true;
+      } else if (unreadFile && MayNameUnreadMacro(lines[i], s)) {
+        s = UnreadMacroCall(lines[i], s);
+        unread_[i] = 1;
+      }
+    }
+    if (statements) statements->push_back(s);
     if (!macro.empty()) {
+      if (statements) namesOnly_[i] = 1;
       if (EndsMacro(s)) {
         macro.clear();
       } else {
@@ -88,8 +133,12 @@ WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth 
       }
       continue;
     }
+    if (s.mnemonic == "CBLOCK") inCblock = true;
+    if (inCblock && statements) namesOnly_[i] = 1;
+    if (s.mnemonic == "ENDC") inCblock = false;
     if (s.label.empty()) continue;
     if (s.mnemonic == "MACRO") {
+      if (statements) namesOnly_[i] = 1;
       macro = vb::UCase(s.label);
       macros_[macro].clear();
       macroText_[macro].clear();
@@ -98,15 +147,10 @@ WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth 
       parameters.clear();
       for (const std::string& p : s.operands)
         if (!TrimBlanks(p).empty()) parameters.push_back(vb::UCase(TrimBlanks(p)));
-    } else {
+    } else if (statements) {
       labels_.emplace(vb::UCase(s.label), i);
     }
   }
-  // Banks 2 and 3 of a 14-bit chip, which the IRP bit selects for the
-  // file pointer, where the map has them (STATUS stands in every bank).
-  highBanks_ = core_ == CoreWidth::Bits14 && map_.nameAt && !map_.nameAt(0x103).empty();
-  BuildNodes();
-  ReadWrites();
 }
 
 Flow WrittenProgram::FlowOf(std::size_t line) const {
@@ -127,15 +171,18 @@ std::optional<std::size_t> WrittenProgram::Target(std::size_t line) const {
 }
 
 bool WrittenProgram::IsMacroCall(std::size_t line) const {
+  if (unread_[line]) return true;
   return !statements_[line].mnemonic.empty() && macros_.contains(statements_[line].mnemonic);
 }
 
-void WrittenProgram::AddMacroCalls(const std::string& macro, std::vector<std::size_t>& out, int depth) const {
+void WrittenProgram::AddMacroCalls(const std::string& macro, std::vector<std::size_t>& out,
+                                  std::set<std::string>& seen) const {
   const auto found = macros_.find(macro);
-  if (found == macros_.end() || depth >= kMacroDepth) return;
+  // Each macro's calls once, however often the others use it.
+  if (found == macros_.end() || !seen.insert(macro).second) return;
   for (const AsmStatement& s : found->second) {
     if (macros_.contains(s.mnemonic)) {
-      AddMacroCalls(s.mnemonic, out, depth + 1);
+      AddMacroCalls(s.mnemonic, out, seen);
       continue;
     }
     const std::optional<InstructionKind> kind = KindOf(core_, s.mnemonic);
@@ -156,7 +203,10 @@ std::vector<std::size_t> WrittenProgram::CallsInMacro(std::size_t line) const {
     if (target && (*target < lineNode_[line] || *target >= lineEnd_[line])) out.push_back(nodes_[*target].line);
   }
   // A macro whose body the reader does not expand: the calls it names.
-  if (out.empty()) AddMacroCalls(statements_[line].mnemonic, out, 0);
+  if (out.empty()) {
+    std::set<std::string> seen;
+    AddMacroCalls(statements_[line].mnemonic, out, seen);
+  }
   return out;
 }
 
@@ -283,6 +333,7 @@ std::string WrittenProgram::NameAt(long address) const {
 void WrittenProgram::BuildNodes() {
   lineNode_.assign(Size(), std::string::npos);
   lineEnd_.assign(Size(), 0);
+  nodes_.reserve(Size());
   bool inMacro = false;
   bool inCblock = false;
   const MacroNameTest isMacro = [this](const std::string& name) { return macros_.contains(name); };
@@ -300,7 +351,11 @@ void WrittenProgram::BuildNodes() {
     if (s.mnemonic == "ENDC") inCblock = false;
     lineNode_[i] = nodes_.size();
     nodes_.push_back({s, i, -1, false, false});
-    if (IsMacroCall(i)) {
+    if (unread_[i]) {
+      // A macro whose body the reader does not see: nothing of it is known.
+      nodes_.back().invokes = true;
+      nodes_.back().tooDeep = true;
+    } else if (IsMacroCall(i)) {
       nodes_.back().invokes = true;
       Expand(i, s.mnemonic, s.operands, -1, 0);
     } else if (!inCblock && UsesUnreadMacro(s, core_, isMacro)) {
@@ -314,17 +369,34 @@ void WrittenProgram::BuildNodes() {
 
 void WrittenProgram::Expand(std::size_t line, const std::string& macro, const std::vector<std::string>& args,
                             int parent, int depth) {
-  if (depth >= kMacroDepth) {
+  // Too deep, or past the nodes the reader expands in all: a call of no
+  // known flow.
+  if (depth >= kMacroDepth || expanded_ + Measure(macro, args, depth).nodes > kExpandedLimit) {
     nodes_.back().tooDeep = true;
     return;
   }
   const std::size_t invoker = nodes_.size() - 1;
   const int scope = static_cast<int>(scopes_.size());
   scopes_.push_back({parent, {}});
+  const bool decided = WalkBody(macro, args, [&](const AsmStatement& s) {
+    if (!s.label.empty()) scopes_[scope].labels.emplace(vb::UCase(s.label), nodes_.size());
+    nodes_.push_back({s, line, scope, false, false});
+    ++expanded_;
+    if (!s.mnemonic.empty() && macros_.contains(s.mnemonic)) {
+      nodes_.back().invokes = true;
+      Expand(line, s.mnemonic, s.operands, scope, depth + 1);
+    }
+  });
+  if (!decided) nodes_[invoker].tooDeep = true;
+}
+
+// The statements a call of `macro` with `args` runs, in order: the body with
+// the parameters given, each IF's branch taken by its condition, up to
+// EXITM. False, after the statements before it, where the reader cannot
+// tell which run: an IF it cannot decide, a WHILE loop.
+bool WrittenProgram::WalkBody(const std::string& macro, const std::vector<std::string>& args,
+                              const std::function<void(const AsmStatement&)>& each) const {
   const std::vector<std::string>& parameters = macroParameters_.at(macro);
-  // The conditional lines of the body: each IF's branch taken, by its
-  // condition with the parameters given; one the reader cannot decide, or
-  // a WHILE loop, leaves the expansion unknown.
   std::vector<Conditional> conditions;
   const auto active = [&conditions] { return conditions.empty() || conditions.back().active; };
   for (const std::string& text : macroLines_.at(macro)) {
@@ -333,10 +405,7 @@ void WrittenProgram::Expand(std::size_t line, const std::string& macro, const st
     if (s.mnemonic == "IF" || s.mnemonic == "IFDEF" || s.mnemonic == "IFNDEF") {
       std::optional<bool> taken;
       if (active()) taken = ConditionHolds(s);
-      if (active() && !taken) {
-        nodes_[invoker].tooDeep = true;
-        return;
-      }
+      if (active() && !taken) return false;
       conditions.push_back({active() && *taken, active() && !*taken});
       continue;
     }
@@ -352,19 +421,12 @@ void WrittenProgram::Expand(std::size_t line, const std::string& macro, const st
       continue;
     }
     if (!active()) continue;
-    if (s.mnemonic == "WHILE") {
-      nodes_[invoker].tooDeep = true;
-      return;
-    }
+    if (s.mnemonic == "WHILE") return false;
     if (s.mnemonic == "EXITM") break;
     if (s.mnemonic == "LOCAL" || (s.label.empty() && s.mnemonic.empty())) continue;
-    if (!s.label.empty()) scopes_[scope].labels.emplace(vb::UCase(s.label), nodes_.size());
-    nodes_.push_back({s, line, scope, false, false});
-    if (!s.mnemonic.empty() && macros_.contains(s.mnemonic)) {
-      nodes_.back().invokes = true;
-      Expand(line, s.mnemonic, s.operands, scope, depth + 1);
-    }
+    each(s);
   }
+  return true;
 }
 
 // Whether an IF, IFDEF or IFNDEF line's condition holds: a value, or two
@@ -428,14 +490,7 @@ std::optional<std::size_t> WrittenProgram::RelativeTarget(std::size_t node, std:
   }
   const long unit = core_ == CoreWidth::Bits16 ? 2 : 1;
   const auto words = [this, unit](std::size_t n) -> std::optional<long> {
-    const AsmStatement& s = nodes_[n].s;
-    // A macro whose body is not known has no size the reader knows.
-    if (nodes_[n].tooDeep) return std::nullopt;
-    if (nodes_[n].invokes || s.mnemonic.empty() || s.mnemonic == "LOCAL") return 0;
-    if (!KindOf(core_, s.mnemonic)) return std::nullopt;
-    const std::optional<InstructionKind> kind = KindOf(core_, s.mnemonic);
-    if (kind->form == RowForm::Selection || kind->form == RowForm::SelectingMacro) return std::nullopt;
-    const std::optional<int> w = InstructionWords(core_, s.mnemonic, {});
+    const std::optional<long> w = NodeWords(n);
     if (!w) return std::nullopt;
     return *w * unit;
   };

@@ -77,13 +77,43 @@ struct ExpandedLine {
   std::optional<std::size_t> outLine;
 };
 
+// How the assembler places the program, for a reader that sizes it.
+struct AssemblerLayout {
+  // The words of a BANKSEL and of a PAGESEL on the chip; nullopt: not known,
+  // and a line of one has no size the reader knows.
+  std::optional<SelectionWords> selection;
+  // Macro definitions of the files the compiler includes, read before the
+  // program's lines.
+  std::vector<std::string> includedMacros;
+  // Words of a call of one of the compiler's macros ('@') that no definition
+  // gives.
+  int unknownMacroWords = 2;
+  // The lines the user wrote. An INCLUDE among them reads a file the reader
+  // does not see: below it, a first word of the user's that no definition
+  // the reader has makes an opcode may be a macro of that file.
+  std::function<bool(std::size_t line)> userText;
+};
+
+// What a line places in program memory where it stands.
+struct PlacedCode {
+  long words = 0;         // program words
+  long instructions = 0;  // instructions it stands for
+  // Program words from its first where its later instructions start: the
+  // words of a selection directive or a table, a macro's instructions.
+  std::vector<long> starts;
+  // False where the reader cannot size it: a macro it does not expand, a
+  // word that may be a macro of a file it does not read, a directive whose
+  // size it does not read; `words` then counts what it knows.
+  bool known = true;
+};
+
 class WrittenProgram {
  public:
   // `origins`: the source line of each written line (-1: the compiler's own
   // code), when known; what the compiler's code leaves in W and the file
   // pointers is not carried into a statement's lines.
   WrittenProgram(const std::vector<std::string>& lines, CoreWidth core, RegisterMapView map = {},
-                 std::vector<long> origins = {});
+                 std::vector<long> origins = {}, AssemblerLayout layout = {});
 
   std::size_t Size() const { return lines_.size(); }
   const std::string& Text(std::size_t line) const { return lines_[line]; }
@@ -140,6 +170,13 @@ class WrittenProgram {
   bool MaySet(std::size_t line, const DataPlace& place) const;
   // The same, by the writes the reader places alone.
   bool MaySetWherePlaced(std::size_t line, const DataPlace& place) const;
+  // What a line places where it stands; nullopt for a line that places no
+  // code (a label alone, a directive that places none, ORG, a line of a
+  // macro's definition or of a CBLOCK).
+  std::optional<PlacedCode> Placed(std::size_t line) const;
+  // Whether a line only names: a line of a macro's definition or of a
+  // CBLOCK, whose labels are no places of code.
+  bool NamesOnly(std::size_t line) const { return namesOnly_[line] != 0; }
   // The full address of a register or variable by name.
   std::optional<long> AddressOf(std::string_view name) const;
   // The place of a bit by name.
@@ -171,6 +208,19 @@ class WrittenProgram {
               int depth);
   std::optional<std::size_t> NodeTarget(std::size_t node, bool& wild) const;
   std::optional<std::size_t> RelativeTarget(std::size_t node, std::string_view operand) const;
+  bool WalkBody(const std::string& macro, const std::vector<std::string>& args,
+                const std::function<void(const AsmStatement&)>& each) const;
+  // A call's expansion measured whole: the nodes it adds at most and what
+  // it places, each macro with each set of arguments at each depth once.
+  struct Measured {
+    std::size_t nodes = 0;
+    PlacedCode code;
+  };
+  const Measured& Measure(const std::string& macro, const std::vector<std::string>& args, int depth) const;
+  void AddPlaced(PlacedCode& out, const AsmStatement& s) const;
+  std::optional<long> NodeWords(std::size_t node) const;
+  std::optional<long> StatementWords(const AsmStatement& s) const;
+  void ReadDefinitions(const std::vector<std::string>& lines, std::vector<AsmStatement>* statements);
   std::size_t NextInstruction(std::size_t node) const;
   void ReadWrites();
   void Step(const AsmStatement& s, Tracked& state, std::vector<LineWrite>* writes, std::vector<PointerLoad>* loads,
@@ -183,11 +233,14 @@ class WrittenProgram {
   std::vector<LineWrite> Place(std::string_view operand, std::string_view access, bool full,
                                const Tracked& state) const;
   LineWrite AtAddress(long address) const;
-  void AddMacroCalls(const std::string& macro, std::vector<std::size_t>& out, int depth) const;
+  void AddMacroCalls(const std::string& macro, std::vector<std::size_t>& out, std::set<std::string>& seen) const;
   bool Sets(std::size_t line, const DataPlace& place, bool unplaced) const;
 
   CoreWidth core_;
   RegisterMapView map_;
+  AssemblerLayout layout_;
+  std::vector<char> namesOnly_;  // each line's NamesOnly
+  std::vector<char> unread_;     // a first word that may be a macro of a file the reader does not read
   std::vector<std::string> lines_;
   std::vector<long> origins_;
   std::vector<AsmStatement> statements_;
@@ -203,6 +256,8 @@ class WrittenProgram {
   std::vector<std::size_t> lineNode_;  // each program line's node; npos inside a macro's definition
   std::vector<std::size_t> lineEnd_;   // past the last node of its expansion
   bool highBanks_ = false;             // a 14-bit chip whose IRP bit selects banks 2 and 3
+  std::size_t expanded_ = 0;           // the nodes of the macros' expansions
+  mutable std::map<std::string, Measured> measured_;  // by depth, macro and arguments
 };
 
 }  // namespace veldrano::compiler

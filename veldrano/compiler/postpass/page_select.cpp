@@ -51,8 +51,9 @@ std::optional<JumpLine> PagedJump(const std::string& line, std::vector<std::stri
   return jump;
 }
 
-// A line the walks for skips step over: blank, a comment or a label.
-bool SteppedOver(const std::string& first) { return first.empty() || first[0] == ';' || IsLabelToken(first); }
+// A label alone on its line, by the assembler's rule (the compiler's own
+// LABELn lines are such).
+bool LabelAlone(const AsmStatement& s) { return IsCodeLabel(s) && s.mnemonic.empty(); }
 
 // The target of the jump that a label guarded by a skip stands on (at the
 // first line below it that is not stepped over): the label lies between the
@@ -129,14 +130,15 @@ void MarkUsed(const std::string& line, const std::map<std::string, std::string>&
 ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines, CoreWidth core) {
   std::map<std::string, std::string> bypass;
   std::vector<std::string> tokens;
-  std::vector<std::string> first(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) first[i] = FirstAsmToken(lines[i]);
-  const std::vector<char> skipAbove = SkipsAbove(lines, core);
+  const std::vector<AsmStatement> statements = AssembledStatements(lines, core);
+  const std::vector<char> skipAbove = SkipsAbove(statements);
+  // The walks for skips step over lines without an instruction: blank, a
+  // comment or a label alone.
   std::vector<std::size_t> nextCode(lines.size() + 1, lines.size());
-  for (std::size_t i = lines.size(); i-- > 0;) nextCode[i] = SteppedOver(first[i]) ? nextCode[i + 1] : i;
+  for (std::size_t i = lines.size(); i-- > 0;) nextCode[i] = statements[i].mnemonic.empty() ? nextCode[i + 1] : i;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& label = first[i];
-    if (!IsLabelToken(label) || !skipAbove[i]) continue;
+    const std::string& label = statements[i].label;
+    if (!LabelAlone(statements[i]) || !skipAbove[i]) continue;
     const std::size_t code = nextCode[i + 1];
     if (code >= lines.size()) continue;
     std::string target = GuardedJumpTarget(lines[code], tokens);
@@ -158,11 +160,15 @@ ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines, CoreWidth core
     }
     MarkUsed(line, bypass, stillUsed);
   }
-  std::erase_if(out, [&](const std::string& line) {
-    const std::string label = FirstAsmToken(line);
-    return IsLabelToken(label) && bypass.count(label) != 0 && stillUsed.count(label) == 0;
-  });
-  return out;
+  // The lines kept one for one: a label alone that no line uses any more goes.
+  ProgramLines kept;
+  kept.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::string& label = statements[i].label;
+    if (LabelAlone(statements[i]) && bypass.count(label) != 0 && stillUsed.count(label) == 0) continue;
+    kept.push_back(std::move(out[i]));
+  }
+  return kept;
 }
 
 std::string WithComment(std::string line, const std::string& comment) {

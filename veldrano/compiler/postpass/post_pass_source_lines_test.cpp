@@ -79,5 +79,30 @@ TEST(PostPassDiagnostics, AsmJumpToNoInstructionIsAnErrorAtItsLine) {
   }
 }
 
+// A word below the user's INCLUDE may be a macro of the file, whose size the
+// compiler does not read: a jump counted across it is refused at its line;
+// one that stays before it is placed.
+TEST(PostPassDiagnostics, AsmJumpAcrossAMacroOfAnIncludedFileIsRefused) {
+  struct Case {
+    const char* device;
+    const char* operand;
+    bool refused;
+  };
+  const Case cases[] = {{"16F877A", "$+2", true}, {"18F452", "$+6", true}, {"16F877A", "$+1", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.device) + " " + k.operand);
+    testing::CompileFixture f({"DIM cv AS BYTE", "ASM include \"mine.inc\"", std::string("ASM goto ") + k.operand,
+                               "ASM twice", "ASM incf cv,f", "cv = .2"},
+                              -1, k.device);
+    CompileProject(*f.compiler);
+    if (!k.refused) {
+      EXPECT_LT(f.model->compiler.ErrorCount, 2);
+      continue;
+    }
+    ASSERT_FALSE(f.diagnostics.lines.empty());
+    EXPECT_EQ(f.diagnostics.lines[0], std::string("2 -  Label not found ") + k.operand);
+  }
+}
+
 }  // namespace
 }  // namespace veldrano::compiler

@@ -318,6 +318,19 @@ TEST(PageSelects, JumpsToALabelBehindASkipTakeTheGuardedJumpsTarget) {
                                 "        PAGESEL LABEL0", "        goto    LABEL0", "LABEL0"}));
 }
 
+// The user's label is a label by the assembler's rule, with a colon or not:
+// behind a skip it is bypassed as the compiler's are.
+TEST(PageSelects, UsersLabelBehindASkipIsBypassedToo) {
+  for (const char* label : {"there:", "there"}) {
+    SCOPED_TRACE(label);
+    PassFixture p("16F877A");
+    p.SetProgram({"        goto    there", "        skpz", label, "        goto    LABEL0", "        nop", "LABEL0"});
+    InsertPageSelects(p.c());
+    EXPECT_EQ(p.Program(), (Lines{"        PAGESEL LABEL0", "        goto    LABEL0", "        PAGESEL LABEL0",
+                                  "        skpz", "        goto    LABEL0", "        nop", "LABEL0"}));
+  }
+}
+
 // A chain of guarded labels leads to its end; on a ring of them every jump
 // keeps a label that is still there.
 TEST(PageSelects, ChainsAndRingsOfGuardedLabels) {

@@ -5,6 +5,8 @@
 // user counts over them lands where the assembler counts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 
 namespace {
 
+using veldrano::ProjectModel;
 using veldrano::compiler::testing::RunProgramTo;
 
 using Lines = std::vector<std::string>;
@@ -44,6 +47,8 @@ struct BankForm {
   const char* name;
   // The macros and the lines between v(3) = .1 and v(3) = .9, for the device.
   Lines (*lines)(const std::string& device);
+  // The lines of mine.inc beside the program, when it has one.
+  Lines (*included)(const std::string& device) = nullptr;
 };
 
 const BankForm kBankForms[] = {
@@ -94,6 +99,9 @@ const BankForm kBankForms[] = {
     {"label alone", [](const std::string& d) { return Lines{SelectBankOne(d), "ASM goto there", "v(3) = .3", "ASM there"}; }},
     {"label alone with a colon",
      [](const std::string& d) { return Lines{SelectBankOne(d), "ASM goto there", "v(3) = .3", "ASM there:"}; }},
+    // A macro of a file the user includes, which the compiler does not read.
+    {"macro of an included file", [](const std::string&) { return Lines{"ASM include \"mine.inc\"", "ASM setbk"}; },
+     [](const std::string& d) { return Lines{"setbk macro", "\t" + SelectBankOne(d).substr(4), "\tendm"}; }},
 };
 
 TEST(ProgramMacrosRun, BasicLineAfterTheFormWritesItsOwnBank) {
@@ -115,8 +123,14 @@ TEST(ProgramMacrosRun, BasicLineAfterTheFormWritesItsOwnBank) {
       source.push_back("v(3) = .1");
       source.insert(source.end(), between.begin(), between.end());
       source.insert(source.end(), {"v(3) = .9", "done:", "GOTO done"});
-      const qorsim::BasicProgram program =
-          RunProgramTo("program_macros_run", source, device, "bank" + std::to_string(&form - kBankForms), "LABEL_done");
+      const auto include = [&](ProjectModel& m) {
+        if (!form.included) return;
+        std::ofstream out(std::filesystem::path(m.ProjectPath).parent_path() / "mine.inc", std::ios::binary);
+        for (const std::string& line : form.included(device)) out << line << "\r\n";
+      };
+      const qorsim::BasicProgram program = RunProgramTo("program_macros_run", source, device,
+                                                        "bank" + std::to_string(&form - kBankForms), "LABEL_done",
+                                                        100000, include);
       if (!program.sim) continue;
       const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
       ASSERT_TRUE(at.count("v"));

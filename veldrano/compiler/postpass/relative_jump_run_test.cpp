@@ -31,6 +31,9 @@ Lines Join(std::initializer_list<Lines> parts) {
   return out;
 }
 
+// A macro whose body places one nop: the two of its false IF are left out.
+Lines IfMacro() { return {"ASM m MACRO", "ASM IF 0", "ASM nop", "ASM nop", "ASM ENDIF", "ASM nop", "ASM ENDM"}; }
+
 const Jump kJumps[] = {
     // goto takes 4 bytes: $+6 is the second incf.
     {"bytes on the 18 series", "18F452", Join({{"ASM goto $+6"}, Times(7, "ASM incf cv,f")}), 6},
@@ -43,6 +46,18 @@ const Jump kJumps[] = {
     // Backward over a skip: the loop ends when cv reaches 4.
     {"backward 16F877A", "16F877A", {"ASM incf cv,f", "ASM btfss cv,2", "ASM goto $-2"}, 4},
     {"backward 18F452", "18F452", {"ASM incf cv,f", "ASM btfss cv,2", "ASM goto $-4"}, 4},
+    // A macro of the program's own whose IF leaves one nop: the call is one
+    // instruction, and the jump lands past both increments, or on the second.
+    {"macro with a false IF 16F877A", "16F877A",
+     Join({IfMacro(), {"ASM goto $+4", "ASM m"}, Times(2, "ASM incf cv,f")}), 0},
+    {"macro with a false IF 16F628A", "16F628A",
+     Join({IfMacro(), {"ASM goto $+4", "ASM m"}, Times(2, "ASM incf cv,f")}), 0},
+    {"macro with a false IF 18F452", "18F452",
+     Join({IfMacro(), {"ASM goto $+8", "ASM m"}, Times(2, "ASM incf cv,f")}), 1},
+    {"macro with EXITM 16F877A", "16F877A",
+     Join({{"ASM m2 MACRO", "ASM nop", "ASM EXITM", "ASM nop", "ASM ENDM", "ASM goto $+3", "ASM m2"},
+           Times(2, "ASM incf cv,f")}),
+     1},
 };
 
 TEST(RelativeJumpRun, AsmJumpLandsWhereTheAssemblerCounts) {

@@ -110,23 +110,23 @@ class AssemblerAddresses {
   // Where the instruction that starts `offset` address units from the jump
   // at L stands: its line, and its distance into that line's code (an
   // instruction inside a selection directive or a macro's expansion);
-  // nullopt where none starts (outside the program, inside an instruction).
+  // nullopt where none starts (outside the program, inside an instruction)
+  // or where a line of a size not known lies between.
   struct Place {
     std::size_t line = 0;
     long inside = 0;
   };
   std::optional<Place> Target(std::size_t L, long offset) const {
     if (itemAt_[L] == kNone) return std::nullopt;
-    const long address = items_.items[itemAt_[L]].address + offset;
-    if (const auto it = items_.atAddress.find(address); it != items_.atAddress.end())
-      return Place{items_.items[it->second].line, 0};
-    if (const auto it = items_.insideAt.find(address); it != items_.insideAt.end())
-      return Place{items_.items[it->second.item].line, it->second.offset};
-    return std::nullopt;
+    const std::optional<InnerStart> at = InstructionAt(items_, itemAt_[L], offset);
+    if (!at) return std::nullopt;
+    return Place{items_.items[at->item].line, at->offset};
   }
 
-  // Whether the line places code.
-  bool PlacesCode(std::size_t L) const { return itemAt_[L] != kNone && items_.items[itemAt_[L]].words > 0; }
+  // Whether the line places code: a macro of a size not known may.
+  bool PlacesCode(std::size_t L) const {
+    return itemAt_[L] != kNone && (items_.items[itemAt_[L]].words > 0 || !items_.items[itemAt_[L]].sized);
+  }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

@@ -28,9 +28,16 @@ bool IsSkipMnemonic(std::string_view token) {
   return kind && GuardsNextLine(kind->flow);
 }
 
-bool IsLabelToken(std::string_view token) {
-  if (token.empty()) return false;
-  return token.back() == ':' || vb::UCase(token).rfind("LABEL", 0) == 0;
+std::vector<AsmStatement> AssembledStatements(const ProgramLines& lines, CoreWidth core) {
+  std::vector<AsmStatement> out;
+  out.reserve(lines.size());
+  std::set<std::string> macros;  // defined above the line, upper case
+  const MacroNameTest isMacro = [&macros](const std::string& name) { return macros.contains(name); };
+  for (const std::string& line : lines) {
+    out.push_back(AssembledStatement(line, core, isMacro));
+    if (out.back().mnemonic == "MACRO" && !out.back().label.empty()) macros.insert(vb::UCase(out.back().label));
+  }
+  return out;
 }
 
 bool PrecededBySkip(const ProgramLines& lines, long p, CoreWidth core, const MacroNameTest& isMacro) {
@@ -43,16 +50,16 @@ bool PrecededBySkip(const ProgramLines& lines, long p, CoreWidth core, const Mac
 }
 
 std::vector<char> SkipsAbove(const ProgramLines& lines, CoreWidth core) {
-  std::vector<char> above(lines.size(), 0);
-  std::set<std::string> macros;  // defined above the line, upper case
-  const MacroNameTest isMacro = [&macros](const std::string& name) { return macros.contains(name); };
+  return SkipsAbove(AssembledStatements(lines, core));
+}
+
+std::vector<char> SkipsAbove(const std::vector<AsmStatement>& statements) {
+  std::vector<char> above(statements.size(), 0);
   bool skip = false;
-  for (std::size_t k = 0; k < lines.size(); ++k) {
+  for (std::size_t k = 0; k < statements.size(); ++k) {
     above[k] = skip ? 1 : 0;
-    const AsmStatement s = AssembledStatement(lines[k], core, isMacro);
-    if (s.mnemonic == "MACRO" && !s.label.empty()) macros.insert(vb::UCase(s.label));
-    if (s.mnemonic.empty()) continue;
-    skip = IsSkipMnemonic(s.mnemonic);
+    if (statements[k].mnemonic.empty()) continue;
+    skip = IsSkipMnemonic(statements[k].mnemonic);
   }
   return above;
 }

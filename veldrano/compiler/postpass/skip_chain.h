@@ -12,9 +12,8 @@ namespace veldrano::compiler {
 // True when `token` is a skip or a conditional branch (case-blind).
 bool IsSkipMnemonic(std::string_view token);
 
-// True when a line's first token names a label: "LABEL..." (case-blind) or
-// a name ending in ":".
-bool IsLabelToken(std::string_view token);
+// Each line as the assembler reads it, with the macros defined above it.
+std::vector<AsmStatement> AssembledStatements(const ProgramLines& lines, CoreWidth core);
 
 // Whether the nearest line above `p` that holds an instruction, lines read
 // by the assembler's rule (a label alone, with a colon or not, holds none;
@@ -24,6 +23,7 @@ bool PrecededBySkip(const ProgramLines& lines, long p, CoreWidth core, const Mac
 
 // PrecededBySkip of every line, in one walk, the macros defined above each.
 std::vector<char> SkipsAbove(const ProgramLines& lines, CoreWidth core);
+std::vector<char> SkipsAbove(const std::vector<AsmStatement>& statements);
 
 // For a line `p` preceded by a skip: the index of the chain's first skip
 // (the walk up stops where no further skip is above, or at line 0).

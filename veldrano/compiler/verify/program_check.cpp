@@ -120,9 +120,10 @@ class Checker {
         if (!distance) return std::nullopt;
         offset = operand[1] == '-' ? -*distance : *distance;
       }
-      auto it = p_.atAddress.find(item.address + offset);
-      if (it == p_.atAddress.end()) return std::nullopt;
-      return it->second;
+      const std::size_t from = static_cast<std::size_t>(&item - p_.items.data());
+      const std::optional<InnerStart> at = InstructionAt(p_, from, offset);
+      if (!at || at->offset != 0) return std::nullopt;
+      return at->item;
     }
     auto it = p_.labels.find(operand);
     if (it == p_.labels.end()) return std::nullopt;
@@ -131,6 +132,8 @@ class Checker {
 
   std::optional<long> TargetAddress(const CodeItem& item, const std::string& operand) const {
     if (const std::optional<std::size_t> n = Target(item, operand); n && *n < p_.items.size()) {
+      // Past an item of a size not known no address is known.
+      if (p_.unsizedAbove[*n] > 0) return std::nullopt;
       return p_.items[*n].address;
     }
     if (auto it = p_.labelAddress.find(operand); it != p_.labelAddress.end()) return it->second;

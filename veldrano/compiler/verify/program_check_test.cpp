@@ -312,9 +312,10 @@ TEST(ProgramCheck, HostileInputsEndWithoutOverflow) {
   }
 }
 
-// Macros that each call the next twice: each is counted once, and the count
-// stops short of overflowing.
-TEST(ProgramCheck, NestedMacrosAreCountedOnceEach) {
+// Macros that each call the next twice: sized by the reader's expansion;
+// nested deeper than it expands, the size is not known, and the check
+// stays quiet.
+TEST(ProgramCheck, NestedMacrosAreSizedByTheExpansion) {
   auto chain = [](int levels) {
     std::vector<std::string> lines;
     for (int n = 0; n < levels; ++n) {
@@ -331,13 +332,14 @@ TEST(ProgramCheck, NestedMacrosAreCountedOnceEach) {
     lines.emplace_back("        nop");
     return lines;
   };
-  const ProgramItems small = ReadProgramItems(chain(22), Target16F877A());
+  const ProgramItems small = ReadProgramItems(chain(8), Target16F877A());
   ASSERT_EQ(small.items.size(), 2u);
-  EXPECT_EQ(small.items[0].words, 1 << 21);
-  EXPECT_EQ(small.items[1].address, 1 << 21);
+  EXPECT_TRUE(small.items[0].sized);
+  EXPECT_EQ(small.items[0].words, 1 << 7);
+  EXPECT_EQ(small.items[1].address, 1 << 7);
   const ProgramItems deep = ReadProgramItems(chain(80), Target16F877A());
   ASSERT_EQ(deep.items.size(), 2u);
-  EXPECT_GE(deep.items[0].words, 1 << 21);
+  EXPECT_FALSE(deep.items[0].sized);
   EXPECT_LT(deep.items[1].address, kAddressLimit);
   EXPECT_TRUE(CheckFinishedProgram(chain(80), Target16F877A()).empty());
 }
