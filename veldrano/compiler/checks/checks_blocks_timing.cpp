@@ -198,6 +198,7 @@ void CheckSub(StatementCheck& k) {
     // END SUB closes the blocks its SUB opened: one still open, not said
     // already, is said here with its text, the innermost.
     BlockStacks& b = records.BlockStacks;
+    SayForsOfDisplacedNexts(b);
     if (const OpenBlock* left = LeftOpenInSub(b)) {
       k.TextOnly(LeftOpenText(left->kind));
       SayOpenInSub(b);

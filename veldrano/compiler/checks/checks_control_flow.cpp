@@ -109,6 +109,7 @@ bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int without
     return false;
   }
   const OpenBlock* crossed = reach != BlockReach::Inside ? CrossedBlock(b, *own) : nullptr;
+  while (crossed && SayForOfDisplacedNext(b, *crossed)) crossed = CrossedBlock(b, *own);
   // A closing line owed for one in excess above, refused where it crossed,
   // stands for the block that line closed: it crosses nothing. That line may
   // as well have been this block's, displaced: the block is said too.
@@ -152,6 +153,7 @@ void CheckNext(StatementCheck& k) {
        LeftOpenByCrossing(b, BlockKind::For, true))) {
     k.compiler().StatementErrorFlag = true;
     k.compiler().checked.owedCloser = true;
+    NoteDisplacedNext(b);
     return;
   }
   // NEXT naming the counter of a FOR around the innermost one crosses the
@@ -159,7 +161,9 @@ void CheckNext(StatementCheck& k) {
   // own, it closes its FOR and adds nothing, the program being refused already.
   const OpenBlock* named = NamedOuterFor(k);
   if (!named) return;
-  if (const OpenBlock* crossed = CrossedBlock(k.records().BlockStacks, *named))
+  const OpenBlock* crossed = CrossedBlock(b, *named);
+  while (crossed && SayForOfDisplacedNext(b, *crossed)) crossed = CrossedBlock(b, *named);
+  if (crossed)
     k.TextOnly(LeftOpenText(crossed->kind));
   else
     k.compiler().StatementErrorFlag = true;

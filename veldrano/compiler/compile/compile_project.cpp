@@ -215,6 +215,7 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
 
 void PostBalanceErrors(Compiler& c, const SourceBlocks& blocks) {
   for (const BlockError& open : blocks.LeftOpen()) AddError(c, open.line, LoadText(open.text));
+  SayForsOfDisplacedNexts(c.records.BlockStacks);
   const BlockStacks& b = c.records.BlockStacks;
   auto post = [&c](int text) {
     AddError(c, LoadText(text));

@@ -214,7 +214,7 @@ TEST(RandomNests, EachPlantedFaultIsOneError) { EXPECT_GT(ExpectOneErrorEach({0,
 // closing line stood crosses that block (15, 13) and closes the innermost
 // FOR early; the NEXT that names that FOR's counter below then names no
 // open FOR (8): FOR i0, FOR i1, DO, IF, END IF, NEXT, INC x, NEXT i1, LOOP.
-TEST(RandomNests, DISABLED_AClosingLineSwappedAcrossLevelsIsOneError) {
+TEST(RandomNests, AClosingLineSwappedAcrossLevelsIsOneError) {
   EXPECT_GT(ExpectOneErrorEach({5}, 100, false), 100);
 }
 

@@ -225,6 +225,21 @@ bool LeftOpenByCrossing(BlockStacks& b, BlockKind kind, bool closes) {
   return false;
 }
 
+void NoteDisplacedNext(BlockStacks& b) { ++b.Nesting.displacedNexts[b.Nesting.sub]; }
+
+bool SayForOfDisplacedNext(BlockStacks& b, const OpenBlock& block) {
+  const auto it = b.Nesting.displacedNexts.find(block.sub);
+  if (block.kind != BlockKind::For || it == b.Nesting.displacedNexts.end() || SaidLeftOpen(b, block)) return false;
+  MarkSaid(b, block);
+  if (--it->second == 0) b.Nesting.displacedNexts.erase(it);
+  return true;
+}
+
+void SayForsOfDisplacedNexts(BlockStacks& b) {
+  std::vector<OpenBlock>& open = b.Nesting.open;
+  for (auto it = open.rbegin(); it != open.rend(); ++it) SayForOfDisplacedNext(b, *it);
+}
+
 void MeetCase(BlockStacks& b) {
   std::vector<OpenBlock>& open = b.Nesting.open;
   for (auto it = open.rbegin(); it != open.rend(); ++it)

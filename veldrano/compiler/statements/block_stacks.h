@@ -121,6 +121,14 @@ void MarkBlockSaid(BlockStacks& b, const OpenBlock& block);
 // that `closes` is owed no more when the said block closes.
 bool LeftOpenByCrossing(BlockStacks& b, BlockKind kind, bool closes);
 
+// A NEXT in excess where it stood, said there, noted (see
+// BlockNesting::displacedNexts); `SayForOfDisplacedNext` marks `block`, a
+// FOR left open, said by one of them, and tells whether one was left.
+// `SayForsOfDisplacedNexts` does so for the FORs open in every SUB.
+void NoteDisplacedNext(BlockStacks& b);
+bool SayForOfDisplacedNext(BlockStacks& b, const OpenBlock& block);
+void SayForsOfDisplacedNexts(BlockStacks& b);
+
 // A CASE line met: the innermost SELECT open here has its cases.
 void MeetCase(BlockStacks& b);
 // Whether the innermost block open here is a SELECT with no CASE line met:

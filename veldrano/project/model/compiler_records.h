@@ -66,6 +66,11 @@ struct BlockNesting {
   // Blocks an END SUB left open, by its line and kind: said at the END SUB,
   // so a closing line of that kind after it that finds none open is owed.
   std::vector<std::pair<long, BlockKind>> owedAfterSub;
+  // NEXT lines in excess where they stood, by SUB line: each crossed a block
+  // and closed a FOR early, whose own NEXT came after all. Each is the NEXT
+  // of a FOR around, put out of place and said there: one FOR of that SUB
+  // left open adds no error of its own.
+  std::map<long, int> displacedNexts;
 };
 
 // IF, FOR, DO and SELECT nesting state. The tables are indexed by FOR, DO
