@@ -209,11 +209,11 @@ int ExpectOneErrorEach(const std::vector<int>& faults, int nests, bool checkRigh
 
 TEST(RandomNests, EachPlantedFaultIsOneError) { EXPECT_GT(ExpectOneErrorEach({0, 1, 2, 3, 4}, 100, true), 700); }
 
-// Left open: two closing lines swapped across more than one level are two
-// errors in a few nests of a hundred. A NEXT put where an inner block's
-// closing line stood crosses that block (15, 13) and closes the innermost
-// FOR early; the NEXT that names that FOR's counter below then names no
-// open FOR (8): FOR i0, FOR i1, DO, IF, END IF, NEXT, INC x, NEXT i1, LOOP.
+// Two closing lines swapped across more than one level: a NEXT put where an
+// inner block's closing line stood crosses that block and closes the
+// innermost FOR early; the NEXT naming that FOR's counter below stands for
+// it, and the FOR further out whose NEXT it was adds nothing, left open:
+// FOR i0, FOR i1, DO, IF, END IF, NEXT, INC x, NEXT i1, LOOP.
 TEST(RandomNests, AClosingLineSwappedAcrossLevelsIsOneError) {
   EXPECT_GT(ExpectOneErrorEach({5}, 100, false), 100);
 }
