@@ -3,7 +3,9 @@
 // by its words on the core, a selection directive by the chip's, a table by
 // its elements.
 #include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/written_program.h"
@@ -29,11 +31,33 @@ bool IsTable(const std::string& m) { return m == "DT" || m == "DW" || m == "DATA
 // the address.
 bool MovesAddress(const std::string& m) { return m == "ORG" || m == "FILL" || m == "DA" || m == "RES"; }
 
+bool IsOctalDigit(char ch) { return ch >= '0' && ch <= '7'; }
+
+// The characters a string's text stands for: an escape is one (\" \\ \n,
+// \x and two hexadecimal digits, \ and three octal digits).
+long StringCharacters(std::string_view text) {
+  long count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i, ++count) {
+    if (text[i] != '\\' || i + 1 >= text.size()) continue;
+    const char ch = text[++i];
+    const bool hex = ch == 'x' || ch == 'X';
+    if (!hex && !IsOctalDigit(ch)) continue;
+    for (int k = 0; k < 2 && i + 1 < text.size(); ++k) {
+      const char next = text[i + 1];
+      if (hex ? !std::isxdigit(static_cast<unsigned char>(next)) : !IsOctalDigit(next)) break;
+      ++i;
+    }
+  }
+  return count;
+}
+
 // One word for each element of a table, one for each character of a string.
 long TableWords(const std::string& m, const std::vector<std::string>& operands) {
   long words = 0;
-  for (const std::string& op : operands)
-    words += op.size() >= 2 && op.front() == '"' && op.back() == '"' ? static_cast<long>(op.size()) - 2 : 1;
+  for (const std::string& op : operands) {
+    const bool quoted = op.size() >= 2 && op.front() == '"' && op.back() == '"';
+    words += quoted ? StringCharacters(std::string_view(op).substr(1, op.size() - 2)) : 1;
+  }
   return m == "DB" ? (words + 1) / 2 : words;
 }
 
