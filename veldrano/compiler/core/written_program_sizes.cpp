@@ -51,14 +51,21 @@ long StringCharacters(std::string_view text) {
   return count;
 }
 
-// One word for each element of a table, one for each character of a string.
-long TableWords(const std::string& m, const std::vector<std::string>& operands) {
-  long words = 0;
+// The words of a table. DT, and DE but on the 18 series, take a word for
+// each element and each character of a string; DB, and DE on the 18
+// series, pack them two bytes a word; DW and DATA take a word for each
+// element, and a string's characters with a closing 0 two a word, the 0
+// left out where it would start a word.
+long TableWords(const std::string& m, const std::vector<std::string>& operands, bool wide) {
+  const bool packed = m == "DB" || (m == "DE" && wide);
+  const bool words = m == "DW" || m == "DATA";
+  long total = 0;
   for (const std::string& op : operands) {
     const bool quoted = op.size() >= 2 && op.front() == '"' && op.back() == '"';
-    words += quoted ? StringCharacters(std::string_view(op).substr(1, op.size() - 2)) : 1;
+    const long characters = quoted ? StringCharacters(std::string_view(op).substr(1, op.size() - 2)) : 0;
+    total += !quoted ? 1 : words ? (characters + 1) / 2 : characters;
   }
-  return m == "DB" ? (words + 1) / 2 : words;
+  return packed ? (total + 1) / 2 : total;
 }
 
 bool IsSelection(CoreWidth core, const std::string& m) {
@@ -71,7 +78,7 @@ bool IsSelection(CoreWidth core, const std::string& m) {
 std::optional<long> WrittenProgram::StatementWords(const AsmStatement& s) const {
   const std::string& m = s.mnemonic;
   if (m.empty()) return 0;
-  if (IsTable(m)) return TableWords(m, s.operands);
+  if (IsTable(m)) return TableWords(m, s.operands, core_ == CoreWidth::Bits16);
   if (KindOf(core_, m)) {
     // A selection, or a long jump with its page's, takes the chip's words.
     if (!layout_.selection && (IsSelection(core_, m) || SelectsOwnPage(core_, m))) return std::nullopt;

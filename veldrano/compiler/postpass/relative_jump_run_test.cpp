@@ -54,6 +54,12 @@ const Jump kJumps[] = {
      {"ASM goto $+0C", "ASM dt \"a\\\"b\"", "ASM incf cv,f", "ASM incf cv,f"}, 1},
     {"escaped codes in a table 16F877A", "16F877A",
      Join({{"ASM goto $+0F", "ASM dt \"\\x41\\101\\\\\\n\""}, Times(12, "ASM incf cv,f")}), 2},
+    // DW and DATA pack a string two characters a word with a closing 0,
+    // DE on the 18 series two a word: "abc" is two words; the jump lands on
+    // the second incf.
+    {"DW string 16F877A", "16F877A", {"ASM goto $+4", "ASM dw \"abc\"", "ASM incf cv,f", "ASM incf cv,f"}, 1},
+    {"DATA string 18F452", "18F452", {"ASM goto $+0A", "ASM data \"abc\"", "ASM incf cv,f", "ASM incf cv,f"}, 1},
+    {"DE string 18F452", "18F452", {"ASM goto $+0A", "ASM de \"abc\"", "ASM incf cv,f", "ASM incf cv,f"}, 1},
     // A macro of the program's own whose IF leaves one nop: the call is one
     // instruction, and the jump lands past both increments, or on the second.
     {"macro with a false IF 16F877A", "16F877A",
