@@ -109,9 +109,11 @@ void WrittenProgram::AddPlaced(PlacedCode& out, const AsmStatement& s) const {
   if (*words == 0) return;
   if (out.words > 0 && out.starts.size() < kStartsLimit) out.starts.push_back(out.words);
   // Each word of a selection directive or a table is an instruction; a
-  // jump may land on each of a selection's or a DT's.
+  // jump may land on each of a selection's or a DT's, and on each word of
+  // what takes more than one on the 14-bit cores (BZ, LGOTO, NEGF), each
+  // an instruction of its own.
   const bool eachWord = IsSelection(core_, s.mnemonic) || IsTable(s.mnemonic);
-  if (IsSelection(core_, s.mnemonic) || s.mnemonic == "DT")
+  if (IsSelection(core_, s.mnemonic) || s.mnemonic == "DT" || (!wide && !IsTable(s.mnemonic)))
     for (long k = 1; k < *words && out.starts.size() < kStartsLimit; ++k) out.starts.push_back(out.words + k);
   out.words = std::min(out.words + *words, kWordLimit);
   // A two-word instruction of the 18 series is one instruction.

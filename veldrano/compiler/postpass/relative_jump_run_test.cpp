@@ -60,6 +60,10 @@ const Jump kJumps[] = {
     {"DW string 16F877A", "16F877A", {"ASM goto $+4", "ASM dw \"abc\"", "ASM incf cv,f", "ASM incf cv,f"}, 1},
     {"DATA string 18F452", "18F452", {"ASM goto $+0A", "ASM data \"abc\"", "ASM incf cv,f", "ASM incf cv,f"}, 1},
     {"DE string 18F452", "18F452", {"ASM goto $+0A", "ASM de \"abc\"", "ASM incf cv,f", "ASM incf cv,f"}, 1},
+    // On the 14-bit cores each word of NEGF and ADDCF is an instruction:
+    // the jump lands on the incf cv,f of the second, and cv counts 2.
+    {"into the second word of NEGF", "16F877A", {"ASM goto $+2", "ASM negf cv,f", "ASM incf cv,f"}, 2},
+    {"into the second word of ADDCF", "12F675", {"ASM goto $+2", "ASM addcf cv,f", "ASM incf cv,f"}, 2},
     // A macro of the program's own whose IF leaves one nop: the call is one
     // instruction, and the jump lands past both increments, or on the second.
     {"macro with a false IF 16F877A", "16F877A",
