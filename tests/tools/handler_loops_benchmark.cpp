@@ -2,8 +2,10 @@
 // (not a test): N blocks of "IF x = .1 THEN / DO / INC x / LOOP UNTIL x = .5
 // / END IF" one after the other, and N DOs one inside the other, for N = 4
 // to 1,024, each compiled in a process of its own, with its time and the
-// process's peak resident size. A measure of the handler that grows with
-// the program shows times and sizes that double as N doubles, no faster.
+// process's peak resident size; and a handler that uses a chain of macros
+// eight deep, each using the next N times, down to a line that places no
+// code. A measure of the handler that grows with the program shows times
+// and sizes that double as N doubles, no faster.
 //   handler_loops_benchmark [--data <program folder>] [--device <name>] [N ...]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,6 +44,17 @@ std::vector<std::string> Nested(long n) {
   program.push_back("INC x");
   for (long k = 0; k < n; ++k) program.push_back("LOOP UNTIL x = .5");
   program.push_back("END SUB");
+  return program;
+}
+
+std::vector<std::string> MacroChain(long n) {
+  std::vector<std::string> program = {"DIM x AS BYTE", "ASM m0 MACRO", "ASM errorlevel -302", "ASM ENDM"};
+  for (int k = 1; k <= 8; ++k) {
+    program.push_back("ASM m" + std::to_string(k) + " MACRO");
+    program.insert(program.end(), static_cast<std::size_t>(n), "ASM m" + std::to_string(k - 1));
+    program.push_back("ASM ENDM");
+  }
+  program.insert(program.end(), {"x = .0", "top:", "GOTO top", "SUB T0IF", "ASM m8", "INC x", "END SUB"});
   return program;
 }
 
@@ -100,9 +113,9 @@ int main(int argc, char** argv) {
   }
   if (counts.empty()) counts = {4, 8, 16, 32, 64, 128, 256, 512, 1024};
   std::cout << device << ": program, N, source lines, generated lines, compile ms, peak resident KB, measure ms, its cycles (5 passes a loop), bounded, errors, first error\n";
-  for (const char* shape : {"blocks", "nested"}) {
+  for (const std::string shape : {"blocks", "nested", "macros"}) {
     for (const long n : counts) {
-      const std::vector<std::string> source = std::string(shape) == "blocks" ? Blocks(n) : Nested(n);
+      const std::vector<std::string> source = shape == "blocks" ? Blocks(n) : shape == "nested" ? Nested(n) : MacroChain(n);
       // A child per program: each peak is its own.
       const auto done = RunInChild<Run>([&] { return CompileOne(programFolder, device, source); });
       if (!done) {

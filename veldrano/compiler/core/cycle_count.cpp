@@ -15,6 +15,9 @@ namespace {
 // Macros that use macros nest no deeper than this; past it a line counts one.
 constexpr int kDeepestMacro = 8;
 
+// Counts stop here: far past any time a count is held against.
+constexpr long long kCycleLimit = 1LL << 30;
+
 }  // namespace
 
 MacroDefinitions MacroDefinitionsIn(const std::vector<std::string>& lines) {
@@ -49,13 +52,18 @@ int CycleCounter::LineCycles(std::string_view mnemonic, int depth) const {
 
 // A word of the definition that is no instruction, selection or macro is
 // the assembler's (LOCAL, a conditional): it takes no cycle.
+// Each definition is counted once at each depth, however often the
+// macros that use it do.
 int CycleCounter::MacroCycles(const std::vector<std::string>& body, int depth) const {
-  int cycles = 0;
+  const auto known = cycles_.find({&body, depth});
+  if (known != cycles_.end()) return known->second;
+  long long cycles = 0;
   for (const std::string& line : body) {
     const std::string word = BodyWord(line);
-    if (Definition(word) != nullptr || InstructionCycles(core_, word, selection_)) cycles += LineCycles(word, depth);
+    if (Definition(word) != nullptr || InstructionCycles(core_, word, selection_))
+      cycles = std::min(cycles + LineCycles(word, depth), kCycleLimit);
   }
-  return cycles;
+  return cycles_[{&body, depth}] = static_cast<int>(cycles);
 }
 
 int CycleCounter::SkippedCycles(std::string_view skipped) const {
@@ -70,19 +78,23 @@ bool CycleCounter::Leaves(std::string_view mnemonic) const {
 }
 
 bool CycleCounter::MacroLeaves(const std::vector<std::string>& body, int depth) const {
+  const auto known = leaves_.find({&body, depth});
+  if (known != leaves_.end()) return known->second;
+  bool leaves = false;
   for (const std::string& line : body) {
     const std::string word = BodyWord(line);
     if (const std::vector<std::string>* inner = Definition(word); inner != nullptr) {
-      if (depth >= kDeepestMacro || MacroLeaves(*inner, depth + 1)) return true;
+      leaves = depth >= kDeepestMacro || MacroLeaves(*inner, depth + 1);
+      if (leaves) break;
       continue;
     }
     // The assembler's WHILE repeats its lines a number of times the count
     // does not follow.
-    if (word == "WHILE") return true;
     const std::optional<InstructionKind> kind = KindOf(core_, word);
-    if (kind && kind->flow != Flow::Next && kind->flow != Flow::Skip) return true;
+    leaves = word == "WHILE" || (kind && kind->flow != Flow::Next && kind->flow != Flow::Skip);
+    if (leaves) break;
   }
-  return false;
+  return leaves_[{&body, depth}] = leaves;
 }
 
 }  // namespace veldrano::compiler

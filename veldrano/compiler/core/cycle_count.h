@@ -54,6 +54,9 @@ class CycleCounter {
   CoreWidth core_;
   SelectionWords selection_;
   MacroDefinitions macros_;
+  // Each definition's count and whether it leaves, by depth.
+  mutable std::map<std::pair<const void*, int>, int> cycles_;
+  mutable std::map<std::pair<const void*, int>, bool> leaves_;
 };
 
 }  // namespace veldrano::compiler

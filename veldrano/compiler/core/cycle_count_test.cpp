@@ -70,5 +70,26 @@ TEST(CycleCounter, AMacroTakesTheCyclesOfItsDefinition) {
   EXPECT_EQ(count.SkippedCycles("Carry"), 1);
 }
 
+
+// A broad chain of macros, each using the next sixteen times: each
+// definition is counted once, the count exact while it holds (16^7 cycles
+// seven deep) and held at its limit past it (16^8 does not fit), and a jump
+// at the bottom of the chain found however deep it lies.
+TEST(CycleCounter, ABroadChainOfMacrosIsCountedOnce) {
+  for (const char* bottom : {"nop", "goto    $+1"}) {
+    std::vector<std::string> head = {"m0      MACRO", std::string("        ") + bottom, "        ENDM"};
+    for (int k = 1; k <= 8; ++k) {
+      head.push_back("m" + std::to_string(k) + "      MACRO");
+      head.insert(head.end(), 16, "        m" + std::to_string(k - 1));
+      head.push_back("        ENDM");
+    }
+    const CycleCounter count(CoreWidth::Bits14, SelectionWords{2, 1}, MacroDefinitionsIn(head));
+    const bool jumps = std::string(bottom) != "nop";
+    EXPECT_EQ(count.Through("m7"), (jumps ? 2 : 1) << 28) << bottom;
+    EXPECT_EQ(count.Through("m8"), 1 << 30) << bottom;
+    EXPECT_EQ(count.Leaves("m7"), jumps) << bottom;
+  }
+}
+
 }  // namespace
 }  // namespace veldrano::compiler

@@ -141,7 +141,8 @@ class WrittenProgram {
   std::vector<ExpandedLine> ExpandedFlow(std::size_t line) const;
   // The statements the macro a line invokes runs, in order: its body with
   // the parameters given, the macros it uses expanded, its labels kept;
-  // empty for another line, and for a macro nested too deep to expand.
+  // empty for another line, and for a macro nested too deep to expand or
+  // past the nodes the reader expands in all.
   std::vector<AsmStatement> Expansion(std::size_t line) const;
   // The value of an operand written as an expression: numbers, the map's
   // names, LOW, HIGH, UPPER, + - * / & | ^ << >> ~ and brackets; nullopt

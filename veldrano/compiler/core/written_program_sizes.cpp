@@ -3,7 +3,9 @@
 // by its words on the core, a selection directive by the chip's, a table by
 // its elements.
 #include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/written_program.h"
@@ -29,12 +31,41 @@ bool IsTable(const std::string& m) { return m == "DT" || m == "DW" || m == "DATA
 // the address.
 bool MovesAddress(const std::string& m) { return m == "ORG" || m == "FILL" || m == "DA" || m == "RES"; }
 
-// One word for each element of a table, one for each character of a string.
-long TableWords(const std::string& m, const std::vector<std::string>& operands) {
-  long words = 0;
-  for (const std::string& op : operands)
-    words += op.size() >= 2 && op.front() == '"' && op.back() == '"' ? static_cast<long>(op.size()) - 2 : 1;
-  return m == "DB" ? (words + 1) / 2 : words;
+bool IsOctalDigit(char ch) { return ch >= '0' && ch <= '7'; }
+
+// The characters a string's text stands for: an escape is one (\" \\ \n,
+// \x and two hexadecimal digits, \ and three octal digits).
+long StringCharacters(std::string_view text) {
+  long count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i, ++count) {
+    if (text[i] != '\\' || i + 1 >= text.size()) continue;
+    const char ch = text[++i];
+    const bool hex = ch == 'x' || ch == 'X';
+    if (!hex && !IsOctalDigit(ch)) continue;
+    for (int k = 0; k < 2 && i + 1 < text.size(); ++k) {
+      const char next = text[i + 1];
+      if (hex ? !std::isxdigit(static_cast<unsigned char>(next)) : !IsOctalDigit(next)) break;
+      ++i;
+    }
+  }
+  return count;
+}
+
+// The words of a table. DT, and DE but on the 18 series, take a word for
+// each element and each character of a string; DB, and DE on the 18
+// series, pack them two bytes a word; DW and DATA take a word for each
+// element, and a string's characters with a closing 0 two a word, the 0
+// left out where it would start a word.
+long TableWords(const std::string& m, const std::vector<std::string>& operands, bool wide) {
+  const bool packed = m == "DB" || (m == "DE" && wide);
+  const bool words = m == "DW" || m == "DATA";
+  long total = 0;
+  for (const std::string& op : operands) {
+    const bool quoted = op.size() >= 2 && op.front() == '"' && op.back() == '"';
+    const long characters = quoted ? StringCharacters(std::string_view(op).substr(1, op.size() - 2)) : 0;
+    total += !quoted ? 1 : words ? (characters + 1) / 2 : characters;
+  }
+  return packed ? (total + 1) / 2 : total;
 }
 
 bool IsSelection(CoreWidth core, const std::string& m) {
@@ -47,7 +78,7 @@ bool IsSelection(CoreWidth core, const std::string& m) {
 std::optional<long> WrittenProgram::StatementWords(const AsmStatement& s) const {
   const std::string& m = s.mnemonic;
   if (m.empty()) return 0;
-  if (IsTable(m)) return TableWords(m, s.operands);
+  if (IsTable(m)) return TableWords(m, s.operands, core_ == CoreWidth::Bits16);
   if (KindOf(core_, m)) {
     // A selection, or a long jump with its page's, takes the chip's words.
     if (!layout_.selection && (IsSelection(core_, m) || SelectsOwnPage(core_, m))) return std::nullopt;
@@ -78,9 +109,11 @@ void WrittenProgram::AddPlaced(PlacedCode& out, const AsmStatement& s) const {
   if (*words == 0) return;
   if (out.words > 0 && out.starts.size() < kStartsLimit) out.starts.push_back(out.words);
   // Each word of a selection directive or a table is an instruction; a
-  // jump may land on each of a selection's or a DT's.
+  // jump may land on each of a selection's or a DT's, and on each word of
+  // what takes more than one on the 14-bit cores (BZ, LGOTO, NEGF), each
+  // an instruction of its own.
   const bool eachWord = IsSelection(core_, s.mnemonic) || IsTable(s.mnemonic);
-  if (IsSelection(core_, s.mnemonic) || s.mnemonic == "DT")
+  if (IsSelection(core_, s.mnemonic) || s.mnemonic == "DT" || (!wide && !IsTable(s.mnemonic)))
     for (long k = 1; k < *words && out.starts.size() < kStartsLimit; ++k) out.starts.push_back(out.words + k);
   out.words = std::min(out.words + *words, kWordLimit);
   // A two-word instruction of the 18 series is one instruction.

@@ -46,6 +46,24 @@ const Jump kJumps[] = {
     // Backward over a skip: the loop ends when cv reaches 4.
     {"backward 16F877A", "16F877A", {"ASM incf cv,f", "ASM btfss cv,2", "ASM goto $-2"}, 4},
     {"backward 18F452", "18F452", {"ASM incf cv,f", "ASM btfss cv,2", "ASM goto $-4"}, 4},
+    // Each escape in a table's string is one character: "a\"b" is three
+    // words; "\x41\101\\\n" four, and $+0F lands on the tenth incf.
+    {"escaped quote in a table 16F877A", "16F877A",
+     {"ASM goto $+5", "ASM dt \"a\\\"b\"", "ASM incf cv,f", "ASM incf cv,f"}, 1},
+    {"escaped quote in a table 18F452", "18F452",
+     {"ASM goto $+0C", "ASM dt \"a\\\"b\"", "ASM incf cv,f", "ASM incf cv,f"}, 1},
+    {"escaped codes in a table 16F877A", "16F877A",
+     Join({{"ASM goto $+0F", "ASM dt \"\\x41\\101\\\\\\n\""}, Times(12, "ASM incf cv,f")}), 2},
+    // DW and DATA pack a string two characters a word with a closing 0,
+    // DE on the 18 series two a word: "abc" is two words; the jump lands on
+    // the second incf.
+    {"DW string 16F877A", "16F877A", {"ASM goto $+4", "ASM dw \"abc\"", "ASM incf cv,f", "ASM incf cv,f"}, 1},
+    {"DATA string 18F452", "18F452", {"ASM goto $+0A", "ASM data \"abc\"", "ASM incf cv,f", "ASM incf cv,f"}, 1},
+    {"DE string 18F452", "18F452", {"ASM goto $+0A", "ASM de \"abc\"", "ASM incf cv,f", "ASM incf cv,f"}, 1},
+    // On the 14-bit cores each word of NEGF and ADDCF is an instruction:
+    // the jump lands on the incf cv,f of the second, and cv counts 2.
+    {"into the second word of NEGF", "16F877A", {"ASM goto $+2", "ASM negf cv,f", "ASM incf cv,f"}, 2},
+    {"into the second word of ADDCF", "12F675", {"ASM goto $+2", "ASM addcf cv,f", "ASM incf cv,f"}, 2},
     // A macro of the program's own whose IF leaves one nop: the call is one
     // instruction, and the jump lands past both increments, or on the second.
     {"macro with a false IF 16F877A", "16F877A",
