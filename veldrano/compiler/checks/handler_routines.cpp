@@ -65,6 +65,7 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
   std::map<std::string, std::size_t> labels;
   std::string inSub;
   int subDepth = 0;
+  int blockDepth = 0;  // the IF, FOR, DO and SELECT blocks open outside the handlers
   bool inFunction = false;
   for (long i = 0; i < count; ++i) {
     LineTokenList t(kLineTokenCount);
@@ -110,14 +111,17 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
     }
     FlowLine& line = flow[static_cast<std::size_t>(i)];
     line.outside = true;
+    const bool oneLineIf = w0 == "IF" && OneLineStatementAt(written) != 0;
+    if (BlockOfWords(w0, w1) && !oneLineIf) blockDepth = std::max(0, blockDepth + (ClosesBlock(w0, w1) ? -1 : 1));
     const std::string_view label = LabelOfFirstWord(t[0]);
     if (!label.empty()) {
       line.label = std::string(label.substr(0, label.size() - 1));
       labels.emplace(line.label, static_cast<std::size_t>(i));
     }
     if (owner.empty()) line.jump = jump;
-    // ON TIMER's statement leaves the main program going on after its line.
-    line.ends = owner.empty() && !conditional && (isGoto || isReturn);
+    // ON TIMER's statement leaves the main program going on after its line;
+    // inside a block a jump ends one way through it, the others go on below.
+    line.ends = owner.empty() && blockDepth == 0 && !conditional && (isGoto || isReturn);
   }
 
   // The lines each side reaches from where it starts.
