@@ -56,6 +56,17 @@ std::string JumpOf(const std::vector<std::string>& words, bool& isGoto, bool& is
   return {};
 }
 
+// An assembler line that writes PCL: a computed jump into the lines after it.
+bool WritesPcl(const std::vector<std::string>& words) {
+  if (words.size() < 3 || vb::UCase(words[0]) != "ASM") return false;
+  const std::string op = vb::UCase(words[1]);
+  const std::string to = vb::UCase(words[2]);
+  if (op == "MOVWF") return to == "PCL";
+  const bool toFile = to.starts_with("PCL,") && to != "PCL,W" && to != "PCL,0";
+  return (op == "ADDWF" || op == "ADDWFC" || op == "SUBWF" || op == "IORWF" || op == "XORWF") &&
+         (toFile || (to == "PCL" && words.size() > 3 && vb::UCase(words[3]) != "W" && words[3] != "0"));
+}
+
 }  // namespace
 
 std::vector<LineSides> SidesOfLines(Compiler& c) {
@@ -67,6 +78,7 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
   int subDepth = 0;
   int blockDepth = 0;  // the IF, FOR, DO and SELECT blocks open outside the handlers
   bool inFunction = false;
+  bool jumpTable = false;  // the GOTO lines after an assembler write of PCL: each may run
   for (long i = 0; i < count; ++i) {
     LineTokenList t(kLineTokenCount);
     SplitLine(c.SourceLine(i), t);
@@ -121,7 +133,9 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
     if (owner.empty()) line.jump = jump;
     // ON TIMER's statement leaves the main program going on after its line;
     // inside a block a jump ends one way through it, the others go on below.
-    line.ends = owner.empty() && blockDepth == 0 && !conditional && (isGoto || isReturn);
+    jumpTable = jumpTable && isGoto && !conditional;
+    line.ends = owner.empty() && blockDepth == 0 && !jumpTable && !conditional && (isGoto || isReturn);
+    jumpTable = jumpTable || WritesPcl(words);
   }
 
   // The lines each side reaches from where it starts.

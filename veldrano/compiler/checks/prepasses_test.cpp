@@ -456,6 +456,11 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
                                  "CALL rd", "END SUB"});
     cases.push_back({"16F877A", source, usartTicked, std::to_string(at) + " - USART RECEIVE" + LoadText(77)});
   }
+  // A computed jump in the main program runs each GOTO of the table after it.
+  cases.push_back({"16F877A",
+                   {"DIM ch AS BYTE", "top:", "ASM\taddwf\tPCL,f", "GOTO a", "GOTO rd", "a:", "GOTO top", "rd:",
+                    "USART RECEIVE ch", "RETURN", "SUB T0IF", "CALL rd", "END SUB"},
+                   usartTicked, "8 - USART RECEIVE" + LoadText(77)});
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.device) + ": " + k.expected);
     CompileFixture f(k.source, -1, k.device);
