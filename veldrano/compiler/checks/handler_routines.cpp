@@ -56,6 +56,17 @@ std::string JumpOf(const std::vector<std::string>& words, bool& isGoto, bool& is
   return {};
 }
 
+// An assembler line that writes PCL: a computed jump into the lines after it.
+bool WritesPcl(const std::vector<std::string>& words) {
+  if (words.size() < 3 || vb::UCase(words[0]) != "ASM") return false;
+  const std::string op = vb::UCase(words[1]);
+  const std::string to = vb::UCase(words[2]);
+  if (op == "MOVWF") return to == "PCL";
+  const bool toFile = to.starts_with("PCL,") && to != "PCL,W" && to != "PCL,0";
+  return (op == "ADDWF" || op == "ADDWFC" || op == "SUBWF" || op == "IORWF" || op == "XORWF") &&
+         (toFile || (to == "PCL" && words.size() > 3 && vb::UCase(words[3]) != "W" && words[3] != "0"));
+}
+
 }  // namespace
 
 std::vector<LineSides> SidesOfLines(Compiler& c) {
@@ -65,7 +76,9 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
   std::map<std::string, std::size_t> labels;
   std::string inSub;
   int subDepth = 0;
+  int blockDepth = 0;  // the IF, FOR, DO and SELECT blocks open outside the handlers
   bool inFunction = false;
+  bool jumpTable = false;  // the GOTO lines after an assembler write of PCL: each may run
   for (long i = 0; i < count; ++i) {
     LineTokenList t(kLineTokenCount);
     SplitLine(c.SourceLine(i), t);
@@ -110,14 +123,19 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
     }
     FlowLine& line = flow[static_cast<std::size_t>(i)];
     line.outside = true;
+    const bool oneLineIf = w0 == "IF" && OneLineStatementAt(written) != 0;
+    if (BlockOfWords(w0, w1) && !oneLineIf) blockDepth = std::max(0, blockDepth + (ClosesBlock(w0, w1) ? -1 : 1));
     const std::string_view label = LabelOfFirstWord(t[0]);
     if (!label.empty()) {
       line.label = std::string(label.substr(0, label.size() - 1));
       labels.emplace(line.label, static_cast<std::size_t>(i));
     }
     if (owner.empty()) line.jump = jump;
-    // ON TIMER's statement leaves the main program going on after its line.
-    line.ends = owner.empty() && !conditional && (isGoto || isReturn);
+    // ON TIMER's statement leaves the main program going on after its line;
+    // inside a block a jump ends one way through it, the others go on below.
+    jumpTable = jumpTable && isGoto && !conditional;
+    line.ends = owner.empty() && blockDepth == 0 && !jumpTable && !conditional && (isGoto || isReturn);
+    jumpTable = jumpTable || WritesPcl(words);
   }
 
   // The lines each side reaches from where it starts.

@@ -444,6 +444,23 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
                      {"DIM ch AS BYTE", "USART RECEIVE ch", "top:", "GOTO top", "rd:", "USART RECEIVE ch", "RETURN",
                       "SUB T0IF", jump, "END SUB"},
                      usartTicked, "5 - USART RECEIVE" + LoadText(77)});
+  // A RETURN or GOTO inside a block ends one way through it: the handler's
+  // routine goes on below the block.
+  for (const std::vector<std::string>& block :
+       {std::vector<std::string>{"IF ch = .1 THEN", "RETURN", "END IF"},
+        std::vector<std::string>{"if ch = .1 then", "\tgoto out\t' done", "end if"}}) {
+    std::vector<std::string> source = {"DIM ch AS BYTE", "USART RECEIVE ch", "top:", "GOTO top", "rd:"};
+    source.insert(source.end(), block.begin(), block.end());
+    const long at = static_cast<long>(source.size());
+    source.insert(source.end(), {"USART RECEIVE ch", "out:", "RETURN", "SUB T0IF",
+                                 "CALL rd", "END SUB"});
+    cases.push_back({"16F877A", source, usartTicked, std::to_string(at) + " - USART RECEIVE" + LoadText(77)});
+  }
+  // A computed jump in the main program runs each GOTO of the table after it.
+  cases.push_back({"16F877A",
+                   {"DIM ch AS BYTE", "top:", "ASM\taddwf\tPCL,f", "GOTO a", "GOTO rd", "a:", "GOTO top", "rd:",
+                    "USART RECEIVE ch", "RETURN", "SUB T0IF", "CALL rd", "END SUB"},
+                   usartTicked, "8 - USART RECEIVE" + LoadText(77)});
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.device) + ": " + k.expected);
     CompileFixture f(k.source, -1, k.device);

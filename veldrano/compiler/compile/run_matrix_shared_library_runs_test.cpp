@@ -875,15 +875,38 @@ TEST(RunMatrixSharedLibrary, ScansAndModuleWritesHoldOnlyBesideTheOtherSidesUse)
          m.PwmSettings.IndCCP[1] = 3;
          m.PinDirection[2][2] = 0;
        }}};
+  // The program around the two statements ("M" the main program's, "H"
+  // the handler's, "-" none), and whether the sides share the library.
+  struct Shape {
+    Lines lines;
+    bool shared;
+  };
+  const std::vector<Shape> shapes = {
+      {{"top:", "M", "GOTO top", "SUB T0IF", "H", "END SUB"}, true},
+      {{"top:", "M", "GOTO top", "SUB T0IF", "INC h", "END SUB"}, false},
+      {{"top:", "GOTO top", "SUB T0IF", "H", "END SUB"}, false},
+      // Through routines: the handler's own, the main program's own.
+      {{"top:", "M", "GOTO top", "hr:", "H", "RETURN", "SUB T0IF", "call hr", "END SUB"}, true},
+      {{"top:", "CALL mr", "GOTO top", "mr:", "M", "RETURN", "SUB T0IF", "CALL hr", "END SUB", "hr:", "INC h",
+        "RETURN"},
+       false},
+      {{"top:", "CALL mr", "GOTO top", "hr:", "INC h", "RETURN", "mr:", "M", "RETURN", "SUB T0IF", "CALL hr",
+        "END SUB"},
+       false},
+      // A routine both call, reached by the main program's fall-through.
+      {{"top:", "both:", "M", "IF h = .0 THEN GOTO top", "RETURN", "SUB T0IF", "CALL both", "END SUB"}, true},
+  };
   const std::regex hold(R"(\sbcf\s+INTCON,7$)");
   for (const Chip& chip : kChips) {
     if (!Is(chip, {"16F877A"})) continue;
     for (const Case& k : cases)
-      for (const bool shared : {true, false}) {
-        SCOPED_TRACE(std::string(k.name) + (shared ? " beside the handler's" : " alone"));
-        const Lines program = {"DIM k AS BYTE", "DIM h AS BYTE", "top:", k.main, "GOTO top", "SUB T0IF",
-                               shared ? k.handler : "INC h", "END SUB"};
-        const std::string folder = std::string("hold_") + k.name + (shared ? "1" : "0");
+      for (std::size_t n = 0; n < shapes.size(); ++n) {
+        const bool shared = shapes[n].shared;
+        SCOPED_TRACE(std::string(k.name) + " shape " + std::to_string(n));
+        Lines program = {"DIM k AS BYTE", "DIM h AS BYTE"};
+        for (const std::string& line : shapes[n].lines)
+          program.push_back(line == "M" ? k.main : line == "H" ? k.handler : line);
+        const std::string folder = std::string("hold_") + k.name + std::to_string(n);
         CellBuild b = BuildCell(program, chip.name, CellFolder("run_matrix_shared_library", folder),
                                 [&k](ProjectModel& m) {
                                   k.page(m);

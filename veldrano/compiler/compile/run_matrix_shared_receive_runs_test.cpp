@@ -208,6 +208,10 @@ TEST(RunMatrixSharedReceive, ReceiveHandlersAsUsersWriteThem) {
       {"nested call", {"rd:", "CALL rd2", "RETURN", "rd2:", "USART RECEIVE hv", "INC wrx", "RETURN"},
        {"IF mode = .1 THEN CALL rd"}, 2},
       {"for", {}, {"FOR k = .1 TO .1", "USART RECEIVE hv", "INC wrx", "NEXT k"}, 2},
+      {"return in a block", {"rd:", "IF mode = .2 THEN", "\tRETURN", "END IF", "USART RECEIVE hv", "INC wrx", "RETURN"},
+       {"call rd"}, 2},
+      {"asm call", {"rd:", "USART RECEIVE hv", "INC wrx", "RETURN"}, {"ASM\tcall\tLABEL_rd"}, 2},
+      {"goto and back", {"rd:", "USART RECEIVE hv", "INC wrx", "GOTO back"}, {"GOTO rd", "back:"}, 2},
   };
   for (const Chip& chip : kChips) {
     if (!Is(chip, {"16F628A", "16F877A", "18F452"})) continue;
