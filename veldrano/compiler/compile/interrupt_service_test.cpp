@@ -428,10 +428,10 @@ TEST(InterruptService, JumpsOutOfAMacroAndBackToSharedLinesAreFollowedAndTimed) 
                }).bounded);
 }
 
-// A loop around a jump back that closes none (its label's lines leave
-// past it): the outer loop's lines run down to its jump by the way out of
-// the inner stretch, and it counts as a loop with its passes. Nested deep,
-// each level's own lines are all a pass costs.
+// Which jumps back close a loop. A loop around a jump back that closes none
+// (its label's lines leave past it): the outer loop's lines run down to its
+// jump by the way out of the inner stretch, and it counts as a loop with its
+// passes, nested deep too.
 TEST(InterruptService, ALoopRoundAStretchThatLeavesPastItsJumpBack) {
   const Lines lines = {"mark",      "LABEL_o",           "        nop",        "LABEL_s",
                        "        movwf   PRODL",            "        goto    LABEL_x", "LABEL_j",
@@ -452,6 +452,14 @@ TEST(InterruptService, ALoopRoundAStretchThatLeavesPastItsJumpBack) {
   for (int k = 9; k >= 0; --k) nested.insert(nested.end(), {"        decfsz  c,1", "        goto    LABEL_o" + std::to_string(k)});
   nested.push_back("        retfie");
   EXPECT_TRUE(LongestInterruptService(nested, "mark", Cycles, kFive).bounded);
+  // A label right below a skip: its lines leave at the jump the skip may
+  // pass over, so the jump back to it closes no loop and is followed:
+  // decfsz skipping (2), movwf, goto back, goto out, retfie.
+  const Lines belowSkip = {"mark",      "        decfsz  c,1", "LABEL_b", "        goto    LABEL_x",
+                           "        movwf   PRODL", "        goto    LABEL_b", "LABEL_x", "        retfie"};
+  const auto once = LongestInterruptService(belowSkip, "mark", Cycles, kFive);
+  EXPECT_TRUE(once.bounded);
+  EXPECT_EQ(once.cycles, 4 + 2 + 1 + 2 + 2 + 2);
 }
 
 }  // namespace
