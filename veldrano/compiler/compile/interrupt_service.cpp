@@ -120,6 +120,8 @@ class Walk {
 
   Flow FlowAt(std::size_t at) const {
     if (!IsCode(at)) return Flow::Next;
+    // A macro ending in a skip guards the line after it.
+    if (program_.IsMacroCall(at)) return program_.FlowOf(at);
     const std::optional<InstructionKind> kind = KindOf(program_.At(at).mnemonic);
     return kind ? kind->flow : Flow::Next;
   }
@@ -185,9 +187,15 @@ class Walk {
           break;
         case Flow::Skip: {
           const std::size_t skipped = nextInstruction(k);
-          const int over = skipped < body.size() ? count_.SkippedCycles(body[skipped].s.mnemonic) : 1;
           reach(k + 1, through);
-          reach(std::min(body.size(), skipped + 1), Plus(through, over));
+          if (skipped < body.size()) {
+            reach(skipped + 1, Plus(through, count_.SkippedCycles(body[skipped].s.mnemonic)));
+            break;
+          }
+          // The body's last skip passes over the program's line after the macro.
+          const std::size_t next = NextInstruction(at);
+          const int over = next < size_ ? count_.SkippedCycles(program_.At(next).mnemonic) : 1;
+          AddOut(*run, next + 1, Plus(through, over));
           break;
         }
         case Flow::Jump:
@@ -389,7 +397,7 @@ class Walk {
       EdgesOf(at, edges);
       // A skip's run goes on at the instruction past the one it skips: the
       // lines between hold none.
-      if (FlowAt(at) == Flow::Skip) edges.back().to = NextInstruction(edges.back().to - 1);
+      if (FlowAt(at) == Flow::Skip && !RunOf(at)) edges.back().to = NextInstruction(edges.back().to - 1);
       for (const Edge& e : edges) todo.push_back(e.to);
     }
   }

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/cycle_count.h"
 #include "veldrano/compiler/core/written_program_tracked.h"
 
 namespace veldrano::compiler {
@@ -111,6 +112,7 @@ WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth 
 
 Flow WrittenProgram::FlowOf(std::size_t line) const {
   const std::optional<InstructionKind> kind = KindOf(core_, statements_[line].mnemonic);
+  if (!kind && IsMacroCall(line) && MacroEndsInSkip(macroText_, statements_[line].mnemonic, core_)) return Flow::Skip;
   return kind ? kind->flow : Flow::Next;
 }
 
