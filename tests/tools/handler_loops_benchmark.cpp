@@ -1,6 +1,7 @@
 // The compile of a timer 0 handler full of loops against the number of loops
 // (not a test): N blocks of "IF x = .1 THEN / DO / INC x / LOOP UNTIL x = .5
-// / END IF" one after the other, and N DOs one inside the other, for N = 4
+// / END IF" one after the other, N DOs one inside the other, and N DOs each
+// holding a SELECT CASE with a CASE ELSE one inside the other, for N = 4
 // to 1,024, each compiled in a process of its own, with its time and the
 // process's peak resident size; and a handler that uses a chain of macros
 // eight deep, each using the next N times, down to a line that places no
@@ -55,6 +56,15 @@ std::vector<std::string> MacroChain(long n) {
     program.push_back("ASM ENDM");
   }
   program.insert(program.end(), {"x = .0", "top:", "GOTO top", "SUB T0IF", "ASM m8", "INC x", "END SUB"});
+  return program;
+}
+
+// N DOs one inside the other, each holding a SELECT CASE with a CASE ELSE.
+std::vector<std::string> NestedChoices(long n) {
+  std::vector<std::string> program = {"DIM x AS BYTE", "x = .0", "top:", "GOTO top", "SUB T0IF"};
+  for (long k = 0; k < n; ++k) program.insert(program.end(), {"DO", "SELECT CASE x", "CASE IS = .1", "INC x", "CASE ELSE", "DEC x", "END SELECT"});
+  for (long k = 0; k < n; ++k) program.push_back("LOOP UNTIL x = .5");
+  program.push_back("END SUB");
   return program;
 }
 
@@ -113,9 +123,12 @@ int main(int argc, char** argv) {
   }
   if (counts.empty()) counts = {4, 8, 16, 32, 64, 128, 256, 512, 1024};
   std::cout << device << ": program, N, source lines, generated lines, compile ms, peak resident KB, measure ms, its cycles (5 passes a loop), bounded, errors, first error\n";
-  for (const std::string shape : {"blocks", "nested", "macros"}) {
+  for (const std::string shape : {"blocks", "nested", "nested cases", "macros"}) {
     for (const long n : counts) {
-      const std::vector<std::string> source = shape == "blocks" ? Blocks(n) : shape == "nested" ? Nested(n) : MacroChain(n);
+      const std::vector<std::string> source = shape == "blocks"   ? Blocks(n)
+                                              : shape == "nested" ? Nested(n)
+                                              : shape == "macros" ? MacroChain(n)
+                                                                  : NestedChoices(n);
       // A child per program: each peak is its own.
       const auto done = RunInChild<Run>([&] { return CompileOne(programFolder, device, source); });
       if (!done) {

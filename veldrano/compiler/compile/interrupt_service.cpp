@@ -120,6 +120,8 @@ class Walk {
 
   Flow FlowAt(std::size_t at) const {
     if (!IsCode(at)) return Flow::Next;
+    // A macro ending in a skip guards the line after it.
+    if (program_.IsMacroCall(at)) return program_.FlowOf(at);
     const std::optional<InstructionKind> kind = KindOf(program_.At(at).mnemonic);
     return kind ? kind->flow : Flow::Next;
   }
@@ -185,9 +187,15 @@ class Walk {
           break;
         case Flow::Skip: {
           const std::size_t skipped = nextInstruction(k);
-          const int over = skipped < body.size() ? count_.SkippedCycles(body[skipped].s.mnemonic) : 1;
           reach(k + 1, through);
-          reach(std::min(body.size(), skipped + 1), Plus(through, over));
+          if (skipped < body.size()) {
+            reach(skipped + 1, Plus(through, count_.SkippedCycles(body[skipped].s.mnemonic)));
+            break;
+          }
+          // The body's last skip passes over the program's line after the macro.
+          const std::size_t next = NextInstruction(at);
+          const int over = next < size_ ? count_.SkippedCycles(program_.At(next).mnemonic) : 1;
+          AddOut(*run, next + 1, Plus(through, over));
           break;
         }
         case Flow::Jump:
@@ -240,39 +248,98 @@ class Walk {
   }
 
   // Whether the jump back from `at` to `to` closes a loop: the lines from
-  // `to` run down to `at` without a jump back. Where each line between goes
-  // on to the next (or a skip passes over it), they do; else the lines the
-  // ways from `to` reach are followed.
+  // `to` run down to `at`. Every jump back of the program is decided at
+  // once, the shortest first (see DecideLoops).
   bool ClosesLoop(std::size_t at, std::size_t to) {
     if (to > at) return false;
-    if (breaksBefore_.empty()) FindBreaks();
-    if (breaksBefore_[at] == breaksBefore_[to]) return true;
-    const auto known = closes_.find({at, to});
-    if (known != closes_.end()) return known->second;
-    std::vector<char> runs(at - to + 1, 0);
-    runs[0] = 1;
-    std::vector<Edge> edges;
-    for (std::size_t line = to; line < at; ++line) {
-      if (!runs[line - to]) continue;
-      ForwardEdgesOf(line, edges);
-      for (const Edge& e : edges)
-        if (e.to > line && e.to <= at) runs[e.to - to] = 1;
-    }
-    return closes_[{at, to}] = runs[at - to] != 0;
+    if (to == at) return true;
+    if (!loopsDecided_) DecideLoops();
+    if (const auto known = closes_.find({at, to}); known != closes_.end()) return known->second;
+    return closes_[{at, to}] = Decide(AddStretch(to, at));
   }
 
-  // The lines that do not go on to the next one, a skip right above not
-  // passing over them, counted from the first line.
-  void FindBreaks() {
-    breaksBefore_.assign(size_ + 1, 0);
-    std::vector<Edge> edges;
-    bool skipAbove = false;
-    for (std::size_t line = 0; line < size_; ++line) {
-      ForwardEdgesOf(line, edges);
-      const bool next = std::any_of(edges.begin(), edges.end(), [line](const Edge& e) { return e.to == line + 1; });
-      breaksBefore_[line + 1] = breaksBefore_[line] + (!next && !skipAbove ? 1 : 0);
-      if (IsCode(line)) skipAbove = FlowAt(line) == Flow::Skip;
+  // The lines from a label down to a jump back to it: the lines the ways
+  // down from the label reach up to the jump, and where the ways leave
+  // them below it.
+  struct Stretch {
+    std::size_t to;
+    std::size_t at;
+    bool reachesJump = false;
+    std::vector<std::size_t> exits;  // the lines below `at` the ways go on to
+  };
+
+  std::size_t AddStretch(std::size_t to, std::size_t at) {
+    stretches_.push_back({to, at, false, {}});
+    return stretches_.size() - 1;
+  }
+
+  // Each jump back's stretch, the shorter ones first: a longer one that
+  // reaches the label of a shorter one inside it takes that one's lines
+  // whole, going on at its ways out, so each line is followed about once
+  // however deep the loops nest.
+  void DecideLoops() {
+    loopsDecided_ = true;
+    headStretches_.assign(size_ + 1, {});
+    reachedBy_.assign(size_ + 1, kNone);
+    leftBy_.assign(size_ + 1, kNone);
+    std::set<std::pair<std::size_t, std::size_t>> jumps;
+    for (std::size_t at = 0; at < size_; ++at) {
+      if (const MacroRun* run = RunOf(at)) {
+        for (const Edge& e : run->out)
+          if (e.to < at) jumps.insert({e.to, at});
+        continue;
+      }
+      const Flow flow = FlowAt(at);
+      if (flow != Flow::Jump && flow != Flow::Branch) continue;
+      if (const std::optional<std::size_t> to = TargetOf(at); to && *to < at) jumps.insert({*to, at});
     }
+    std::vector<std::pair<std::size_t, std::size_t>> order(jumps.begin(), jumps.end());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
+    for (const auto& [to, at] : order) closes_[{at, to}] = Decide(AddStretch(to, at));
+  }
+
+  // Follows the ways down from a stretch's label, taking the decided
+  // stretches that start on a line reached whole.
+  bool Decide(std::size_t id) {
+    const std::size_t to = stretches_[id].to;
+    const std::size_t at = stretches_[id].at;
+    bool reaches = false;
+    std::vector<std::size_t> exits;
+    std::vector<std::size_t> todo;
+    const auto reach = [&](std::size_t line) {
+      line = std::min(line, size_);
+      if (line > at) {
+        if (leftBy_[line] != id) exits.push_back(line);
+        leftBy_[line] = id;
+      } else if (reachedBy_[line] != id) {
+        reachedBy_[line] = id;
+        todo.push_back(line);
+      }
+    };
+    reach(to);
+    std::vector<Edge> edges;
+    while (!todo.empty()) {
+      const std::size_t line = todo.back();
+      todo.pop_back();
+      if (line == at) reaches = true;
+      // The longest decided stretch from this line inside this one.
+      std::size_t inner = kNone;
+      for (const std::size_t s : headStretches_[line])
+        if (stretches_[s].at <= at && (inner == kNone || stretches_[s].at > stretches_[inner].at)) inner = s;
+      if (inner != kNone) {
+        if (stretches_[inner].at == at && stretches_[inner].reachesJump) reaches = true;
+        for (const std::size_t out : stretches_[inner].exits) reach(out);
+        continue;
+      }
+      ForwardEdgesOf(line, edges);
+      for (const Edge& e : edges) reach(e.to);
+    }
+    Stretch& s = stretches_[id];
+    s.reachesJump = reaches;
+    s.exits = std::move(exits);
+    headStretches_[to].push_back(id);
+    return reaches;
   }
 
   // The ways on from a line down the program, every jump back closed.
@@ -330,7 +397,7 @@ class Walk {
       EdgesOf(at, edges);
       // A skip's run goes on at the instruction past the one it skips: the
       // lines between hold none.
-      if (FlowAt(at) == Flow::Skip) edges.back().to = NextInstruction(edges.back().to - 1);
+      if (FlowAt(at) == Flow::Skip && !RunOf(at)) edges.back().to = NextInstruction(edges.back().to - 1);
       for (const Edge& e : edges) todo.push_back(e.to);
     }
   }
@@ -565,7 +632,11 @@ class Walk {
   std::map<std::size_t, Swept> swept_;
   std::map<std::size_t, std::optional<MacroRun>> runs_;  // each macro line's run; none for a straight one
   std::map<std::pair<std::size_t, std::size_t>, bool> closes_;  // whether a jump back closes a loop
-  std::vector<std::size_t> breaksBefore_;  // the lines above each that do not go on to the next
+  bool loopsDecided_ = false;
+  std::vector<Stretch> stretches_;
+  std::vector<std::vector<std::size_t>> headStretches_;  // the decided stretches from each line
+  std::vector<std::size_t> reachedBy_;                   // the stretch that last reached each line
+  std::vector<std::size_t> leftBy_;                      // the stretch that last left to each line
 };
 
 }  // namespace

@@ -359,7 +359,9 @@ TEST(InterruptService, MacrosThatLoopAreUnboundedAndAWordNoneDefinesIsALabel) {
     const CycleCounter count(CoreWidth::Bits14, {2, 1}, MacroDefinitionsIn(lines));
     const auto service = LongestInterruptService(lines, "mark", count, kFive);
     EXPECT_EQ(service.bounded, k.bounded) << k.call;
-    if (k.bounded) EXPECT_EQ(service.cycles, k.cycles) << k.call;
+    if (k.bounded) {
+      EXPECT_EQ(service.cycles, k.cycles) << k.call;
+    }
   }
 }
 
@@ -424,6 +426,40 @@ TEST(InterruptService, JumpsOutOfAMacroAndBackToSharedLinesAreFollowedAndTimed) 
   EXPECT_FALSE(LongestInterruptService(away, "mark", awayCount, [](std::size_t, std::string_view) {
                  return std::optional<int64_t>();
                }).bounded);
+}
+
+// Which jumps back close a loop. A loop around a jump back that closes none
+// (its label's lines leave past it): the outer loop's lines run down to its
+// jump by the way out of the inner stretch, and it counts as a loop with its
+// passes, nested deep too.
+TEST(InterruptService, ALoopRoundAStretchThatLeavesPastItsJumpBack) {
+  const Lines lines = {"mark",      "LABEL_o",           "        nop",        "LABEL_s",
+                       "        movwf   PRODL",            "        goto    LABEL_x", "LABEL_j",
+                       "        goto    LABEL_s",          "LABEL_x",           "        decfsz  c,1",
+                       "        goto    LABEL_o",          "        retfie"};
+  const auto service = LongestInterruptService(lines, "mark", Cycles, kFive);
+  EXPECT_TRUE(service.bounded);
+  // Four passes of nop, movwf, goto, decfsz, goto back (7); the last with
+  // decfsz skipping (6); retfie.
+  EXPECT_EQ(service.cycles, 4 + 4 * 7 + 6 + 2);
+  // Ten such loops one inside the other, each a pass of its own.
+  Lines nested = {"mark"};
+  for (int k = 0; k < 10; ++k) {
+    const std::string n = std::to_string(k);
+    nested.insert(nested.end(), {"LABEL_o" + n, "        movwf   PRODL", "        goto    LABEL_x" + n, "LABEL_j" + n,
+                                 "        goto    LABEL_o" + n, "LABEL_x" + n});
+  }
+  for (int k = 9; k >= 0; --k) nested.insert(nested.end(), {"        decfsz  c,1", "        goto    LABEL_o" + std::to_string(k)});
+  nested.push_back("        retfie");
+  EXPECT_TRUE(LongestInterruptService(nested, "mark", Cycles, kFive).bounded);
+  // A label right below a skip: its lines leave at the jump the skip may
+  // pass over, so the jump back to it closes no loop and is followed:
+  // decfsz skipping (2), movwf, goto back, goto out, retfie.
+  const Lines belowSkip = {"mark",      "        decfsz  c,1", "LABEL_b", "        goto    LABEL_x",
+                           "        movwf   PRODL", "        goto    LABEL_b", "LABEL_x", "        retfie"};
+  const auto once = LongestInterruptService(belowSkip, "mark", Cycles, kFive);
+  EXPECT_TRUE(once.bounded);
+  EXPECT_EQ(once.cycles, 4 + 2 + 1 + 2 + 2 + 2);
 }
 
 }  // namespace

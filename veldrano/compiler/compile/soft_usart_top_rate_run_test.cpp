@@ -268,34 +268,52 @@ TEST(SoftUsartTopRate, EveryRateRunsRightOrIsOneErrorNamingIt) {
 
 }  // namespace
 
-// A loop in timer 0's handler at 2400 baud, written inline or inside a
-// macro of the program's own ASM lines that the handler uses: the loop's
-// count is not known, so the receive beside it is the one error naming the
-// rate either way; the macro is no straight line of one cycle.
+// A loop in timer 0's handler at 2400 baud, written inline (with or without
+// the label's colon, by decfsz or by a skip on the result), inside a macro
+// of the program's own ASM lines that the handler uses, or reached by a
+// jump out of such a macro: the loop's count is not known, so the receive
+// beside it is the one error naming the rate either way; the macro is no
+// straight line of one cycle.
 TEST(SoftUsartTopRate, ALoopInsideAMacroOfTheHandlerIsTheOneErrorAsInline) {
   const Lines spin = {"ASM movlw .200", "ASM movwf cnt", "ASM again: decfsz cnt,1", "ASM goto again"};
-  Lines macro = {"ASM spin MACRO"};
-  macro.insert(macro.end(), spin.begin(), spin.end());
-  macro.push_back("ASM ENDM");
-  // The assembler's loop: a WHILE that repeats its lines.
-  macro.insert(macro.end(), {"ASM spinw MACRO", "ASM k2 SET 0", "ASM WHILE k2 < .250", "ASM nop", "ASM nop",
-                             "ASM k2 SET k2 + 1", "ASM ENDW", "ASM ENDM"});
+  Lines spinDefs = {"ASM spin MACRO"};
+  spinDefs.insert(spinDefs.end(), spin.begin(), spin.end());
+  spinDefs.push_back("ASM ENDM");
+  struct Form {
+    const char* name;
+    Lines defs, handler, far;  // far: after the main program's end
+  };
+  const Form forms[] = {
+      {"inline_loop", {}, spin, {}},
+      {"no_colon", {}, {"ASM movlw H'C8'", "ASM movwf cnt", "ASM again\tdecfsz cnt,1", "ASM\tgoto again"}, {}},
+      {"skip_loop", {}, {"ASM movlw B'11001000'", "ASM again addlw 0xFF", "ASM btfss STATUS,Z", "ASM goto again"}, {}},
+      {"spin", spinDefs, {"ASM spin"}, {}},
+      // The assembler's loop: a WHILE that repeats its lines.
+      {"spinw",
+       {"ASM spinw MACRO", "ASM k2 SET 0", "ASM WHILE k2 < .250", "ASM nop", "ASM nop", "ASM k2 SET k2 + 1", "ASM ENDW",
+        "ASM ENDM"},
+       {"ASM spinw"},
+       {}},
+      {"jump_out",
+       {"ASM leave MACRO", "ASM goto sfar", "ASM ENDM"},
+       {"ASM leave", "ASM sback:"},
+       {"ASM sfar: movlw 0C8h", "ASM movwf cnt", "ASM sagain decfsz cnt,1", "ASM goto sagain", "ASM goto sback"}},
+  };
   for (const Chip& chip : kChips) {
     if (!SoftwareUsart(chip)) continue;
-    for (const char* call : {"", "ASM spin", "ASM spinw"}) {
-      const bool inMacro = *call != '\0';
-      SCOPED_TRACE(std::string(chip.name) + " " + call);
+    for (const Form& form : forms) {
+      SCOPED_TRACE(std::string(chip.name) + " " + form.name);
       Lines program = {"DIM r AS BYTE", "DIM cnt AS BYTE", "DIM k AS BYTE"};
-      if (inMacro) program.insert(program.end(), macro.begin(), macro.end());
+      program.insert(program.end(), form.defs.begin(), form.defs.end());
       program.insert(program.end(), {"k = .0", "top:", "wait:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait",
-                                     "USART RECEIVE r", "INC k", "IF k < .10 THEN GOTO top", "done:", "GOTO done",
-                                     "SUB T0IF"});
-      if (inMacro) program.push_back(call);
-      else program.insert(program.end(), spin.begin(), spin.end());
+                                     "USART RECEIVE r", "INC k", "IF k < .10 THEN GOTO top", "done:", "GOTO done"});
+      program.insert(program.end(), form.far.begin(), form.far.end());
+      program.push_back("SUB T0IF");
+      program.insert(program.end(), form.handler.begin(), form.handler.end());
       program.push_back("END SUB");
       const CellBuild b = BuildCell(program, chip.name,
                                     veldrano::compiler::testing::TestFolder("soft_usart_top_rate") /
-                                        (std::string(chip.name) + (inMacro ? call + 4 : "inline_loop")),
+                                        (std::string(chip.name) + form.name),
                                     [&](ProjectModel& m) {
                                       compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
                                                                    static_cast<std::size_t>(chip.portIndex));

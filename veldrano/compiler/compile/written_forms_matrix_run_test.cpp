@@ -189,6 +189,15 @@ const std::vector<Form>& Forms() {
          w.far.push_back("ASM goto wback");
          return w;
        }},
+      // A loop whose test is a skip at the end of the program's macro: the
+      // write below the loop is reached when the skip passes over the jump.
+      {"below a loop tested by a macro's skip",
+       [](const Chip&, const Target& t, const Op& op) {
+         Lines use = {"ASM movlw 3", "ASM wloop: addlw 0xFF", "ASM wskipz", "ASM goto wloop"};
+         const Lines write = ByName(t, op);
+         use.insert(use.end(), write.begin(), write.end());
+         return Use(use, {"ASM wskipz MACRO", "ASM btfss STATUS,Z", "ASM ENDM"});
+       }},
       // The reader does not see the definition: the write is unknown.
       {"macro of an included file",
        [](const Chip&, const Target& t, const Op& op) {

@@ -24,6 +24,24 @@ MacroDefinitions MacroDefinitionsIn(const std::vector<std::string>& lines) {
   return WrittenProgram(lines, CoreWidth::Bits14).Macros();
 }
 
+bool MacroEndsInSkip(const MacroDefinitions& macros, std::string_view name, CoreWidth core) {
+  const MacroNameTest isMacro = [&macros](const std::string& word) { return macros.contains(word); };
+  std::string word(name);
+  for (int depth = 0; depth < kDeepestMacro; ++depth) {
+    const auto it = macros.find(vb::UCase(TrimBlanks(word)));
+    if (it == macros.end()) return false;
+    std::string last;
+    for (const std::string& line : it->second) {
+      const std::string mnemonic = vb::UCase(AssembledStatement(line, core, isMacro).mnemonic);
+      if (KindOf(core, mnemonic) || isMacro(mnemonic)) last = mnemonic;
+    }
+    if (const std::optional<InstructionKind> kind = KindOf(core, last)) return kind->flow == Flow::Skip;
+    if (last.empty()) return false;
+    word = last;
+  }
+  return false;
+}
+
 CycleCounter::CycleCounter(CoreWidth core, SelectionWords selection, MacroDefinitions macros)
     : core_(core), selection_(selection), macros_(std::move(macros)) {}
 

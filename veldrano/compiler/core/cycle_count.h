@@ -20,6 +20,10 @@ using MacroDefinitions = std::map<std::string, std::vector<std::string>, std::le
 // The macro definitions that the lines of a program hold.
 MacroDefinitions MacroDefinitionsIn(const std::vector<std::string>& lines);
 
+// Whether a line using the macro `name` guards the line after it: the last
+// instruction of the macro's lines (or of a macro it ends with) is a skip.
+bool MacroEndsInSkip(const MacroDefinitions& macros, std::string_view name, CoreWidth core);
+
 class CycleCounter {
  public:
   CycleCounter(CoreWidth core, SelectionWords selection, MacroDefinitions macros = {});

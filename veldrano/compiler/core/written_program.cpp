@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/cycle_count.h"
 #include "veldrano/compiler/core/written_program_queries.h"
 #include "veldrano/compiler/core/written_program_tracked.h"
 
@@ -155,6 +156,7 @@ void WrittenProgram::ReadDefinitions(const std::vector<std::string>& lines, std:
 
 Flow WrittenProgram::FlowOf(std::size_t line) const {
   const std::optional<InstructionKind> kind = KindOf(core_, statements_[line].mnemonic);
+  if (!kind && IsMacroCall(line) && MacroEndsInSkip(macroText_, statements_[line].mnemonic, core_)) return Flow::Skip;
   return kind ? kind->flow : Flow::Next;
 }
 

@@ -89,6 +89,7 @@ class BankSelectPass {
     // The register map places what a pointer loaded by a name reaches.
     const WrittenProgram program(lines, Core(), DeviceRegisterMap(c_));
     isMacro_ = [&program](const std::string& name) { return program.Macros().contains(name); };
+    macros_ = &program.Macros();
     std::vector<std::string> tokens;
     bool inCblock = false;
     std::optional<Saved> outsideMacro;  // the walk's state at a macro definition
@@ -143,6 +144,7 @@ class BankSelectPass {
       if (!quiet_) progress_.ReportThenCount(written, written + static_cast<long>(lines.size() - i));
     }
     isMacro_ = {};
+    macros_ = nullptr;
     return out;
   }
 
@@ -265,8 +267,8 @@ class BankSelectPass {
     const long p = static_cast<long>(out.size()) - 1;
     long top = p;
     bool labelInChain = false;
-    if (PrecededBySkip(out, p, Core(), isMacro_)) {
-      top = SkipChainTop(out, p, Core(), isMacro_);
+    if (PrecededBySkip(out, p, Core(), isMacro_, macros_)) {
+      top = SkipChainTop(out, p, Core(), isMacro_, macros_);
       // A label between the skips and the line is also reached by jumps that
       // pass over a BANKSEL above the skips: access RAM is then addressed
       // without the bank, which every path reaches.
@@ -304,6 +306,7 @@ class BankSelectPass {
   bool bankForgotten_ = false;
   bool userSelected_ = false;  // the user's ASM lines since their own bank write
   MacroNameTest isMacro_;      // the program's macros, while Apply runs
+  const MacroDefinitions* macros_ = nullptr;  // and their definitions
 };
 
 }  // namespace

@@ -209,8 +209,8 @@ ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
     const long p = static_cast<long>(out.size());
     std::string jumpLine = line;
     long at = p;
-    if (PrecededBySkip(out, p, core, isMacro)) {
-      at = SkipChainTop(out, p, core, isMacro);
+    if (PrecededBySkip(out, p, core, isMacro, &program.Macros())) {
+      at = SkipChainTop(out, p, core, isMacro, &program.Macros());
       long chainLines = 0;
       for (long j = p - 1; j >= at; --j) {
         const std::string& text = out[static_cast<std::size_t>(j)];

@@ -15,10 +15,12 @@ namespace {
 // (blank, a comment, a label alone), or another.
 enum class ChainLine { Skip, SteppedOver, Other };
 
-ChainLine ReadChainLine(const std::string& line, CoreWidth core, const MacroNameTest& isMacro) {
+ChainLine ReadChainLine(const std::string& line, CoreWidth core, const MacroNameTest& isMacro,
+                        const MacroDefinitions* macros) {
   const AsmStatement s = AssembledStatement(line, core, isMacro);
   if (s.mnemonic.empty()) return ChainLine::SteppedOver;
-  return IsSkipMnemonic(s.mnemonic) ? ChainLine::Skip : ChainLine::Other;
+  if (IsSkipMnemonic(s.mnemonic)) return ChainLine::Skip;
+  return macros && MacroEndsInSkip(*macros, s.mnemonic, core) ? ChainLine::Skip : ChainLine::Other;
 }
 
 }  // namespace
@@ -40,9 +42,10 @@ std::vector<AsmStatement> AssembledStatements(const ProgramLines& lines, CoreWid
   return out;
 }
 
-bool PrecededBySkip(const ProgramLines& lines, long p, CoreWidth core, const MacroNameTest& isMacro) {
+bool PrecededBySkip(const ProgramLines& lines, long p, CoreWidth core, const MacroNameTest& isMacro,
+                    const MacroDefinitions* macros) {
   for (long k = p - 1; k >= 0 && k < static_cast<long>(lines.size()); --k) {
-    const ChainLine line = ReadChainLine(lines[static_cast<std::size_t>(k)], core, isMacro);
+    const ChainLine line = ReadChainLine(lines[static_cast<std::size_t>(k)], core, isMacro, macros);
     if (line == ChainLine::Skip) return true;
     if (line == ChainLine::Other) return false;
   }
@@ -64,9 +67,10 @@ std::vector<char> SkipsAbove(const std::vector<AsmStatement>& statements) {
   return above;
 }
 
-long SkipChainTop(const ProgramLines& lines, long p, CoreWidth core, const MacroNameTest& isMacro) {
+long SkipChainTop(const ProgramLines& lines, long p, CoreWidth core, const MacroNameTest& isMacro,
+                  const MacroDefinitions* macros) {
   long j = p - 1;
-  while (j > 0 && PrecededBySkip(lines, j, core, isMacro)) --j;
+  while (j > 0 && PrecededBySkip(lines, j, core, isMacro, macros)) --j;
   return j < 0 ? 0 : j;
 }
 
