@@ -171,11 +171,7 @@ void BuildInterruptTable(Compiler& c, LineOwner declare) {
     LineTokenList t = SplitCurrentLine(c);
     c.DropSourceLines();
     // A misspelled block word (END FUNCTIONN) closes the block it meant.
-    const std::optional<MeantBlockWords> meant =
-        t[1] == "=" ? std::nullopt : MeantBlockWordsOf(vb::UCase(t[0]), vb::UCase(t[1]));
-    const bool meantPair = meant && !meant->second.empty();
-    const std::string w0 = meantPair ? meant->first : vb::UCase(t[0]);
-    const std::string w1 = meantPair ? meant->second : vb::UCase(t[1]);
+    const auto [w0, w1] = MeantLineWords(t[0], t[1]);
     const bool endSub = w0 == "END" && w1 == "SUB";
     if (inFunction) {
       if (endSub && functionInSub) --subDepth;

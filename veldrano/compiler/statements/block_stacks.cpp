@@ -20,6 +20,13 @@ bool RunInto(std::string_view rest, std::string_view meant) { return rest == mea
 
 }  // namespace
 
+std::pair<std::string, std::string> MeantLineWords(const std::string& word0, const std::string& word1) {
+  const std::optional<MeantBlockWords> meant =
+      word1 == "=" ? std::nullopt : MeantBlockWordsOf(vb::UCase(word0), vb::UCase(word1));
+  if (meant && !meant->second.empty()) return {meant->first, meant->second};
+  return {vb::UCase(word0), vb::UCase(word1)};
+}
+
 std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view word, std::string_view next) {
   // An assignment, its = glued to the value or not, names a variable.
   if (next.starts_with("=")) return std::nullopt;

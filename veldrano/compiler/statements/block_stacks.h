@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "veldrano/compiler/core/compiler_state.h"
@@ -79,6 +80,9 @@ struct MeantBlockWords {
   std::string Spelled() const { return second.empty() ? first : first + " " + second; }
 };
 std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view upperWord, std::string_view upperNext = {});
+// A line's first two words as written, `word0` and `word1`, upper case: the
+// two words a misspelled pair meant (END FUNCTIONN), or the words themselves.
+std::pair<std::string, std::string> MeantLineWords(const std::string& word0, const std::string& word1);
 
 // CurrentLine & " - " & token & text, through AddErrorOrDefect: the block
 // statements' checks refuse these forms.
