@@ -9,6 +9,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/interrupt_service.h"
 #include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/expr/timed_code.h"
@@ -147,7 +148,7 @@ void AddGivenBackBits(const ProgramWrites& writes, const std::vector<NamedBit>& 
 
 HandlerContext FindHandlerContext(Compiler& c) {
   const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
-  const WrittenProgram program(c.io.asmText.CopyAll(), core, DeviceRegisterMap(c));
+  const WrittenProgram program(c.io.asmText.CopyAll(), core, DeviceRegisterMap(c), {}, UserLinesLayout(c));
   const ProgramWrites writes = WritesOf(
       program, [&c](std::size_t line) { return c.asmOrigins.At(line) >= 0; }, CyclesOf(c, program),
       [&c](std::size_t line) { return !c.asmOrigins.UserText(line); });

@@ -210,6 +210,17 @@ const std::vector<Form>& Forms() {
        },
        {},
        true},
+      // The same with no operand: a word alone, below the INCLUDE.
+      {"operandless macro of an included file",
+       [](const Chip&, const Target& t, const Op& op) {
+         const std::string body = "        " + op(t.name, "").substr(4);
+         Written w = Use({"ASM wput0"}, {"ASM include \"@INC\""});
+         w.include = "wput0   MACRO\n        banksel " + t.name + "\n" + body + "\n        ENDM\n";
+         w.unplaced = 0;
+         return w;
+       },
+       {},
+       true},
       {"file pointer from a variable",
        [](const Chip& chip, const Target&, const Op& op) {
          // ch holds 0: the 14-bit pointer at INDF itself, the 18 series' in

@@ -132,4 +132,10 @@ bool ChangesDataBank(std::string_view deviceName, std::string_view mnemonic, con
 
 bool FromAsmStatement(Compiler& c, std::size_t programLine) { return c.asmOrigins.UserText(programLine); }
 
+AssemblerLayout UserLinesLayout(Compiler& c) {
+  AssemblerLayout layout;
+  layout.userText = [&c](std::size_t line) { return FromAsmStatement(c, line); };
+  return layout;
+}
+
 }  // namespace veldrano::compiler

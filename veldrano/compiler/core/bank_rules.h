@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "veldrano/compiler/core/written_program.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
@@ -33,6 +34,10 @@ bool ChangesDataBank(std::string_view deviceName, std::string_view mnemonic, con
 // the running pass stores its lines) came from an ASM statement: the user's
 // own line.
 bool FromAsmStatement(Compiler& c, std::size_t programLine);
+// A reader's layout of the generated program with the user's own lines in
+// it: below an INCLUDE of theirs, a word of theirs that may be a macro of
+// the file is not known.
+AssemblerLayout UserLinesLayout(Compiler& c);
 
 // The bank instructions that selecting the register's bank costs in the
 // skeleton's cycle count; reads and updates TrackedBank.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/written_program.h"
@@ -104,7 +105,7 @@ std::set<std::pair<long, int>> EnableBitsTheProgramSets(Compiler& c, long* unpla
   std::vector<long> origins(lines.size());
   for (std::size_t line = 0; line < lines.size(); ++line) origins[line] = c.asmOrigins.At(line);
   const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
-  const WrittenProgram program(lines, core, map, origins);
+  const WrittenProgram program(lines, core, map, origins, UserLinesLayout(c));
   for (std::size_t line = 0; line < program.Size(); ++line) {
     if (origins[line] < 0) continue;
     // A write the reader cannot place, that may set a bit, on a line of the
