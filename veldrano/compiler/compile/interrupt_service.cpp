@@ -14,6 +14,7 @@
 #include "veldrano/compiler/checks/assembler_words.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/instruction_table.h"
+#include "veldrano/compiler/core/read_written_program.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -643,7 +644,9 @@ class Walk {
 
 InterruptService LongestInterruptService(const std::vector<std::string>& lines, std::string_view marker,
                                          const CycleCounter& count, const LoopPasses& passes) {
-  return LongestInterruptService(WrittenProgram(lines, count.Core()), marker, count, passes);
+  WrittenProgramInputs inputs;
+  inputs.core = count.Core();
+  return LongestInterruptService(*ReadWrittenProgram(lines, std::move(inputs)), marker, count, passes);
 }
 
 InterruptService LongestInterruptService(const WrittenProgram& program, std::string_view marker,

@@ -8,6 +8,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/interrupt_service.h"
+#include "veldrano/compiler/core/read_written_program.h"
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -148,7 +149,8 @@ void AddGivenBackBits(const ProgramWrites& writes, const std::vector<NamedBit>& 
 
 HandlerContext FindHandlerContext(Compiler& c) {
   const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
-  const WrittenProgram program(c.io.asmText.CopyAll(), core, DeviceRegisterMap(c), {}, UserLinesLayout(c));
+  const std::shared_ptr<const WrittenProgram> reading = ReadWrittenProgram(c);
+  const WrittenProgram& program = *reading;
   const ProgramWrites writes = WritesOf(
       program, [&c](std::size_t line) { return c.asmOrigins.At(line) >= 0; }, CyclesOf(c, program),
       [&c](std::size_t line) { return !c.asmOrigins.UserText(line); });

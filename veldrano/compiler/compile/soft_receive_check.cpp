@@ -12,6 +12,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/interrupt_service.h"
+#include "veldrano/compiler/core/read_written_program.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/device_family.h"
@@ -46,7 +47,8 @@ void CheckSoftReceiveBesideInterrupts(Compiler& c) {
   if (first == lines.end()) return;
   const std::optional<int32_t> room = SoftReceiveInterruptRoom(c);
   if (!room) return;
-  const WrittenProgram program(lines, IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14);
+  const std::shared_ptr<const WrittenProgram> reading = ReadWrittenProgram(c, lines);
+  const WrittenProgram& program = *reading;
   const CycleCounter count = CyclesOf(c, program);
   // Both priorities may come one after the other between the fall and the call.
   const LoopPasses passes = [&c](std::size_t jump, std::string_view label) { return PassesOf(c, jump, label); };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -70,6 +71,8 @@ struct CompilerIo {
 // The bit set while a run of the receive handler has not read its byte.
 inline constexpr const char* kUnreadMark = "RX_Unread";
 
+class WrittenProgramCache;
+
 struct Compiler {
   Compiler(ProjectModel& m, const CompilerIo& i) : model(m), records(m.compiler), io(i), out(i.asmText) {}
 
@@ -99,6 +102,8 @@ struct Compiler {
   SourceText editorLines;
   // The array macros this compile wrote to the project's macro file.
   std::vector<std::string> writtenArrayMacros;
+  // The last reading of the written program (ReadWrittenProgram).
+  std::shared_ptr<WrittenProgramCache> writtenPrograms;
 
   long EditorLineCount() const { return editorLines.Count(); }
   std::string EditorLine(long i) const { return std::string(editorLines.Line(i)); }

@@ -7,7 +7,6 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/assembled_statement.h"
-#include "veldrano/compiler/core/written_program.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -19,10 +18,6 @@ constexpr int kDeepestMacro = 8;
 constexpr long long kCycleLimit = 1LL << 30;
 
 }  // namespace
-
-MacroDefinitions MacroDefinitionsIn(const std::vector<std::string>& lines) {
-  return WrittenProgram(lines, CoreWidth::Bits14).Macros();
-}
 
 bool MacroEndsInSkip(const MacroDefinitions& macros, std::string_view name, CoreWidth core) {
   const MacroNameTest isMacro = [&macros](const std::string& word) { return macros.contains(word); };

@@ -17,8 +17,6 @@ namespace veldrano::compiler {
 // between its MACRO and ENDM lines.
 using MacroDefinitions = std::map<std::string, std::vector<std::string>, std::less<>>;
 
-// The macro definitions that the lines of a program hold.
-MacroDefinitions MacroDefinitionsIn(const std::vector<std::string>& lines);
 
 // Whether a line using the macro `name` guards the line after it: the last
 // instruction of the macro's lines (or of a macro it ends with) is a skip.

@@ -1,6 +1,7 @@
 // The cycle count against the data sheets: an instruction's cycles, what a
 // skip takes over the instruction it skips, a macro by its definition.
 #include "veldrano/compiler/core/cycle_count.h"
+#include "veldrano/compiler/core/read_written_program.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST(CycleCounter, AMacroTakesTheCyclesOfItsDefinition) {
       "        ENDM",
       "Loops   MACRO   To",           "        again: decfsz To,1", "        back goto again", "        ENDM",
   };
-  const CycleCounter count(CoreWidth::Bits14, SelectionWords{2, 1}, MacroDefinitionsIn(head));
+  const CycleCounter count(CoreWidth::Bits14, SelectionWords{2, 1}, ReadWrittenProgram(head, {})->Macros());
   struct Case {
     const char* mnemonic;
     int cycles;
@@ -83,7 +84,7 @@ TEST(CycleCounter, ABroadChainOfMacrosIsCountedOnce) {
       head.insert(head.end(), 16, "        m" + std::to_string(k - 1));
       head.push_back("        ENDM");
     }
-    const CycleCounter count(CoreWidth::Bits14, SelectionWords{2, 1}, MacroDefinitionsIn(head));
+    const CycleCounter count(CoreWidth::Bits14, SelectionWords{2, 1}, ReadWrittenProgram(head, {})->Macros());
     const bool jumps = std::string(bottom) != "nop";
     EXPECT_EQ(count.Through("m7"), (jumps ? 2 : 1) << 28) << bottom;
     EXPECT_EQ(count.Through("m8"), 1 << 30) << bottom;

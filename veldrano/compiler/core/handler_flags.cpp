@@ -11,7 +11,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
-#include "veldrano/compiler/core/written_program.h"
+#include "veldrano/compiler/core/read_written_program.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/symbol_lookup.h"
@@ -101,20 +101,18 @@ std::set<std::pair<long, int>> EnableBitsTheProgramSets(Compiler& c, long* unpla
     if (const std::optional<DataPlace> place = EnablePlace(map, handler)) wanted.push_back(*place);
   }
   if (wanted.empty()) return set;
-  const std::vector<std::string> lines = c.io.asmText.CopyAll();
-  std::vector<long> origins(lines.size());
-  for (std::size_t line = 0; line < lines.size(); ++line) origins[line] = c.asmOrigins.At(line);
-  const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
-  const WrittenProgram program(lines, core, map, origins, UserLinesLayout(c));
+  const std::shared_ptr<const WrittenProgram> reading = ReadWrittenProgram(c);
+  const WrittenProgram& program = *reading;
   for (std::size_t line = 0; line < program.Size(); ++line) {
-    if (origins[line] < 0) continue;
+    const long origin = c.asmOrigins.At(line);
+    if (origin < 0) continue;
     // A write the reader cannot place, that may set a bit, on a line of the
     // user's own text (an ASM line, the macros it uses) may set each; the
     // compiler's code writes through its pointers into its own variables.
     const bool user = c.asmOrigins.UserText(line);
     for (const DataPlace& place : wanted) {
       if (program.MaySetWherePlaced(line, place)) set.insert({place.address, place.bit});
-      else if (user && unplaced && *unplaced < 0 && program.MaySet(line, place)) *unplaced = origins[line];
+      else if (user && unplaced && *unplaced < 0 && program.MaySet(line, place)) *unplaced = origin;
     }
   }
   return set;

@@ -8,7 +8,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/device_family.h"
-#include "veldrano/compiler/core/written_program.h"
+#include "veldrano/compiler/core/read_written_program.h"
 
 namespace veldrano::compiler {
 
@@ -27,18 +27,32 @@ ProgramTarget AssemblerTarget(Compiler& c) {
   target.bankSelectWords = c.model.device.BankSelectInstructions;
   target.includedMacros = c.writtenArrayMacros;
   target.userLine = [&c](std::size_t line) { return FromAsmStatement(c, line); };
+  target.read = [&c](const std::vector<std::string>& lines, int unknownMacroWords) {
+    return ReadWrittenProgram(c, lines, unknownMacroWords);
+  };
   return target;
 }
 
-ProgramItems ReadProgramItems(const std::vector<std::string>& lines, const ProgramTarget& target) {
+namespace {
+
+std::shared_ptr<const WrittenProgram> ReadFor(const std::vector<std::string>& lines, const ProgramTarget& target) {
+  if (target.read) return target.read(lines, target.unknownMacroWords);
   const bool wide = target.core == CoreWidth::Bits16;
-  const long unit = wide ? 2 : 1;
-  AssemblerLayout layout;
-  layout.selection = SelectionWords{wide ? 1 : target.bankSelectWords, wide ? 0 : target.pageSelectWords};
-  layout.includedMacros = target.includedMacros;
-  layout.unknownMacroWords = target.unknownMacroWords;
-  layout.userText = target.userLine;
-  const WrittenProgram program(lines, target.core, {}, {}, std::move(layout));
+  WrittenProgramInputs inputs;
+  inputs.core = target.core;
+  inputs.layout.selection = SelectionWords{wide ? 1 : target.bankSelectWords, wide ? 0 : target.pageSelectWords};
+  inputs.layout.includedMacros = target.includedMacros;
+  inputs.layout.unknownMacroWords = target.unknownMacroWords;
+  inputs.layout.userText = target.userLine;
+  return ReadWrittenProgram(lines, std::move(inputs));
+}
+
+}  // namespace
+
+ProgramItems ReadProgramItems(const std::vector<std::string>& lines, const ProgramTarget& target) {
+  const long unit = target.core == CoreWidth::Bits16 ? 2 : 1;
+  const std::shared_ptr<const WrittenProgram> reading = ReadFor(lines, target);
+  const WrittenProgram& program = *reading;
 
   ProgramItems out;
   bool labelled = false;

@@ -4,6 +4,7 @@
 // relative-jump pass, the program size) see them.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "veldrano/compiler/core/instruction_table.h"
 
 namespace veldrano::compiler {
+
+class WrittenProgram;
 
 struct ProgramTarget {
   std::string deviceName;
@@ -35,6 +38,10 @@ struct ProgramTarget {
   std::vector<std::string> includedMacros;
   // Words counted for a call of a macro that no definition above it gives.
   int unknownMacroWords = 2;
+  // The compile's reading of the lines (its map, origins and layout); when
+  // not given, the lines are read with what the target says.
+  std::function<std::shared_ptr<const WrittenProgram>(const std::vector<std::string>& lines, int unknownMacroWords)>
+      read;
   // Called every few thousand lines or items on the way through a long
   // program (events, Stop); it may throw to end the check.
   std::function<void()> tick;

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
+#include "veldrano/compiler/core/read_written_program.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/table_read_macro.h"
 #include "veldrano/project/device/device_family.h"
@@ -71,7 +72,7 @@ std::vector<int> SelectionCyclesAbove(Compiler& c, const ProgramLines& stretch) 
 CycleCounter CyclesOf(Compiler& c) {
   const DeviceRecords& d = c.model.device;
   // Each definition with the page selections that the page pass puts into it.
-  MacroDefinitions macros = MacroDefinitionsIn(TableReadMacros(c));
+  MacroDefinitions macros = MacroDefinitionsIn(c, TableReadMacros(c));
   for (auto& definition : macros) {
     std::vector<std::string>& body = definition.second;
     const std::string label = "LABEL_Table_Read";
@@ -87,7 +88,7 @@ CycleCounter CyclesOf(Compiler& c) {
 CycleCounter CyclesOf(Compiler& c, const std::vector<std::string>& program) {
   const DeviceRecords& d = c.model.device;
   return CycleCounter(CoreOf(c), SelectionWords{d.BankSelectInstructions, d.PageSelectInstructions},
-                    MacroDefinitionsIn(program));
+                    MacroDefinitionsIn(c, program));
 }
 
 CycleCounter CyclesOf(Compiler& c, const WrittenProgram& program) {

@@ -1,6 +1,9 @@
 // Third post-pass: "BANKSEL <register>" wherever the data bank changes.
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,7 +14,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/instruction_table.h"
-#include "veldrano/compiler/core/written_program.h"
+#include "veldrano/compiler/core/read_written_program.h"
 #include "veldrano/compiler/core/written_program_queries.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
@@ -45,6 +48,25 @@ std::string WithBankedOperand(const std::string& line) {
   std::size_t end = AsmCodeEnd(line);
   while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
   return line.substr(0, end) + ",1" + line.substr(end);
+}
+
+// The words the pass reads of a statement (of its text `line`): the label
+// when it has one, the mnemonic as written, then each operand's words.
+std::vector<std::string> WordsOf(const AsmStatement& s, std::string_view line) {
+  std::vector<std::string> words;
+  if (!s.label.empty()) {
+    words.push_back(s.label);
+    words.push_back(s.mnemonic);
+  } else {
+    const std::size_t start = std::min(line.find_first_not_of(" \t"), line.size());
+    words.emplace_back(line.substr(start, s.mnemonic.size()));
+  }
+  for (const std::string& operand : s.operands)
+    for (WordSpan w = NextWord(operand, 0); w.length > 0; w = NextWord(operand, w.start + w.length))
+      words.push_back(operand.substr(w.start, w.length));
+  // The pass reads a fixed number of words; those past the line are empty.
+  if (words.size() <= kMacroOperandsChecked) words.resize(kMacroOperandsChecked + 1);
+  return words;
 }
 
 bool LabelBetween(const ProgramLines& lines, long from, long to, CoreWidth core, const MacroNameTest& isMacro) {
@@ -87,10 +109,10 @@ class BankSelectPass {
     ProgramLines out(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start));
     out.reserve(lines.size() + lines.size() / 4);
     // The register map places what a pointer loaded by a name reaches.
-    const WrittenProgram program(lines, Core(), DeviceRegisterMap(c_));
+    const std::shared_ptr<const WrittenProgram> reading = ReadWrittenProgram(c_, lines);
+    const WrittenProgram& program = *reading;
     isMacro_ = [&program](const std::string& name) { return program.Macros().contains(name); };
     macros_ = &program.Macros();
-    std::vector<std::string> tokens;
     bool inCblock = false;
     std::optional<Saved> outsideMacro;  // the walk's state at a macro definition
     for (std::size_t i = start; i < lines.size(); ++i) {
@@ -133,11 +155,10 @@ class BankSelectPass {
       // line after them selects its own again.
       if (!user) userSelected_ = false;
       if (labelled && user && !s.mnemonic.empty()) {
-        HandleLabelledUserLine(out, lines[i], s, tokens, i);
+        HandleLabelledUserLine(out, lines[i], s, i);
       } else {
-        TokenizeAsmLine(lines[i], tokens);
         out.push_back(lines[i]);
-        HandleLine(out, tokens, i, user);
+        HandleLine(out, s, WordsOf(s, lines[i]), i, user);
       }
       if (user) AfterUserLine(program, i, s);
       const long written = static_cast<long>(out.size()) - 1;
@@ -183,13 +204,13 @@ class BankSelectPass {
   // The user's line that holds a label and a statement (there: movwf x): a
   // selection its statement needs goes below the label, which keeps a line
   // of its own.
-  void HandleLabelledUserLine(ProgramLines& out, const std::string& line, const AsmStatement& s,
-                              std::vector<std::string>& tokens, std::size_t at) {
+  void HandleLabelledUserLine(ProgramLines& out, const std::string& line, const AsmStatement& s, std::size_t at) {
     const std::string statement = CodeAfterAsmLabel(line, s);
-    TokenizeAsmLine(statement, tokens);
+    AsmStatement code = s;
+    code.label.clear();
     out.push_back(statement);
     const std::size_t before = out.size();
-    HandleLine(out, tokens, at, true);
+    HandleLine(out, code, WordsOf(code, statement), at, true);
     if (out.size() == before) {
       out.back() = line;  // no selection: the line stays as written
       return;
@@ -228,30 +249,29 @@ class BankSelectPass {
   // Whether the user's ASM line reaches its register without a selection:
   // after the user's own bank write, a register that every bank reaches, or
   // an 18-series access operand of 0.
-  bool UserLineKeepsBank(const std::string& line, const std::string& name) {
+  bool UserLineKeepsBank(const AsmStatement& statement, const std::string& name) {
     if (userSelected_ || places_.ReachedFromEveryBank(name)) return true;
-    return WritesAccess(line);
+    return WritesAccess(statement);
   }
 
   // An 18-series line with its access operand written as 0: it needs no bank.
-  bool WritesAccess(const std::string& line) {
-    const AsmStatement statement = ParseAsmStatement(line);
+  bool WritesAccess(const AsmStatement& statement) {
     return AccessOperand(Core(), statement.mnemonic, statement.operands) == 0;
   }
 
   CoreWidth Core() const { return c_.model.device.AccessBankSplit > 0 ? CoreWidth::Bits16 : CoreWidth::Bits14; }
 
   // ",1" unless the instruction takes no access operand or has it written.
-  bool NeedsBankedOperand(const std::string& line) const {
+  bool NeedsBankedOperand(const AsmStatement& statement) const {
     if (c_.model.device.AccessBankSplit <= 0) return false;
-    const AsmStatement statement = ParseAsmStatement(line);
     return TakesAccessOperand(Core(), statement.mnemonic) &&
            !AccessOperandWritten(Core(), statement.mnemonic, statement.operands);
   }
 
-  // The line just pushed onto `out`, line `at` of the program as taken;
-  // `user` for the user's own ASM line.
-  void HandleLine(ProgramLines& out, const std::vector<std::string>& tokens, std::size_t at, bool user) {
+  // The line just pushed onto `out`, line `at` of the program as taken, its
+  // statement and words; `user` for the user's own ASM line.
+  void HandleLine(ProgramLines& out, const AsmStatement& s, const std::vector<std::string>& tokens, std::size_t at,
+                  bool user) {
     const std::string& t0 = tokens[0];
     const std::string& t1 = tokens[1];
     if (IsFlowInstruction(t0) || HasMacroBankOperand(tokens)) {
@@ -262,7 +282,7 @@ class BankSelectPass {
     const std::optional<RegisterPlaces::Place> place = places_.Find(t1);
     if (!place) return;
     if (!places_.NeedsBankSwitch(passBank_, t1) && !bankForgotten_) return;
-    if (user ? UserLineKeepsBank(out.back(), t1) : WritesAccess(out.back())) return;
+    if (user ? UserLineKeepsBank(s, t1) : WritesAccess(s)) return;
 
     const long p = static_cast<long>(out.size()) - 1;
     long top = p;
@@ -276,7 +296,7 @@ class BankSelectPass {
       if (labelInChain && places_.InAccessRam(t1)) return;
       CheckSkipsKeepTheirBank(out, top, p, place->bank, at);
     }
-    if (NeedsBankedOperand(out.back())) out.back() = WithBankedOperand(out.back());
+    if (NeedsBankedOperand(s)) out.back() = WithBankedOperand(out.back());
     out.insert(out.begin() + top, "        BANKSEL " + t1);
     // The jumps to that label bring the bank they had: the next access selects again.
     bankForgotten_ = labelInChain;
@@ -286,10 +306,11 @@ class BankSelectPass {
   // A skip moved below the new BANKSEL must still reach its register; the
   // error goes to the BASIC line of the guarded line, program line `at`.
   void CheckSkipsKeepTheirBank(const ProgramLines& out, long from, long to, int bank, std::size_t at) {
-    std::vector<std::string> tokens;
-    for (long k = from; k < to; ++k) {
-      const std::string& line = out[static_cast<std::size_t>(k)];
-      TokenizeAsmLine(line, tokens);
+    const ProgramLines chain(out.begin() + from, out.begin() + to);
+    const std::shared_ptr<const WrittenProgram> program = ReadWrittenProgram(c_, chain);
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+      const std::string& line = chain[k];
+      const std::vector<std::string> tokens = WordsOf(program->At(k), line);
       if (!IsRegisterSkip(tokens[0]) || !places_.Find(tokens[1])) continue;
       if (!places_.NeedsBankSwitch(bank, tokens[1]) || quiet_) continue;
       AddProgramLineError(c_, at,

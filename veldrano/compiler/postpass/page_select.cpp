@@ -2,9 +2,11 @@
 // devices with more than one program page.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,7 +16,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/stop_check.h"
-#include "veldrano/compiler/core/written_program.h"
+#include "veldrano/compiler/core/read_written_program.h"
 #include "veldrano/compiler/core/written_program_queries.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
@@ -38,13 +40,16 @@ struct JumpLine {
 // The jumps and calls that the page bits steer: GOTO and CALL, not the long
 // forms that select their page themselves. The jumps of the interrupt
 // vectors to their handlers stay as they are.
-std::optional<JumpLine> PagedJump(const std::string& line, std::vector<std::string>& tokens) {
-  TokenizeAsmLine(line, tokens);
-  const std::optional<InstructionKind> kind = KindOf(CoreWidth::Bits14, tokens[0]);
-  if (!kind || kind->layout != OperandLayout::Address || SelectsOwnPage(CoreWidth::Bits14, tokens[0])) return {};
+// `line` is the statement's text, whose mnemonic keeps its case as written.
+std::optional<JumpLine> PagedJump(const AsmStatement& statement, std::string_view line) {
+  if (!statement.label.empty()) return {};
+  const std::optional<InstructionKind> kind = KindOf(CoreWidth::Bits14, statement.mnemonic);
+  if (!kind || kind->layout != OperandLayout::Address || SelectsOwnPage(CoreWidth::Bits14, statement.mnemonic))
+    return {};
   if (kind->flow != Flow::Jump && kind->flow != Flow::Call) return {};
-  const AsmStatement statement = ParseAsmStatement(" " + std::string(TrimBlanks(line)));
-  JumpLine jump{tokens[0], statement.operands.empty() ? std::string() : statement.operands[0], statement.comment};
+  const std::size_t start = line.find_first_not_of(" \t");
+  JumpLine jump{std::string(line.substr(start, statement.mnemonic.size())),
+                statement.operands.empty() ? std::string() : statement.operands[0], statement.comment};
   if (!jump.target.empty() && jump.target[0] == '$')
     std::erase_if(jump.target, [](char ch) { return ch == ' ' || ch == '\t'; });
   if (kind->flow == Flow::Jump && (jump.target == "High_Int" || jump.target == "Low_Int")) return {};
@@ -59,8 +64,8 @@ bool LabelAlone(const AsmStatement& s) { return IsCodeLabel(s) && s.mnemonic.emp
 // first line below it that is not stepped over): the label lies between the
 // skips and the jump, so a jump to it would pass over the page selection
 // placed above the skips. Empty for any other line.
-std::string GuardedJumpTarget(const std::string& line, std::vector<std::string>& tokens) {
-  const std::optional<JumpLine> jump = PagedJump(line, tokens);
+std::string GuardedJumpTarget(const AsmStatement& statement, const std::string& line) {
+  const std::optional<JumpLine> jump = PagedJump(statement, line);
   if (!jump || KindOf(jump->mnemonic)->flow != Flow::Jump || jump->target.empty() || jump->target[0] == '$') return {};
   return jump->target;
 }
@@ -127,10 +132,12 @@ void MarkUsed(const std::string& line, const std::map<std::string, std::string>&
 // Jumps to a label guarded by a skip go straight to the guarded jump's target,
 // with that target's page; the label, then unused, is dropped. The skips stay
 // followed by the one jump they guard.
-ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines, CoreWidth core) {
+ProgramLines WithGuardedLabelsBypassed(Compiler& c, const ProgramLines& lines) {
   std::map<std::string, std::string> bypass;
-  std::vector<std::string> tokens;
-  const std::vector<AsmStatement> statements = AssembledStatements(lines, core);
+  const std::shared_ptr<const WrittenProgram> program = ReadWrittenProgram(c, lines);
+  std::vector<AsmStatement> statements;
+  statements.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) statements.push_back(program->At(i));
   const std::vector<char> skipAbove = SkipsAbove(statements);
   // The walks for skips step over lines without an instruction: blank, a
   // comment or a label alone.
@@ -141,7 +148,7 @@ ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines, CoreWidth core
     if (!LabelAlone(statements[i]) || !skipAbove[i]) continue;
     const std::size_t code = nextCode[i + 1];
     if (code >= lines.size()) continue;
-    std::string target = GuardedJumpTarget(lines[code], tokens);
+    std::string target = GuardedJumpTarget(statements[code], lines[code]);
     if (!target.empty() && target != label) bypass[label] = std::move(target);
   }
   if (bypass.empty()) return lines;
@@ -149,8 +156,9 @@ ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines, CoreWidth core
 
   ProgramLines out = lines;
   std::set<std::string> stillUsed;
-  for (std::string& line : out) {
-    const std::optional<JumpLine> jump = PagedJump(line, tokens);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    std::string& line = out[i];
+    const std::optional<JumpLine> jump = PagedJump(statements[i], line);
     const auto found = jump ? bypass.find(jump->target) : bypass.end();
     if (found != bypass.end() && KindOf(jump->mnemonic)->flow == Flow::Jump) {
       const std::size_t operand = line.find(found->first, line.find_first_not_of(" \t") + jump->mnemonic.size());
@@ -178,14 +186,14 @@ std::string WithComment(std::string line, const std::string& comment) {
 ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
   if (!quiet) LookAtStop(c);
   const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
-  const ProgramLines lines = WithGuardedLabelsBypassed(source, core);
+  const ProgramLines lines = WithGuardedLabelsBypassed(c, source);
   if (!quiet) LookAtStop(c);
   const int pageSelectWords = c.model.device.PageSelectInstructions;
   PassProgress progress(c, LoadText(502));
   ProgramLines out;
   out.reserve(lines.size() + lines.size() / 4);
-  std::vector<std::string> tokens;
-  const WrittenProgram program(lines, core);
+  const std::shared_ptr<const WrittenProgram> reading = ReadWrittenProgram(c, lines);
+  const WrittenProgram& program = *reading;
   const MacroNameTest isMacro = [&program](const std::string& name) { return program.Macros().contains(name); };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (c.AbortRequested()) {
@@ -199,7 +207,9 @@ ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
     const AsmStatement& s = program.At(i);
     const bool labelled = IsCodeLabel(s) && !s.mnemonic.empty();
     const std::string line = labelled ? CodeAfterAsmLabel(lines[i], s) : lines[i];
-    const std::optional<JumpLine> jump = PagedJump(line, tokens);
+    AsmStatement statement = s;
+    if (labelled) statement.label.clear();
+    const std::optional<JumpLine> jump = PagedJump(statement, line);
     if (!jump) {
       out.push_back(lines[i]);
       continue;

@@ -4,6 +4,7 @@
 // assembler counts, and one that reaches no instruction is an error at its
 // line.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
+#include "veldrano/compiler/core/read_written_program.h"
 #include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
@@ -27,14 +29,13 @@
 namespace veldrano::compiler {
 namespace {
 
-constexpr std::size_t kLastScannedColumn = 99;
 constexpr char kPound = '\xA3';  // "£" in Windows-1252
 
 // A line the compiler's jumps count: an instruction of the core, one line
 // whatever its words; selection directives, which may place none, are no
 // instruction lines.
-bool IsInstructionLine(CoreWidth core, std::string_view line) {
-  return InstructionWords(core, FirstWordUpper(line), SelectionWords{0, 0}).value_or(0) > 0;
+bool IsInstructionLine(CoreWidth core, const AsmStatement& s) {
+  return InstructionWords(core, s.mnemonic, SelectionWords{0, 0}).value_or(0) > 0;
 }
 
 struct RelativeJump {
@@ -45,12 +46,13 @@ struct RelativeJump {
   std::string comment;           // the line's comment, from its ";"
 };
 
-bool ReadRelativeJump(std::string_view line, RelativeJump& jump) {
-  if (line.find('$') == std::string_view::npos && line.find(kPound) == std::string_view::npos) return false;
-  const WordSpan w = NextWord(line, 0, kLastScannedColumn);
-  if (w.length == 0 || vb::UCase(line.substr(w.start, w.length)) != "GOTO") return false;
-  const AsmStatement statement = ParseAsmStatement(" " + std::string(line.substr(w.start)));
-  if (statement.operands.empty()) return false;
+// Whether a line may hold a relative jump: only such lines are read.
+bool MayJumpRelative(std::string_view line) {
+  return line.find('$') != std::string_view::npos || line.find(kPound) != std::string_view::npos;
+}
+
+bool ReadRelativeJump(const AsmStatement& statement, RelativeJump& jump) {
+  if (statement.mnemonic != "GOTO" || statement.operands.empty()) return false;
   std::string operand = statement.operands[0];
   std::erase_if(operand, [](char ch) { return ch == ' ' || ch == '\t'; });
   if (operand.size() < 2 || (operand[0] != '$' && operand[0] != kPound) || (operand[1] != '+' && operand[1] != '-'))
@@ -74,11 +76,12 @@ bool ReadRelativeJump(std::string_view line, RelativeJump& jump) {
 // which places none where it stands, is not.
 class InstructionLineCount {
  public:
-  InstructionLineCount(CoreWidth core, const ProgramLines& lines, const std::function<std::optional<bool>(std::size_t)>& placesCode)
-      : ordinal_(lines.size()) {
-    for (std::size_t k = 0; k < lines.size(); ++k) {
+  InstructionLineCount(CoreWidth core, const WrittenProgram& program,
+                       const std::function<std::optional<bool>(std::size_t)>& placesCode)
+      : ordinal_(program.Size()) {
+    for (std::size_t k = 0; k < program.Size(); ++k) {
       ordinal_[k] = static_cast<long>(at_.size());
-      if (placesCode(k).value_or(IsInstructionLine(core, lines[k]))) at_.push_back(k);
+      if (placesCode(k).value_or(IsInstructionLine(core, program.At(k)))) at_.push_back(k);
     }
   }
 
@@ -157,6 +160,7 @@ ProgramLines Resolved(Compiler& c, const ProgramLines& lines, bool userLines) {
   bool changed = false;
   std::optional<InstructionLineCount> counted;
   std::optional<AssemblerAddresses> addresses;
+  std::shared_ptr<const WrittenProgram> program;  // read at the first line that may jump
 
   // `inside`: the target's distance into the code of its line.
   const auto jumpTo = [&](std::size_t L, std::size_t target, const RelativeJump& jump, long inside = 0) {
@@ -174,7 +178,9 @@ ProgramLines Resolved(Compiler& c, const ProgramLines& lines, bool userLines) {
   for (std::size_t L = 0; L < lines.size(); ++L) {
     stop.Tick();
     RelativeJump jump;
-    if (!ReadRelativeJump(lines[L], jump)) continue;
+    if (!MayJumpRelative(lines[L])) continue;
+    if (!program) program = ReadWrittenProgram(c, lines);
+    if (!ReadRelativeJump(program->At(L), jump)) continue;
     if (userLines && FromAsmStatement(c, L)) {
       const std::optional<long> distance = AssemblerDistance(jump);
       if (!distance || *distance == 0) continue;
@@ -196,7 +202,7 @@ ProgramLines Resolved(Compiler& c, const ProgramLines& lines, bool userLines) {
           if (!userLines || !FromAsmStatement(c, k)) return std::nullopt;
           return addresses->PlacesCode(k);
         };
-        counted.emplace(qor18 ? CoreWidth::Bits16 : CoreWidth::Bits14, lines, placesCode);
+        counted.emplace(qor18 ? CoreWidth::Bits16 : CoreWidth::Bits14, *program, placesCode);
       }
       jumpTo(L, counted->Target(L, jump), jump);
     } else if (jump.distance == 1 && qor18) {

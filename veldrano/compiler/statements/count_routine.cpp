@@ -11,6 +11,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/port_change_names.h"
+#include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/emitted_lines.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
@@ -40,13 +41,21 @@ bool InAccessBank(Compiler& c, RegisterPlaces& places, const std::string& name, 
   return place->bank != 0 || place->address + bytes <= split;
 }
 
-// The line with its access operand written when its register is in the
-// access bank: the bank-select pass leaves it without a selection, as the
-// handler's labels would otherwise make it select again.
-std::string WithAccessOperand(Compiler& c, RegisterPlaces& places, const std::string& text) {
-  const AsmStatement statement = ParseAsmStatement(text);
-  if (statement.operands.empty() || !InAccessBank(c, places, statement.operands[0], 1)) return text;
-  return text + ",0";
+// The line of `mnemonic` on register `reg` (`rest` after it), with its
+// access operand written when the register is in the access bank: the
+// bank-select pass leaves it without a selection, as the handler's labels
+// would otherwise make it select again.
+std::string WithAccessOperand(Compiler& c, RegisterPlaces& places, const std::string& mnemonic,
+                              const std::string& reg, const std::string& rest) {
+  const std::string text = AsmInstruction(mnemonic, reg + rest);
+  return InAccessBank(c, places, reg, 1) ? text + ",0" : text;
+}
+
+// The register that holds a bit; "" for a name the chip lacks.
+std::string BitRegister(Compiler& c, const std::string& bit) {
+  const std::optional<FoundRegister> place = FindBitPlace(c, bit);
+  if (!place || !RegisterMap::InRange(place->Bank, place->Address)) return {};
+  return c.model.device.RegisterMap(place->Bank, place->Address, 0).RegisterName;
 }
 
 }  // namespace
@@ -71,9 +80,14 @@ void EmitCountRoutine(Compiler& c) {
   SymbolLookupContext lookup = c.Lookup();
   const std::string portName = FindRegisterSymbol(lookup, "PORTB") ? "PORTB" : "GPIO";
   RegisterPlaces places(c);
-  const auto line = [&](const std::string& text) { c.out.Line(WithAccessOperand(c, places, text)); };
+  const auto line = [&](const std::string& mnemonic, const std::string& reg, const std::string& rest = "") {
+    c.out.Line(WithAccessOperand(c, places, mnemonic, reg, rest));
+  };
   const auto bit = [&](BitOp op, const std::string& name) {
-    if (std::optional<std::string> text = BitOpLine(c, op, name)) line(*text);
+    const std::optional<std::string> text = BitOpLine(c, op, name);
+    if (!text) return;
+    const std::string reg = BitRegister(c, name);
+    c.out.Line(!reg.empty() && InAccessBank(c, places, reg, 1) ? *text + ",0" : *text);
   };
   EmitSubHeading(c, flag);
   c.out.Line("        clrwdt");
@@ -81,9 +95,9 @@ void EmitCountRoutine(Compiler& c) {
   // after it. A change from the read on keeps the pins differing from it, so
   // the flag comes back however late the clear: the handler runs again and
   // counts it.
-  line(AsmInstruction("movf", portName + ",0"));
+  line("movf", portName, ",0");
   bit(BitOp::Clear, flag);
-  line(AsmInstruction("movwf", kCounterPortCopy));
+  line("movwf", kCounterPortCopy);
   for (int i = 0; i < 4; ++i) {
     const CounterConfig& counter = m.CounterSettings[static_cast<std::size_t>(i)];
     if (counter.ENABLE != 1) continue;
@@ -92,9 +106,9 @@ void EmitCountRoutine(Compiler& c) {
     const std::string on = "CnT_" + std::to_string(i);
     const std::string old = "CnT_Old" + std::to_string(i);
     std::string count = "COUNT" + std::to_string(i);
-    const std::string pin = std::string(kCounterPortCopy) + "," + std::to_string(CounterPinBit(m.DeviceName, i));
+    const std::string pinBit = "," + std::to_string(CounterPinBit(m.DeviceName, i));
     bit(BitOp::SkipIfClear, on);
-    line(AsmInstruction(rising ? "btfss" : "btfsc", pin));
+    line(rising ? "btfss" : "btfsc", kCounterPortCopy, pinBit);
     c.out.Line("        goto    LABEL_" + n);
     bit(rising ? BitOp::SkipIfClear : BitOp::SkipIfSet, old);
     c.out.Line("        goto    LABEL_" + n);
@@ -102,14 +116,14 @@ void EmitCountRoutine(Compiler& c) {
     const int bytes = counter.BIT == 2 ? 3 : counter.BIT == 1 ? 2 : 1;
     if (InAccessBank(c, places, count, bytes)) {
       for (int b = 0; b < bytes; ++b) {
-        if (b > 0) line(AsmInstruction("btfsc", "STATUS,2"));
+        if (b > 0) line("btfsc", "STATUS", ",2");
         c.out.Line(AsmInstruction("incf", (b == 0 ? count : AsmPlus(count, b)) + ",1,0"));
       }
     } else {
       EmitInc(c, count);
     }
     c.out.Line("LABEL_" + n);
-    line(AsmInstruction(rising ? "btfss" : "btfsc", pin));
+    line(rising ? "btfss" : "btfsc", kCounterPortCopy, pinBit);
     bit(rising ? BitOp::Clear : BitOp::Set, old);
     ++c.records.LabelCounter;
   }

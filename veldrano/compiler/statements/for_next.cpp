@@ -6,7 +6,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/core/instruction_table.h"
-#include "veldrano/compiler/core/written_program.h"
+#include "veldrano/compiler/core/read_written_program.h"
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/loop_limit.h"
@@ -66,17 +66,21 @@ void ForgetPassesOfWrittenCounter(Compiler& c, int32_t f, const std::string& cou
   bool user = false;
   for (std::size_t k = at; k < text.Count() && !user; ++k) user = c.asmOrigins.UserText(k);
   if (user) {
-    const WrittenProgram program(text.CopyAll(), core);
-    for (std::size_t k = at; k < program.Size(); ++k)
-      for (const LineWrite& w : program.Writes(k))
+    const std::shared_ptr<const WrittenProgram> program = ReadWrittenProgram(c);
+    for (std::size_t k = at; k < program->Size(); ++k)
+      for (const LineWrite& w : program->Writes(k))
         if (w.kind != WriteKind::None && (w.name == name || w.name.empty())) {
           c.loopPasses.erase(label);
           return;
         }
     return;
   }
-  for (; at < text.Count(); ++at) {
-    const AsmStatement line = ParseAsmStatement(text.Get(at));
+  // The compiler's own lines of the body, read alone.
+  std::vector<std::string> body;
+  for (std::size_t k = at; k < text.Count(); ++k) body.push_back(text.Get(k));
+  const std::shared_ptr<const WrittenProgram> program = ReadWrittenProgram(c, body);
+  for (std::size_t k = 0; k < program->Size(); ++k) {
+    const AsmStatement& line = program->At(k);
     const RegisterWrite write = WrittenRegister(core, line.mnemonic, line.operands);
     if (write.kind != WriteKind::None && write.name == name) {
       c.loopPasses.erase(label);

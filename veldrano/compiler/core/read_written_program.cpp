@@ -1,0 +1,120 @@
+#include "veldrano/compiler/core/read_written_program.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/device_family.h"
+
+namespace veldrano::compiler {
+
+// The last reading of the compile, with what it was read with.
+class WrittenProgramCache {
+ public:
+  struct Key {
+    CoreWidth core = CoreWidth::Bits14;
+    std::vector<long> origins;
+    std::vector<char> user;
+    std::vector<std::string> includedMacros;
+    int unknownMacroWords = 2;
+    bool operator==(const Key&) const = default;
+  };
+  std::shared_ptr<const WrittenProgram> program;
+  Key key;
+  // The assembler text as last copied, and its change count.
+  std::vector<std::string> text;
+  std::uint64_t textChange = ~std::uint64_t{0};
+  bool readText = false;  // `program` is the reading of `text`
+};
+
+namespace {
+
+CoreWidth CoreOf(const Compiler& c) {
+  return IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+}
+
+WrittenProgramCache& CacheOf(Compiler& c) {
+  if (!c.writtenPrograms) c.writtenPrograms = std::make_shared<WrittenProgramCache>();
+  return *c.writtenPrograms;
+}
+
+// The assembler text as it stands, copied once for each change.
+const std::vector<std::string>& CurrentText(Compiler& c, WrittenProgramCache& cache) {
+  const std::uint64_t change = c.io.asmText.ChangeCount();
+  if (cache.textChange != change) {
+    cache.text = c.io.asmText.CopyAll();
+    cache.textChange = change;
+    cache.readText = false;
+  }
+  return cache.text;
+}
+
+// The origins and user marks of the text's lines.
+void MarksOf(const Compiler& c, std::size_t count, std::vector<long>& origins, std::vector<char>& user) {
+  origins.resize(count);
+  user.resize(count);
+  for (std::size_t line = 0; line < count; ++line) {
+    origins[line] = c.asmOrigins.At(line);
+    user[line] = c.asmOrigins.UserText(line) ? 1 : 0;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const WrittenProgram> ReadWrittenProgram(const std::vector<std::string>& lines,
+                                                         WrittenProgramInputs inputs) {
+  return std::make_shared<const WrittenProgram>(lines, inputs.core, std::move(inputs.map), std::move(inputs.origins),
+                                                std::move(inputs.layout));
+}
+
+std::shared_ptr<const WrittenProgram> ReadWrittenProgram(Compiler& c) {
+  WrittenProgramCache& cache = CacheOf(c);
+  if (cache.readText && cache.textChange == c.io.asmText.ChangeCount() && cache.key.unknownMacroWords == 2 &&
+      cache.key.includedMacros == c.writtenArrayMacros) {
+    std::vector<long> origins;
+    std::vector<char> user;
+    MarksOf(c, cache.text.size(), origins, user);
+    if (origins == cache.key.origins && user == cache.key.user) return cache.program;
+  }
+  return ReadWrittenProgram(c, CurrentText(c, cache));
+}
+
+std::shared_ptr<const WrittenProgram> ReadWrittenProgram(Compiler& c, const std::vector<std::string>& lines,
+                                                         int unknownMacroWords) {
+  WrittenProgramCache& cache = CacheOf(c);
+  WrittenProgramCache::Key key;
+  key.core = CoreOf(c);
+  key.includedMacros = c.writtenArrayMacros;
+  key.unknownMacroWords = unknownMacroWords;
+  // Only the program as the text holds it has origins; a text of another
+  // size is not the program.
+  const bool program = lines.size() == c.io.asmText.Count() && lines == CurrentText(c, cache);
+  if (program) MarksOf(c, lines.size(), key.origins, key.user);
+  if (cache.program && cache.key == key && cache.program->Lines() == lines) {
+    cache.readText = program;
+    return cache.program;
+  }
+
+  const DeviceRecords& d = c.model.device;
+  WrittenProgramInputs inputs;
+  inputs.core = key.core;
+  inputs.map = DeviceRegisterMap(c);
+  inputs.origins = key.origins;
+  const bool wide = key.core == CoreWidth::Bits16;
+  inputs.layout.selection = SelectionWords{wide ? 1 : d.BankSelectInstructions, wide ? 0 : d.PageSelectInstructions};
+  inputs.layout.includedMacros = key.includedMacros;
+  inputs.layout.unknownMacroWords = unknownMacroWords;
+  if (program)
+    inputs.layout.userText = [user = key.user](std::size_t line) { return line < user.size() && user[line] != 0; };
+  cache.program = ReadWrittenProgram(lines, std::move(inputs));
+  cache.key = std::move(key);
+  cache.readText = program;
+  return cache.program;
+}
+
+MacroDefinitions MacroDefinitionsIn(Compiler& c, const std::vector<std::string>& lines) {
+  if (lines.empty()) return {};
+  return ReadWrittenProgram(c, lines)->Macros();
+}
+
+}  // namespace veldrano::compiler
