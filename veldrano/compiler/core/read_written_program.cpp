@@ -1,6 +1,9 @@
 #include "veldrano/compiler/core/read_written_program.h"
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "veldrano/compiler/core/compiler_state.h"
@@ -59,6 +62,41 @@ void MarksOf(const Compiler& c, std::size_t count, std::vector<long>& origins, s
   }
 }
 
+// The map with each answer kept: a reading asks for the same names and
+// addresses line after line, and a look-up in the device's tables is dear.
+RegisterMapView Remembered(RegisterMapView map) {
+  struct Answers {
+    std::unordered_map<std::string, std::optional<long>> addresses;
+    std::unordered_map<std::string, std::optional<DataPlace>> bits;
+    std::unordered_map<long, std::string> names;
+    std::map<std::pair<long, int>, std::string> bitNames;
+  };
+  const auto kept = std::make_shared<Answers>();
+  const auto ask = [](auto& answers, const auto& key, const auto& look) {
+    const auto found = answers.find(key);
+    if (found != answers.end()) return found->second;
+    return answers.emplace(key, look()).first->second;
+  };
+  RegisterMapView out;
+  if (map.addressOf)
+    out.addressOf = [map, kept, ask](std::string_view name) {
+      return ask(kept->addresses, std::string(name), [&] { return map.addressOf(name); });
+    };
+  if (map.bitOf)
+    out.bitOf = [map, kept, ask](std::string_view name) {
+      return ask(kept->bits, std::string(name), [&] { return map.bitOf(name); });
+    };
+  if (map.nameAt)
+    out.nameAt = [map, kept, ask](long address) {
+      return ask(kept->names, address, [&] { return map.nameAt(address); });
+    };
+  if (map.bitNameAt)
+    out.bitNameAt = [map, kept, ask](long address, int bit) {
+      return ask(kept->bitNames, std::pair{address, bit}, [&] { return map.bitNameAt(address, bit); });
+    };
+  return out;
+}
+
 }  // namespace
 
 std::shared_ptr<const WrittenProgram> ReadWrittenProgram(const std::vector<std::string>& lines,
@@ -98,7 +136,7 @@ std::shared_ptr<const WrittenProgram> ReadWrittenProgram(Compiler& c, const std:
   const DeviceRecords& d = c.model.device;
   WrittenProgramInputs inputs;
   inputs.core = key.core;
-  inputs.map = DeviceRegisterMap(c);
+  inputs.map = Remembered(DeviceRegisterMap(c));
   inputs.origins = key.origins;
   const bool wide = key.core == CoreWidth::Bits16;
   inputs.layout.selection = SelectionWords{wide ? 1 : d.BankSelectInstructions, wide ? 0 : d.PageSelectInstructions};
