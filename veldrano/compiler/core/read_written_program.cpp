@@ -24,10 +24,9 @@ class WrittenProgramCache {
   };
   std::shared_ptr<const WrittenProgram> program;
   Key key;
-  // The assembler text as last copied, and its change count.
-  std::vector<std::string> text;
+  // `program` read the assembler text as it stood at this change count.
   std::uint64_t textChange = ~std::uint64_t{0};
-  bool readText = false;  // `program` is the reading of `text`
+  bool readText = false;
 };
 
 namespace {
@@ -41,15 +40,13 @@ WrittenProgramCache& CacheOf(Compiler& c) {
   return *c.writtenPrograms;
 }
 
-// The assembler text as it stands, copied once for each change.
-const std::vector<std::string>& CurrentText(Compiler& c, WrittenProgramCache& cache) {
-  const std::uint64_t change = c.io.asmText.ChangeCount();
-  if (cache.textChange != change) {
-    cache.text = c.io.asmText.CopyAll();
-    cache.textChange = change;
-    cache.readText = false;
-  }
-  return cache.text;
+// Whether lines are the assembler text as it stands.
+bool IsCurrentText(const Compiler& c, const std::vector<std::string>& lines) {
+  const LineBuffer& text = c.io.asmText;
+  if (lines.size() != text.Count()) return false;
+  for (std::size_t line = 0; line < lines.size(); ++line)
+    if (text.Get(line) != lines[line]) return false;
+  return true;
 }
 
 // The origins and user marks of the text's lines.
@@ -111,10 +108,10 @@ std::shared_ptr<const WrittenProgram> ReadWrittenProgram(Compiler& c) {
       cache.key.includedMacros == c.writtenArrayMacros) {
     std::vector<long> origins;
     std::vector<char> user;
-    MarksOf(c, cache.text.size(), origins, user);
+    MarksOf(c, cache.program->Size(), origins, user);
     if (origins == cache.key.origins && user == cache.key.user) return cache.program;
   }
-  return ReadWrittenProgram(c, CurrentText(c, cache));
+  return ReadWrittenProgram(c, c.io.asmText.CopyAll());
 }
 
 std::shared_ptr<const WrittenProgram> ReadWrittenProgram(Compiler& c, const std::vector<std::string>& lines,
@@ -126,12 +123,16 @@ std::shared_ptr<const WrittenProgram> ReadWrittenProgram(Compiler& c, const std:
   key.unknownMacroWords = unknownMacroWords;
   // Only the program as the text holds it has origins; a text of another
   // size is not the program.
-  const bool program = lines.size() == c.io.asmText.Count() && lines == CurrentText(c, cache);
+  const bool program = IsCurrentText(c, lines);
   if (program) MarksOf(c, lines.size(), key.origins, key.user);
+  const std::uint64_t change = c.io.asmText.ChangeCount();
   if (cache.program && cache.key == key && cache.program->Lines() == lines) {
     cache.readText = program;
+    cache.textChange = change;
     return cache.program;
   }
+  // One reading at a time: the last is let go before the next is made.
+  cache.program.reset();
 
   const DeviceRecords& d = c.model.device;
   WrittenProgramInputs inputs;
@@ -147,7 +148,12 @@ std::shared_ptr<const WrittenProgram> ReadWrittenProgram(Compiler& c, const std:
   cache.program = ReadWrittenProgram(lines, std::move(inputs));
   cache.key = std::move(key);
   cache.readText = program;
+  cache.textChange = change;
   return cache.program;
+}
+
+void ForgetWrittenProgram(Compiler& c) {
+  if (c.writtenPrograms) *c.writtenPrograms = {};
 }
 
 MacroDefinitions MacroDefinitionsIn(Compiler& c, const std::vector<std::string>& lines) {

@@ -36,6 +36,9 @@ std::shared_ptr<const WrittenProgram> ReadWrittenProgram(Compiler& c);
 std::shared_ptr<const WrittenProgram> ReadWrittenProgram(Compiler& c, const std::vector<std::string>& lines,
                                                          int unknownMacroWords = 2);
 
+// Lets the compile's reading go: a pass replaced the text it read.
+void ForgetWrittenProgram(Compiler& c);
+
 // The macro definitions of lines, read for the compile's chip.
 MacroDefinitions MacroDefinitionsIn(Compiler& c, const std::vector<std::string>& lines);
 

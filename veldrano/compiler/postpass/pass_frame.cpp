@@ -5,6 +5,7 @@
 
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/read_written_program.h"
 #include "veldrano/compiler/core/stop_check.h"
 
 namespace veldrano::compiler {
@@ -16,6 +17,7 @@ void StoreProgramLines(Compiler& c, ProgramLines&& lines) {
   const ProgramLines before = c.io.asmText.CopyAll();
   LookAtStop(c);
   c.asmOrigins.Realign(before, lines);
+  ForgetWrittenProgram(c);
   c.io.asmText.ReplaceAll(std::move(lines));
 }
 
