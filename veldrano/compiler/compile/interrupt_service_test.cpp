@@ -1,5 +1,6 @@
 // The longest pass through an interrupt routine, read from its lines.
 #include "veldrano/compiler/compile/interrupt_service.h"
+#include "veldrano/compiler/core/read_written_program.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 using veldrano::compiler::CoreWidth;
 using veldrano::compiler::CycleCounter;
 using veldrano::compiler::LongestInterruptService;
-using veldrano::compiler::MacroDefinitionsIn;
+using veldrano::compiler::ReadWrittenProgram;
 
 // The 14-bit core: two cycles for jumps, calls and returns, one for the
 // rest; the hardware's entry adds 4.
@@ -53,7 +54,7 @@ TEST(InterruptService, TheRoutineAMacroCallsIsReachedAndTimed) {
                                           "mark",         "        keep",               "        retfie",
                                           "LABEL_keep",   "        nop",                "        movwf   PRODL",
                                           "        return"};
-  const CycleCounter count(CoreWidth::Bits14, {2, 1}, MacroDefinitionsIn(lines));
+  const CycleCounter count(CoreWidth::Bits14, {2, 1}, ReadWrittenProgram(lines, {})->Macros());
   const auto service = LongestInterruptService(lines, "mark", count);
   EXPECT_EQ(service.cycles, 4 + 2 + (1 + 1 + 2) + 2);
   EXPECT_TRUE(service.reached.contains(8));
@@ -193,7 +194,7 @@ TEST(InterruptService, RoutineLoopsCountTheirPasses) {
                                            "Rot     MACRO   OffSet", "        rlf     OffSet,1", "        ENDM",
                                            "mark", "        Rot     a", "        retfie", "LABEL_x",
                                            "        return"};
-  const CycleCounter defined(CoreWidth::Bits14, {2, 1}, MacroDefinitionsIn(macros));
+  const CycleCounter defined(CoreWidth::Bits14, {2, 1}, ReadWrittenProgram(macros, {})->Macros());
   EXPECT_TRUE(LongestInterruptService(macros, "mark", defined, counts).bounded);
   std::vector<std::string> calling = macros;
   calling[7] = "        Mov@L   1,a";
@@ -228,7 +229,7 @@ TEST(InterruptService, MacrosAndSkipsCountAsTheDataSheetsGive) {
       {"a skip over a 14-bit goto", skipTwoWords, CoreWidth::Bits14, 4 + 1 + 1 + 3 + 2},
   };
   for (const Case& k : cases) {
-    const CycleCounter count(k.core, {2, 1}, MacroDefinitionsIn(k.lines));
+    const CycleCounter count(k.core, {2, 1}, ReadWrittenProgram(k.lines, {})->Macros());
     EXPECT_EQ(LongestInterruptService(k.lines, "mark", count).cycles, k.cycles) << k.what;
   }
 }
@@ -356,7 +357,7 @@ TEST(InterruptService, MacrosThatLoopAreUnboundedAndAWordNoneDefinesIsALabel) {
   for (const Case& k : cases) {
     Lines lines = head;
     lines.insert(lines.end(), {"mark", k.call, "        retfie"});
-    const CycleCounter count(CoreWidth::Bits14, {2, 1}, MacroDefinitionsIn(lines));
+    const CycleCounter count(CoreWidth::Bits14, {2, 1}, ReadWrittenProgram(lines, {})->Macros());
     const auto service = LongestInterruptService(lines, "mark", count, kFive);
     EXPECT_EQ(service.bounded, k.bounded) << k.call;
     if (k.bounded) {
@@ -398,8 +399,8 @@ TEST(InterruptService, JumpsOutOfAMacroAndBackToSharedLinesAreFollowedAndTimed) 
   const auto passes = [](int64_t n) {
     return [n](std::size_t, std::string_view) -> std::optional<int64_t> { return n; };
   };
-  const CycleCounter awayCount(CoreWidth::Bits14, {2, 1}, MacroDefinitionsIn(away));
-  const CycleCounter backCount(CoreWidth::Bits14, {2, 1}, MacroDefinitionsIn(back));
+  const CycleCounter awayCount(CoreWidth::Bits14, {2, 1}, ReadWrittenProgram(away, {})->Macros());
+  const CycleCounter backCount(CoreWidth::Bits14, {2, 1}, ReadWrittenProgram(back, {})->Macros());
   for (const int64_t n : {5, 10}) {
     SCOPED_TRACE(n);
     // btfsc and the goto out (3), n - 1 passes of 4, the last 1 + 2, retfie.

@@ -1,6 +1,7 @@
 // What a written program's handlers share with its main program: the
 // registers each side writes, and the context the interrupt routines keep.
 #include "veldrano/compiler/compile/shared_writes.h"
+#include "veldrano/compiler/core/read_written_program.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ Program Build(const Lines& main, const Lines& handler) {
 ProgramWrites Writes(const Program& p, CoreWidth core, const RegisterMapView& map = {}) {
   return WritesOf(
       WrittenProgram(p.lines, core, map), [&p](std::size_t line) { return p.statements.contains(line); },
-      CycleCounter(core, SelectionWords{}, MacroDefinitionsIn(p.lines)));
+      CycleCounter(core, SelectionWords{}, ReadWrittenProgram(p.lines, {})->Macros()));
 }
 
 TEST(SharedWrites, EachSideWritesWhatItsCodeAndItsRoutinesWrite) {

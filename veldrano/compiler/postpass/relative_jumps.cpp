@@ -31,11 +31,11 @@ namespace {
 
 constexpr char kPound = '\xA3';  // "£" in Windows-1252
 
-// A line the compiler's jumps count: an instruction of the core, one line
-// whatever its words; selection directives, which may place none, are no
-// instruction lines.
+// A line the compiler's jumps count: an instruction of the core in its
+// first word, one line whatever its words; selection directives, which may
+// place none, are no instruction lines.
 bool IsInstructionLine(CoreWidth core, const AsmStatement& s) {
-  return InstructionWords(core, s.mnemonic, SelectionWords{0, 0}).value_or(0) > 0;
+  return s.label.empty() && InstructionWords(core, s.mnemonic, SelectionWords{0, 0}).value_or(0) > 0;
 }
 
 struct RelativeJump {
@@ -52,7 +52,8 @@ bool MayJumpRelative(std::string_view line) {
 }
 
 bool ReadRelativeJump(const AsmStatement& statement, RelativeJump& jump) {
-  if (statement.mnemonic != "GOTO" || statement.operands.empty()) return false;
+  // A jump after a label on its line is the assembler's to place.
+  if (!statement.label.empty() || statement.mnemonic != "GOTO" || statement.operands.empty()) return false;
   std::string operand = statement.operands[0];
   std::erase_if(operand, [](char ch) { return ch == ' ' || ch == '\t'; });
   if (operand.size() < 2 || (operand[0] != '$' && operand[0] != kPound) || (operand[1] != '+' && operand[1] != '-'))
