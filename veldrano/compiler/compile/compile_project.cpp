@@ -18,6 +18,7 @@
 #include "veldrano/compiler/compile/shared_writes.h"
 #include "veldrano/compiler/compile/source_blocks.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
+#include "veldrano/compiler/core/read_written_program.h"
 #include "veldrano/compiler/core/asm_lines.h"
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -508,11 +509,14 @@ void RenewCompiler(Compiler& c, HandlerContext context, std::set<std::pair<long,
 // SUBs' claims read. Otherwise the first write is the program.
 CompileResult CompileProject(Compiler& c, bool markOnly) {
   const CompileResult first = GuardedCompile(c, markOnly);
+  // The reading of the program is not kept past the compile that made it.
+  ForgetWrittenProgram(c);
   if (first.outcome != CompileOutcome::Completed) return first;
   long unplaced = -1;
   std::set<std::pair<long, int>> enables = EnableBitsTheProgramSets(c, &unplaced);
   // Totals count as one error: a program with errors is not built.
   HandlerContext context = first.errorCount > 1 ? c.handlerContext : FindHandlerContext(c);
+  ForgetWrittenProgram(c);
   if (context == c.handlerContext && enables == c.programEnables && unplaced == c.programEnableUnplaced) return first;
   RenewCompiler(c, std::move(context), std::move(enables), unplaced);
   return GuardedCompile(c, false);

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/verify/program_check.h"
 #include "veldrano/compiler/core/program_items.h"
+#include "veldrano/compiler/core/read_written_program.h"
 #include "veldrano/project/device/device_family.h"
 
 namespace veldrano::compiler {
@@ -79,6 +80,8 @@ bool ProgramSizeWatch::Overflowed() {
   // A macro call the program has not defined yet counts nothing here.
   target.unknownMacroWords = 0;
   const long needed = ProgramWordsNeeded(c_.io.asmText.CopyAll(), target, available_);
+  // The text goes on growing: its reading is not kept meanwhile.
+  ForgetWrittenProgram(c_);
   if (needed <= available_) {
     nextLook_ = 2 * c_.io.asmText.Count();
     return false;
