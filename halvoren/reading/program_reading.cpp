@@ -263,6 +263,7 @@ ProgramReading ReadProgram(std::string_view text, const ReadingOptions& options)
   // No file is written: no error file, listing, debug file or image.
   s.ErrorFileWanted = s.ListFileWanted = s.XrefFileWanted = s.CodFileWanted = false;
   s.Quiet = true;
+  a.image.KeepCodeInMemory();
   a.ApplyOption(options.caseSensitive ? "/c+" : "/c-");
   if (!options.radix.empty()) a.ApplyOption("/r" + options.radix);
   a.ApplyOption("/w0");

@@ -184,8 +184,10 @@ TEST(ProgramReadingTest, ReadingWritesNoFile) {
   const std::string path = dir.Write("P.ASM", "");
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path);
-  Read(" processor 16F628A\n nop\n end\n", "16F628A", path);
+  // Past the image's cached blocks: the image is kept in memory.
+  const ProgramReading r = Read(" processor 16F628A\n fill 0, 0x600\n nop\n end\n", "16F628A", path);
   std::filesystem::current_path(cwd);
+  EXPECT_EQ(Only(r, 2).address, 0x600);
   std::size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path)) files += e.is_regular_file();
   EXPECT_EQ(files, 1u);
