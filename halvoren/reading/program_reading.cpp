@@ -118,7 +118,12 @@ class Watcher final : public AssemblyObserver, public OutputStreamer {
     const std::uint32_t start = startCounter_;
     startCounter_ = a_.state.LocationCounter;
     Statement& st = a_.current;
-    if (passTwo_ && GateOpen(a_.state) && (st.kind != StatementKind::None || !st.label.empty())) Record(st, start);
+    // An included file's lines that place nothing (a chip's header) are
+    // told through the symbols alone.
+    const bool placed = a_.state.LocationCounter != start;
+    const bool told = st.kind != StatementKind::None || !st.label.empty();
+    if (passTwo_ && told && GateOpen(a_.state) && (placed || a_.state.CurrentFileNumber == 0 || a_.state.MacroDepth > 0))
+      Record(st, start);
     // A line the dispatcher does not split leaves no statement behind.
     st.kind = StatementKind::None;
     st.label.clear();
