@@ -42,6 +42,11 @@ bool CodBlockFile::Create(const std::filesystem::path& path) {
   return file_ != nullptr;
 }
 
+void CodBlockFile::CreateInMemory() {
+  Close();
+  inMemory_ = true;
+}
+
 bool CodBlockFile::OpenForReading(const std::filesystem::path& path) {
   Close();
   file_ = std::fopen(path.c_str(), "rb");
@@ -49,6 +54,8 @@ bool CodBlockFile::OpenForReading(const std::filesystem::path& path) {
 }
 
 bool CodBlockFile::Close() {
+  inMemory_ = false;
+  memory_.clear();
   if (!file_) return true;
   // A failed write may show only in the stream's error flag.
   bool ok = std::ferror(file_) == 0;
@@ -58,6 +65,11 @@ bool CodBlockFile::Close() {
 }
 
 void CodBlockFile::Write(uint16_t number, const CodBlock& block) {
+  if (inMemory_) {
+    if (memory_.size() <= number) memory_.resize(number + 1u, CodBlock{});
+    memory_[number] = block;
+    return;
+  }
   if (!file_) ThrowIo(EBADF);
   errno = 0;
   if (std::fseek(file_, static_cast<long>(number) * kCodBlockSize, SEEK_SET) != 0 ||
@@ -66,6 +78,10 @@ void CodBlockFile::Write(uint16_t number, const CodBlock& block) {
 }
 
 void CodBlockFile::Read(uint16_t number, CodBlock& block) {
+  if (inMemory_) {
+    block = number < memory_.size() ? memory_[number] : CodBlock{};
+    return;
+  }
   if (!file_) ThrowIo(EBADF);
   block.fill(0);
   errno = 0;

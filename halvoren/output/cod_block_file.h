@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace halvoren {
 
@@ -31,10 +32,12 @@ class CodBlockFile {
   ~CodBlockFile() { Close(); }
 
   bool Create(const std::filesystem::path& path);        // replaces an older file
+  // Blocks kept in memory: an assembly that writes no file.
+  void CreateInMemory();
   bool OpenForReading(const std::filesystem::path& path);
   // False when a buffered write failed as the file was closed.
   bool Close();
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_ != nullptr || inMemory_; }
 
   void Write(uint16_t number, const CodBlock& block);
   // A block beyond the end of the file reads as zeros.
@@ -42,6 +45,8 @@ class CodBlockFile {
 
  private:
   std::FILE* file_ = nullptr;
+  bool inMemory_ = false;
+  std::vector<CodBlock> memory_;
 };
 
 // Directory block offsets.

@@ -63,6 +63,8 @@ class ProgramImage {
   // Creates the file; false when it cannot be created (the caller reports
   // Error[105] "code file" and stops the run).
   bool OpenCodeFile(const std::filesystem::path& path);
+  // The image kept in memory: an assembly that writes no file.
+  void KeepCodeInMemory() { file_.CreateInMemory(); }
   // False when a write failed as the file was closed.
   bool CloseCodeFile();
   void DeleteCodeFile();

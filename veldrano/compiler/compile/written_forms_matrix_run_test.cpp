@@ -423,6 +423,50 @@ TEST(WrittenFormsMatrix, EveryFormAgainstEveryConsumerOnEachClass) {
   RecordProperty("marked", marked);
 }
 
+// Forms whose names only the assembler's reading knows: a #define or an
+// EQU of the register, and an instruction #defined whole. Each against every
+// column on each class.
+const std::vector<Form>& NamedForms() {
+  static const std::vector<Form> forms = {
+      {"#define of the register",
+       [](const Chip&, const Target& t, const Op& op) {
+         return Use({"ASM banksel " + t.name, op("WDREG", "")}, {"ASM #define WDREG " + t.name});
+       }},
+      {"EQU of the register",
+       [](const Chip&, const Target& t, const Op& op) {
+         return Use({"ASM banksel " + t.name, op("WQREG", "")}, {"ASM WQREG equ " + t.name});
+       }},
+      {"#define of the instruction",
+       [](const Chip&, const Target& t, const Op& op) {
+         const std::string line = op(t.name, "").substr(4);
+         return Use({"ASM banksel " + t.name, "ASM WDOIT"}, {"ASM #define WDOIT " + line});
+       }},
+      // Two labels that differ in case alone: the call goes to the one
+      // that writes.
+      {"call of a label differing in case",
+       [](const Chip&, const Target& t, const Op& op) {
+         Written w = Use({"ASM call wtail"});
+         w.far = {"ASM wTail:", "ASM return", "ASM wtail:"};
+         const Lines write = ByName(t, op);
+         w.far.insert(w.far.end(), write.begin(), write.end());
+         w.far.push_back("ASM return");
+         return w;
+       }},
+  };
+  return forms;
+}
+
+TEST(WrittenFormsMatrix, NamesTheAssemblerKnowsAgainstEveryConsumerOnEachClass) {
+  for (const Form& form : NamedForms())
+    for (const Chip& chip : kChips)
+      for (const Column& column : kColumns) {
+        SCOPED_TRACE(std::string(form.name) + " / " + column.name + " on " + chip.name);
+        const std::optional<Written> w = form.write(chip, column.target(chip), *column.op);
+        ASSERT_TRUE(w);
+        column.run(form, chip, *w);
+      }
+}
+
 // The handler's macro jumps out of its body to a loop that writes EEADR
 // and jumps back: the routine keeps EEADR for the main program's reads,
 // and the handler's longest pass counts each pass of that loop.

@@ -5,7 +5,10 @@
 #include <cctype>
 #include <utility>
 
+#include "halvoren/encode/operand_parsers.h"
+#include "halvoren/reading/program_reading.h"
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/assembled_statement.h"
 #include "veldrano/compiler/core/asm_words.h"
@@ -94,6 +97,7 @@ WrittenProgram::WrittenProgram(const std::vector<std::string>& lines, CoreWidth 
   ReadDefinitions(layout_.includedMacros, nullptr);
   statements_.reserve(lines.size());
   ReadDefinitions(lines, &statements_);
+  TakeAssemblerReading();
   // Banks 2 and 3 of a 14-bit chip, which the IRP bit selects for the
   // file pointer, where the map has them (STATUS stands in every bank).
   highBanks_ = core_ == CoreWidth::Bits14 && map_.nameAt && !map_.nameAt(0x103).empty();
@@ -150,7 +154,65 @@ void WrittenProgram::ReadDefinitions(const std::vector<std::string>& lines, std:
         if (!TrimBlanks(p).empty()) parameters.push_back(vb::UCase(TrimBlanks(p)));
     } else if (statements) {
       labels_.emplace(vb::UCase(s.label), i);
+      exactLabels_.emplace(std::string(TrimBlanks(s.label)), i);
     }
+  }
+}
+
+namespace {
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\t') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+// Each program line the assembler reads as one instruction of its own is
+// taken as the assembler reads it: its #defines put in (an instruction, a
+// register, a register and bit), and a file operand that names no register
+// of the map but one the assembler's symbols resolve (EQU, SET) named by the
+// register at that address.
+void WrittenProgram::TakeAssemblerReading() {
+  if (map_.processor.empty()) return;
+  std::string text;
+  for (const std::string& line : lines_) {
+    text += line;
+    text += '\n';
+  }
+  const halvoren::reading::ProgramReading reading =
+      halvoren::reading::ReadProgram(text, {map_.processor, map_.path});
+  const auto isMacro = [this](const std::string& name) { return macros_.contains(name); };
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (namesOnly_[i]) continue;
+    const auto [first, last] = reading.LineStatements(i);
+    if (last - first != 1) continue;
+    const halvoren::reading::ReadStatement& r = reading.statements[first];
+    if (r.macroDepth != 0 || r.fileNumber != 0 || !r.instruction) continue;
+    AsmStatement& s = statements_[i];
+    std::string operand = r.operand;
+    const halvoren::reading::InstructionOperands& ops = r.operands;
+    // A name the map does not know, resolved by the assembler.
+    const std::string_view fileText = TrimBlanks(halvoren::encode::SplitFirstOperand(operand).first);
+    const bool plainName = !fileText.empty() && std::all_of(fileText.begin(), fileText.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    }) && !std::isdigit(static_cast<unsigned char>(fileText.front()));
+    if (ops.file && !ops.unknown && plainName && map_.addressOf && map_.nameAt && !map_.addressOf(fileText)) {
+      const std::string name = map_.nameAt(*ops.file);
+      if (!name.empty()) {
+        const auto split = halvoren::encode::SplitFirstOperand(operand);
+        operand = name + (split.hadComma ? "," + std::string(split.rest) : std::string());
+      }
+    }
+    std::string written;
+    for (std::size_t k = 0; k < s.operands.size(); ++k) written += (k ? "," : "") + s.operands[k];
+    if (vb::UCase(s.mnemonic) == r.opcode && WithoutBlanks(written) == WithoutBlanks(operand)) continue;
+    AsmStatement read = AssembledStatement(AsmInstruction(r.opcode, operand), core_, isMacro);
+    read.label = s.label;
+    read.comment = s.comment;
+    s = std::move(read);
   }
 }
 
@@ -161,6 +223,9 @@ Flow WrittenProgram::FlowOf(std::size_t line) const {
 }
 
 std::optional<std::size_t> WrittenProgram::Label(std::string_view name) const {
+  // Labels that differ in case alone are two: the one written as named first.
+  if (const auto exact = exactLabels_.find(std::string(TrimBlanks(name))); exact != exactLabels_.end())
+    return exact->second;
   const auto found = labels_.find(vb::UCase(TrimBlanks(name)));
   if (found == labels_.end()) return std::nullopt;
   return found->second;

@@ -40,6 +40,12 @@ struct RegisterMapView {
   std::function<std::optional<DataPlace>(std::string_view)> bitOf;
   std::function<std::string(long)> nameAt;            // upper case; "" for none
   std::function<std::string(long, int)> bitNameAt;    // upper case; "" for none
+  // The chip as the assembler selects it (its /p name) and where the
+  // program stands (its INCLUDEs are found beside it). Given, the program is
+  // read by the assembler's own front end too: a line's #defines are put in
+  // and a name only it knows (EQU, SET) is read as the register it names.
+  std::string processor;
+  std::string path;
 };
 
 // The map of the device the compile loaded, with the program's variables.
@@ -222,6 +228,7 @@ class WrittenProgram {
   std::optional<long> NodeWords(std::size_t node) const;
   std::optional<long> StatementWords(const AsmStatement& s) const;
   void ReadDefinitions(const std::vector<std::string>& lines, std::vector<AsmStatement>* statements);
+  void TakeAssemblerReading();
   std::size_t NextInstruction(std::size_t node) const;
   void ReadWrites();
   void Step(const AsmStatement& s, Tracked& state, std::vector<LineWrite>* writes, std::vector<PointerLoad>* loads,
@@ -245,7 +252,8 @@ class WrittenProgram {
   std::vector<std::string> lines_;
   std::vector<long> origins_;
   std::vector<AsmStatement> statements_;
-  std::map<std::string, std::size_t> labels_;
+  std::map<std::string, std::size_t> labels_;        // upper case
+  std::map<std::string, std::size_t> exactLabels_;   // as written: the assembler tells case apart
   std::map<std::string, std::vector<AsmStatement>> macros_;
   MacroDefinitions macroText_;
   std::vector<std::vector<LineWrite>> writes_;

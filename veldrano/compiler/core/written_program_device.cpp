@@ -4,6 +4,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/device_family.h"
+#include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/core/written_program.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
@@ -42,6 +43,9 @@ RegisterMapView DeviceRegisterMap(Compiler& c) {
     if (!RegisterMap::InRange(bank, offset, bit)) return {};
     return vb::UCase(std::as_const(c.model.device.RegisterMap)(bank, offset, bit).BitName);
   };
+  map.processor = c.model.DeviceName;
+  // The program stands beside the project, where its INCLUDEs are found.
+  if (!c.model.ProjectPath.empty()) map.path = DerivedProjectPath(c.model.ProjectPath, ".ASM").string();
   return map;
 }
 

@@ -83,6 +83,31 @@ TEST(WrittenFormsRun, FourteenBitRunSelectsItsBankInEveryForm) {
   }
 }
 
+// The bank left by a line whose names only the assembler's reading knows:
+// a #define of STATUS,RP0, an EQU of STATUS, a #define of the instruction.
+// Bank 1 is left selected; the BASIC lines after it write in bank 0.
+TEST(WrittenFormsRun, NamesTheAssemblerKnowsLeaveTheirBank) {
+  const std::vector<std::pair<const char*, Lines>> runs = {
+      {"defined_bit", {"ASM #define BK1 STATUS,RP0", "ASM bsf BK1", "ASM movlw 5", "ASM movwf 0x85"}},
+      {"equ_register", {"ASM STQ equ STATUS", "ASM bsf STQ,RP0", "ASM movlw 5", "ASM movwf 0x85"}},
+      {"defined_instruction", {"ASM #define TOBANK1 bsf STATUS,RP0", "ASM TOBANK1", "ASM movlw 5", "ASM movwf 0x85"}},
+  };
+  for (const char* device : {"16F877A", "16F628A", "16F84A", "12F675"}) {
+    for (const auto& [name, run] : runs) {
+      SCOPED_TRACE(std::string(device) + " " + name);
+      Lines source = {"DIM pad(.20) AS BYTE", "DIM x AS BYTE", "pad(.19) = .1", "x = 0x1"};
+      source.insert(source.end(), run.begin(), run.end());
+      source.insert(source.end(), {"x = 'A'", "pad(.18) = b'1001'", "done:", "GOTO done"});
+      const qorsim::BasicProgram p = RunToDone(source, device, std::string("named_") + name);
+      if (!p.sim) continue;
+      EXPECT_EQ(p.sim->Read(0x85) & 0x07, 0x05u);
+      EXPECT_EQ(Value(p, "x", 1), 0x41u);
+      const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+      EXPECT_EQ(p.sim->Read(At(at, "pad") + 18), 9u);
+    }
+  }
+}
+
 // BSR 1 by the user's line in each form, then 0x10 with the access operand
 // 1 (0x110) set; x and big(.150) after the run in their own banks.
 TEST(WrittenFormsRun, EighteenSeriesRunSelectsItsBankInEveryForm) {
