@@ -664,8 +664,7 @@ TEST(WrittenFormsMatrix, AMacroThatKeepsTheBankOrEndsInASkipBeforeABankedWrite) 
                            "tv(3) = .9", "done:", "GOTO done"});
         rows.push_back({std::string("skip before PR2, Z ") + (z ? "set" : "clear"), p, {}, [pr2, z](Cell& c) {
                           const uint32_t tv = c.build.variables.at("tv");
-                          if (z) EXPECT_NE(c.sim().Read(pr2), 77u);
-                          else EXPECT_EQ(c.sim().Read(pr2), 77u);
+                          EXPECT_EQ(c.sim().Read(pr2) == 77u, !z);
                           EXPECT_EQ(c.sim().Read(tv + 3), 9u);
                         }});
       }
