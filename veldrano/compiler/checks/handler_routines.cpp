@@ -3,22 +3,31 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_lines.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
+#include "veldrano/compiler/core/read_written_program.h"
+#include "veldrano/project/device/device_family.h"
 #include "veldrano/compiler/statements/block_stacks.h"
 
 namespace veldrano::compiler {
 namespace {
+
+// An assembler name of a BASIC label: LABEL_name.
+constexpr std::string_view kBasicLabel = "LABEL_";
 
 // What a line outside the handlers does to the flow.
 struct FlowLine {
   bool outside = false;  // in no SUB and no FUNCTION
   std::string label;     // the label it defines, as written
   std::string jump;      // the label it CALLs or GOTOs
+  std::vector<std::string> macroJumps;  // the labels the program's macro it uses calls or jumps to
   bool ends = false;     // no line after it runs from it (GOTO, RETURN)
 };
 
@@ -45,7 +54,6 @@ std::string JumpOf(const std::vector<std::string>& words, bool& isGoto, bool& is
     isGoto = w0 == "GOTO";
     return words[1];
   }
-  constexpr std::string_view kBasicLabel = "LABEL_";
   if (w0 == "ASM" && words.size() > 2 && words[2].starts_with(kBasicLabel)) {
     const std::string op = vb::UCase(words[1]);
     if (op == "CALL" || op == "GOTO") {
@@ -54,6 +62,43 @@ std::string JumpOf(const std::vector<std::string>& words, bool& isGoto, bool& is
     }
   }
   return {};
+}
+
+// The ASM lines as the written program reads them (the macros expanded,
+// their parameters given, the macros they use in turn): the BASIC labels
+// each use of one of the program's macros calls or jumps to, and the lines
+// of a macro's definition, which run only where it is used.
+struct AsmReading {
+  std::vector<std::vector<std::string>> macroJumps;
+  std::vector<char> inDefinition;
+};
+
+AsmReading ReadAsmLines(Compiler& c, long count) {
+  std::vector<std::string> text(static_cast<std::size_t>(count));
+  bool any = false;
+  for (long i = 0; i < count; ++i) {
+    const std::string line = c.SourceLine(i);
+    c.DropSourceLines();
+    if (!IsAsmLine(line)) continue;
+    text[static_cast<std::size_t>(i)] = std::string(AsmLineText(line));
+    any = true;
+  }
+  AsmReading out{std::vector<std::vector<std::string>>(text.size()), std::vector<char>(text.size(), 0)};
+  if (!any) return out;
+  const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+  const std::shared_ptr<const WrittenProgram> reading = ReadWrittenProgram(text, WrittenProgramInputs{.core = core});
+  const WrittenProgram& program = *reading;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out.inDefinition[i] = !text[i].empty() && program.NamesOnly(i);
+    if (!program.IsMacroCall(i)) continue;
+    for (const AsmStatement& s : program.Expansion(i)) {
+      const std::optional<InstructionKind> kind = KindOf(core, s.mnemonic);
+      if (!kind || (kind->flow != Flow::Call && kind->flow != Flow::Jump && kind->flow != Flow::Branch)) continue;
+      if (!s.operands.empty() && s.operands[0].starts_with(kBasicLabel))
+        out.macroJumps[i].push_back(s.operands[0].substr(kBasicLabel.size()));
+    }
+  }
+  return out;
 }
 
 // An assembler line that writes PCL: a computed jump into the lines after it.
@@ -79,6 +124,7 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
   int blockDepth = 0;  // the IF, FOR, DO and SELECT blocks open outside the handlers
   bool inFunction = false;
   bool jumpTable = false;  // the GOTO lines after an assembler write of PCL: each may run
+  const AsmReading asmLines = ReadAsmLines(c, count);
   for (long i = 0; i < count; ++i) {
     LineTokenList t(kLineTokenCount);
     SplitLine(c.SourceLine(i), t);
@@ -111,13 +157,18 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
     }
     bool conditional = false, isGoto = false, isReturn = false;
     const std::vector<std::string> words = RunWords(written, conditional);
-    const std::string jump = JumpOf(words, isGoto, isReturn);
+    // A line of a macro's definition jumps nowhere where it stands.
+    const bool inDefinition = asmLines.inDefinition[static_cast<std::size_t>(i)] != 0;
+    const std::string jump = inDefinition ? std::string() : JumpOf(words, isGoto, isReturn);
+    const std::vector<std::string>& throughMacro = asmLines.macroJumps[static_cast<std::size_t>(i)];
     if (!owner.empty()) {
       // ON TIMER's statement may not be a GOTO: its check refuses it.
       if (!jump.empty() && !(isGoto && owner == "ON TIMER")) roots[owner].push_back(jump);
+      roots[owner].insert(roots[owner].end(), throughMacro.begin(), throughMacro.end());
       if (subDepth > 0) continue;
     }
     FlowLine& line = flow[static_cast<std::size_t>(i)];
+    if (owner.empty()) line.macroJumps = throughMacro;
     line.outside = true;
     const bool oneLineIf = w0 == "IF" && OneLineStatementAt(written) != 0;
     if (BlockOfWords(w0, w1) && !oneLineIf) blockDepth = std::max(0, blockDepth + (ClosesBlock(w0, w1) ? -1 : 1));
@@ -145,6 +196,8 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
       seen[i] = true;
       if (!flow[i].jump.empty())
         if (const auto to = labels.find(flow[i].jump); to != labels.end()) next.push_back(to->second);
+      for (const std::string& jump : flow[i].macroJumps)
+        if (const auto to = labels.find(jump); to != labels.end()) next.push_back(to->second);
       if (!flow[i].ends) next.push_back(i + 1);
     }
     return seen;

@@ -444,6 +444,18 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
                      {"DIM ch AS BYTE", "USART RECEIVE ch", "top:", "GOTO top", "rd:", "USART RECEIVE ch", "RETURN",
                       "SUB T0IF", jump, "END SUB"},
                      usartTicked, "5 - USART RECEIVE" + LoadText(77)});
+  // The same through a macro of the program that calls the routine's label,
+  // with a parameter or none.
+  for (const std::vector<std::string>& macro :
+       {std::vector<std::string>{"ASM cpr MACRO", "ASM call LABEL_rd", "ASM ENDM", "ASM cpr"},
+        std::vector<std::string>{"ASM cpr MACRO to", "ASM nop", "ASM call to", "ASM ENDM", "ASM cpr LABEL_rd"}}) {
+    std::vector<std::string> source(macro.begin(), macro.end() - 1);
+    source.insert(source.begin(), "DIM ch AS BYTE");
+    source.insert(source.end(), {"USART RECEIVE ch", "top:", "GOTO top", "rd:"});
+    const long at = static_cast<long>(source.size());
+    source.insert(source.end(), {"USART RECEIVE ch", "RETURN", "SUB T0IF", macro.back(), "END SUB"});
+    cases.push_back({"16F877A", source, usartTicked, std::to_string(at) + " - USART RECEIVE" + LoadText(77)});
+  }
   // A RETURN or GOTO inside a block ends one way through it: the handler's
   // routine goes on below the block.
   for (const std::vector<std::string>& block :
@@ -504,6 +516,14 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
       // The receive handler's RECEIVE in a routine it calls, through another.
       {{"DIM ch AS BYTE", "top:", "GOTO top", "rd:", "CALL rd2", "RETURN", "rd2:", "USART RECEIVE ch", "RETURN",
         "SUB RCIF", "CALL rd", "END SUB"},
+       [](ProjectModel& m) {
+         m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+         m.InterruptFlagBits[0] = "RCIF";
+         m.InterruptEnabled[0] = 1;
+       }},
+      // Through a macro of the program that calls the routine.
+      {{"DIM ch AS BYTE", "ASM cpr MACRO", "ASM call LABEL_rd", "ASM ENDM", "top:", "GOTO top", "rd:",
+        "USART RECEIVE ch", "RETURN", "SUB RCIF", "ASM cpr", "END SUB"},
        [](ProjectModel& m) {
          m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
          m.InterruptFlagBits[0] = "RCIF";

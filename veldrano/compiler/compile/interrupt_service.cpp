@@ -15,6 +15,7 @@
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/read_written_program.h"
+#include "veldrano/compiler/core/written_program_queries.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -373,11 +374,30 @@ class Walk {
       case Flow::Jump:
       case Flow::Branch: {
         const std::optional<std::size_t> to = TargetOf(at);
-        if (flow == Flow::Branch || !to) out.push_back({at + 1, 0});
+        // An entry of a jump table: the computed jump may run the next one.
+        if (flow == Flow::Branch || !to || InJumpTable(at)) out.push_back({at + 1, 0});
         if (to && *to > at) out.push_back({*to, flow == Flow::Branch ? 1 : 0});
         return;
       }
     }
+  }
+
+  // Whether a line is an entry of a jump table: a jump among those right
+  // below a write of PCL, no label between.
+  bool InJumpTable(std::size_t at) {
+    if (table_.empty()) {
+      table_.assign(size_, 0);
+      bool open = false;
+      for (std::size_t k = 0; k < size_; ++k) {
+        if (IsCodeLabel(program_.At(k))) open = false;
+        if (!IsCode(k)) continue;
+        const Flow flow = FlowAt(k);
+        open = open && !program_.IsMacroCall(k) && (flow == Flow::Jump || flow == Flow::Branch);
+        table_[k] = open;
+        if (!open) open = WritesPcl(program_, k);
+      }
+    }
+    return table_[at] != 0;
   }
 
   // The lines a run from `start` may reach, calls and the calls inside
@@ -632,6 +652,7 @@ class Walk {
   std::vector<long long> longest_;
   std::map<std::size_t, Swept> swept_;
   std::map<std::size_t, std::optional<MacroRun>> runs_;  // each macro line's run; none for a straight one
+  std::vector<char> table_;                              // the entries of jump tables, by line
   std::map<std::pair<std::size_t, std::size_t>, bool> closes_;  // whether a jump back closes a loop
   bool loopsDecided_ = false;
   std::vector<Stretch> stretches_;

@@ -109,6 +109,24 @@ Written Pointer14(const Target& t, const Op& op, const std::string& load, const 
 // The lines of a write by the register's name after its own selection.
 Lines ByName(const Target& t, const Op& op) { return {"ASM banksel " + t.name, op(t.name, "")}; }
 
+// The write at the second entry of a jump table after a write of PCL; the
+// table's index is ch + 1 (ch holds 0).
+Written JumpTable(const Chip& chip, const Lines& write) {
+  const std::string jump = Qor18(chip) ? "ASM bra " : "ASM goto ";
+  Lines use = {"ASM movlw HIGH wtab", "ASM movwf PCLATH", "ASM movf ch,w", "ASM addlw 1"};
+  if (Qor18(chip)) use.push_back("ASM rlncf WREG,w");
+  use.insert(use.end(), {"ASM wtab: addwf PCL,f", jump + "wb0", jump + "wb1", "ASM wb0:", jump + "wjoin", "ASM wb1:"});
+  use.insert(use.end(), write.begin(), write.end());
+  use.push_back("ASM wjoin:");
+  return Use(use);
+}
+
+// A column's write made in BASIC through the pointer: a clear, or bit 5 set
+// with the whole register.
+std::string BasicWrite(const Op& op, const std::string& reg) {
+  return op("r", "").starts_with("ASM clrf") ? reg + " = .0" : reg + " = .32";
+}
+
 struct Form {
   const char* name;
   // The form on a chip; nullopt where the class cannot write it.
@@ -228,6 +246,27 @@ const std::vector<Form>& Forms() {
          if (Qor18(chip))
            return Use({"ASM movf ch,w", "ASM movwf FSR0L", "ASM movlw 5", "ASM movwf FSR0H", op("INDF0", "")}, {}, 4);
          return Use({"ASM movf ch,w", "ASM movwf FSR", op("INDF", "")}, {}, 2);
+       },
+       {},
+       true},
+
+      // ---- Computed jumps and pointers loaded in BASIC.
+      {"second entry of a PCL jump table",
+       [](const Chip& chip, const Target& t, const Op& op) { return JumpTable(chip, ByName(t, op)); }},
+      // The pointer loaded from a variable in BASIC, the write in BASIC too:
+      // where it lands is not known (ch holds 0: the 14-bit pointer at INDF
+      // itself, the 18 series' in bank 5).
+      {"file pointer loaded in BASIC from a variable",
+       [](const Chip& chip, const Target&, const Op& op) {
+         if (Qor18(chip)) return Use({"FSR0L = ch", "FSR0H = .5", BasicWrite(op, "INDF0")}, {}, 2);
+         return Use({"FSR = ch", BasicWrite(op, "INDF")}, {}, 1);
+       },
+       {},
+       true},
+      {"file pointer stepped in BASIC",
+       [](const Chip& chip, const Target&, const Op& op) {
+         if (Qor18(chip)) return Use({"FSR0L = ch", "FSR0H = .5", "FSR0L = FSR0L + .1", BasicWrite(op, "INDF0")}, {}, 3);
+         return Use({"FSR = ch", "FSR = FSR + .1", BasicWrite(op, "INDF")}, {}, 2);
        },
        {},
        true},
@@ -572,6 +611,174 @@ TEST(WrittenFormsMatrix, APointerLoadedByNameKeepsOrChangesTheBankAsItWrites) {
       const bool selects = std::any_of(written, done, [](const std::string& l) { return l.find("BANKSEL") != std::string::npos; });
       EXPECT_EQ(selects, k.selects);
     }
+  }
+}
+
+
+// ---- Assembler forms the compiler leaves as the assembler reads them: a
+// relative jump in a macro's body, a macro that keeps the bank, a macro
+// ending in a skip before a banked write, and an assembler IF, WHILE or SET
+// first in a block's body.
+
+// A program run to "done": it builds, assembles, and leaves its values.
+struct RunRow {
+  std::string name;
+  Lines program;
+  std::vector<Expected> values;
+  std::function<void(Cell&)> more = {};
+};
+
+void RunRows(const Chip& chip, const std::vector<RunRow>& rows, const std::string& area) {
+  for (const RunRow& row : rows) {
+    SCOPED_TRACE(row.name + " on " + chip.name);
+    CellBuild b = BuildCell(row.program, chip.name, CellFolder(area, row.name + "_" + chip.name), {});
+    EXPECT_FALSE(b.Refused()) << Dump(b);
+    EXPECT_EQ(b.assemblerErrors, "");
+    if (b.Refused() || !b.assemblerErrors.empty()) continue;
+    LoadFactoryCalibration(*b.sim);
+    Cell c{chip, b};
+    if (!c.RunTo("done")) continue;
+    for (const Expected& e : row.values) EXPECT_EQ(c.Var(e.name, e.bytes), e.value) << e.name;
+    if (row.more) row.more(c);
+  }
+}
+
+// "$" inside a macro's body is the address of the expanded instruction: a
+// delay loop back, a jump forward, and a macro never used.
+TEST(WrittenFormsMatrix, RelativeJumpsInAMacroCountFromTheExpansion) {
+  for (const Chip& chip : kChips) {
+    const std::string unit = Qor18(chip) ? "2" : "1";
+    const auto at = [&](int n) { return std::to_string(n * (Qor18(chip) ? 2 : 1)); };
+    const Lines delay = {"ASM wdly MACRO", "ASM movlw .4", "ASM addlw 0xFF", "ASM btfss STATUS,Z",
+                         "ASM goto $-" + at(2), "ASM ENDM"};
+    // Past the goto (two words on the 18 series) and two instructions.
+    const std::string past = Qor18(chip) ? "8" : "3";
+    const Lines over = {"ASM wover MACRO", "ASM movlw .7", "ASM goto $+" + past, "ASM movlw .1", "ASM movlw .2",
+                        "ASM ENDM"};
+    const Lines unused = {"ASM wspin MACRO", "ASM btfss STATUS,Z", "ASM goto $-" + unit, "ASM ENDM"};
+    std::vector<RunRow> rows;
+    Lines p = {"DIM nv AS BYTE", "DIM mv AS BYTE"};
+    p.insert(p.end(), unused.begin(), unused.end());
+    p.insert(p.end(), {"nv = .9", "done:", "GOTO done"});
+    rows.push_back({"unused", p, {{"nv", 9}}});
+    p = {"DIM nv AS BYTE", "DIM mv AS BYTE"};
+    p.insert(p.end(), delay.begin(), delay.end());
+    p.insert(p.end(), over.begin(), over.end());
+    p.insert(p.end(), {"nv = .9", "mv = .9", "ASM wdly", "ASM movwf nv", "ASM wover", "ASM movwf mv", "ASM wdly",
+                       "ASM wover", "done:", "GOTO done"});
+    rows.push_back({"used twice", p, {{"nv", 0}, {"mv", 7}}});
+    RunRows(chip, rows, "written_forms_relative");
+  }
+}
+
+// A macro that leaves the bank alone between two writes of an element
+// outside the RAM every bank reaches; a macro ending in a skip before the
+// user's write of a banked register.
+TEST(WrittenFormsMatrix, AMacroThatKeepsTheBankOrEndsInASkipBeforeABankedWrite) {
+  for (const Chip& chip : kChips) {
+    const Lines head = Qor18(chip) ? Lines{"DIM pad(.140) AS BYTE", "DIM tv(4) AS BYTE", "DIM big(.200) AS BYTE"}
+                                   : Lines{"DIM tv(4) AS BYTE"};
+    const std::string change = Qor18(chip) ? "ASM movlb 1" : "ASM bsf STATUS,RP0";
+    const std::vector<std::pair<std::string, Lines>> bodies = {
+        {"nop", {"ASM nop"}}, {"literal", {"ASM movlw .3"}}, {"IF not taken", {"ASM IF 0", change, "ASM ENDIF"}}};
+    std::vector<RunRow> rows;
+    for (const auto& [name, body] : bodies) {
+      Lines p = head;
+      p.push_back("ASM wkeep MACRO");
+      p.insert(p.end(), body.begin(), body.end());
+      p.insert(p.end(), {"ASM ENDM", "tv(0) = .1", "ASM wkeep", "tv(3) = .9", "ASM wkeep", "tv(2) = .5", "done:",
+                         "GOTO done"});
+      rows.push_back({"keeps " + name, p, {}, [](Cell& c) {
+                        const uint32_t tv = c.build.variables.at("tv");
+                        EXPECT_EQ(c.sim().Read(tv), 1u);
+                        EXPECT_EQ(c.sim().Read(tv + 3), 9u);
+                        EXPECT_EQ(c.sim().Read(tv + 2), 5u);
+                        // Outside the shared RAM: nothing written in the next bank.
+                        const uint32_t next = Qor18(c.chip) ? 0x100 : 0x80;
+                        if (!Is(c.chip, {"16F84A", "12F675"})) EXPECT_EQ(c.sim().Read(tv + 3 + next), 0u);
+                      }});
+    }
+    // PR2 behind a skip at the end of a macro: written when Z is clear.
+    if (Is(chip, {"16F628A", "16F877A", "18F452"})) {
+      const uint32_t pr2 = Qor18(chip) ? 0xFCB : 0x92;
+      for (const bool z : {false, true}) {
+        Lines p = head;
+        p.insert(p.end(), {"ASM wsz MACRO", "ASM btfss STATUS,Z", "ASM ENDM", "tv(0) = .1",
+                           z ? "ASM bsf STATUS,Z" : "ASM bcf STATUS,Z", "ASM movlw .77", "ASM wsz", "ASM movwf PR2",
+                           "tv(3) = .9", "done:", "GOTO done"});
+        rows.push_back({std::string("skip before PR2, Z ") + (z ? "set" : "clear"), p, {}, [pr2, z](Cell& c) {
+                          const uint32_t tv = c.build.variables.at("tv");
+                          EXPECT_EQ(c.sim().Read(pr2) == 77u, !z);
+                          EXPECT_EQ(c.sim().Read(tv + 3), 9u);
+                        }});
+      }
+    }
+    RunRows(chip, rows, "written_forms_bank_macro");
+  }
+}
+
+// A jump table after a write of PCL in the main program: each entry runs
+// its own branch (an entry of one word, however many pages the chip has).
+TEST(WrittenFormsMatrix, EachEntryOfAJumpTableRunsItsBranch) {
+  for (const Chip& chip : kChips) {
+    std::vector<RunRow> rows;
+    for (const int entry : {0, 1}) {
+      Lines p = {"DIM ch AS BYTE", "DIM nv AS BYTE", "nv = .0", entry == 0 ? "ch = .255" : "ch = .0"};
+      const Written table = JumpTable(chip, {"nv = .2"});
+      p.insert(p.end(), table.use.begin(), table.use.end());
+      // The first branch sets nv to 1 on its way to the join.
+      const auto first = std::find(p.begin(), p.end(), "ASM wb0:");
+      p.insert(first + 1, "nv = .1");
+      p.insert(p.end(), {"done:", "GOTO done"});
+      rows.push_back({"entry " + std::to_string(entry), p, {{"nv", static_cast<uint32_t>(entry + 1)}}});
+    }
+    RunRows(chip, rows, "written_forms_jump_table");
+  }
+}
+
+// An assembler IF (taken or not, with an ELSE), WHILE of two rounds or SET
+// as the first ASM line of the body of each kind of block: the block's
+// label stands before the directive, so the program assembles and the body
+// runs when its condition holds.
+TEST(WrittenFormsMatrix, AnAssemblerDirectiveFirstInABlockBodyAssembles) {
+  struct Block {
+    const char* name;
+    Lines open, close;
+  };
+  const Block blocks[] = {
+      {"IF >=", {"IF x >= .3 THEN"}, {"END IF"}},
+      {"IF <", {"IF x < .3 THEN"}, {"END IF"}},
+      {"IF on a WORD", {"IF wv >= .200 THEN"}, {"END IF"}},
+      {"IF = on a WORD", {"IF wv = .300 THEN"}, {"END IF"}},
+      {"CASE IS >=", {"SELECT CASE x", "CASE IS >= .3"}, {"END SELECT"}},
+      {"CASE IS <", {"SELECT CASE x", "CASE IS < .3"}, {"END SELECT"}},
+  };
+  const std::vector<std::pair<std::string, Lines>> directives = {
+      {"IF not taken", {"ASM IF 0", "ASM movlw .1", "ASM ENDIF"}},
+      {"IF taken", {"ASM IF 1", "ASM nop", "ASM ENDIF"}},
+      {"IF ELSE", {"ASM IF 0", "ASM nop", "ASM ELSE", "ASM nop", "ASM nop", "ASM ENDIF"}},
+      {"WHILE of two rounds", {"ASM WHILE wi < 2", "ASM nop", "ASM wi SET wi + 1", "ASM ENDW"}},
+      {"SET", {"ASM ws SET 3"}},
+  };
+  for (const Chip& chip : kChips) {
+    std::vector<RunRow> rows;
+    for (const Block& block : blocks)
+      for (const auto& [name, lines] : directives)
+        for (const bool holds : {true, false}) {
+          const bool less = std::string(block.name).find('<') != std::string::npos;
+          const bool big = holds != less;
+          Lines p = {"DIM x AS BYTE", "DIM wv AS WORD", "DIM nv AS BYTE", "ASM wi SET 0",
+                     std::string("x = ") + (big ? ".5" : ".1"), std::string("wv = ") + (big ? ".300" : ".100"),
+                     "nv = .0"};
+          p.insert(p.end(), block.open.begin(), block.open.end());
+          p.insert(p.end(), lines.begin(), lines.end());
+          p.push_back("nv = .7");
+          p.insert(p.end(), block.close.begin(), block.close.end());
+          p.insert(p.end(), {"done:", "GOTO done"});
+          rows.push_back({std::string(block.name) + " " + name + (holds ? " holds" : " fails"), p,
+                          {{"nv", holds ? 7u : 0u}}});
+        }
+    RunRows(chip, rows, "written_forms_directive_body");
   }
 }
 

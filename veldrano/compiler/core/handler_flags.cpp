@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/core/read_written_program.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/project/device/device_family.h"
@@ -25,6 +27,17 @@ std::optional<DataPlace> EnablePlace(const RegisterMapView& map, const std::stri
   const std::string enable = FlagEnableBit(vb::UCase(flag));
   if (enable.empty() || !map.bitOf) return std::nullopt;
   return map.bitOf(enable);
+}
+
+// Whether a source line names a file pointer or an indirect register (FSR
+// = ch, INDF0 = .1): its writes through the pointer are the user's own.
+bool NamesFilePointer(Compiler& c, long line, CoreWidth core) {
+  std::string text = c.SourceLine(line);
+  c.DropSourceLines();
+  LineTokenList tokens(kLineTokenCount);
+  SplitLine(text, tokens);
+  return std::any_of(tokens.begin(), tokens.end(),
+                     [core](const std::string& t) { return IsFilePointerName(core, vb::UCase(t)); });
 }
 
 }  // namespace
@@ -103,13 +116,21 @@ std::set<std::pair<long, int>> EnableBitsTheProgramSets(Compiler& c, long* unpla
   if (wanted.empty()) return set;
   const std::shared_ptr<const WrittenProgram> reading = ReadWrittenProgram(c);
   const WrittenProgram& program = *reading;
+  const CoreWidth core = program.Core();
+  std::map<long, bool> pointerLines;  // the source lines that name a file pointer
+  const auto namesPointer = [&](long origin) {
+    const auto [known, added] = pointerLines.emplace(origin, false);
+    if (added) known->second = NamesFilePointer(c, origin, core);
+    return known->second;
+  };
   for (std::size_t line = 0; line < program.Size(); ++line) {
     const long origin = c.asmOrigins.At(line);
     if (origin < 0) continue;
     // A write the reader cannot place, that may set a bit, on a line of the
-    // user's own text (an ASM line, the macros it uses) may set each; the
-    // compiler's code writes through its pointers into its own variables.
-    const bool user = c.asmOrigins.UserText(line);
+    // user's own text (an ASM line, the macros it uses, a BASIC line that
+    // names a file pointer) may set each; the compiler's code writes
+    // through its pointers into its own variables.
+    const bool user = c.asmOrigins.UserText(line) || namesPointer(origin);
     for (const DataPlace& place : wanted) {
       if (program.MaySetWherePlaced(line, place)) set.insert({place.address, place.bit});
       else if (user && unplaced && *unplaced < 0 && program.MaySet(line, place)) *unplaced = origin;

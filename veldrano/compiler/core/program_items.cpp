@@ -59,9 +59,13 @@ ProgramItems ReadProgramItems(const std::vector<std::string>& lines, const Progr
   bool entry = true;
   long address = 0;
   std::size_t unsized = 0;
+  out.namesOnly.assign(lines.size(), 0);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     TickNow(target, i);
-    if (program.NamesOnly(i)) continue;
+    if (program.NamesOnly(i)) {
+      out.namesOnly[i] = 1;
+      continue;
+    }
     const AsmStatement& s = program.At(i);
     const bool constant = s.mnemonic == "EQU" || s.mnemonic == "SET" || s.mnemonic == "=";
     if (!s.label.empty() && !constant) {

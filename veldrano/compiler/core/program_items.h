@@ -53,6 +53,9 @@ struct ProgramItems {
   std::unordered_map<long, InnerStart> insideAt;
   // The items of a size not known above each item, and above the end.
   std::vector<std::size_t> unsizedAbove;
+  // Per line: a line of a macro's definition or of a CBLOCK, which places
+  // nothing where it stands.
+  std::vector<char> namesOnly;
 };
 
 // The instruction that starts `offset` address units from item `from`: an

@@ -51,6 +51,10 @@ struct RegisterMapView {
 // The map of the device the compile loaded, with the program's variables.
 RegisterMapView DeviceRegisterMap(Compiler& c);
 
+// Whether an upper-case name is a file pointer's byte (FSR, FSR0L) or an
+// indirect register (INDF, POSTINC1, PLUSW0).
+bool IsFilePointerName(CoreWidth core, const std::string& name);
+
 // One write of a line.
 struct LineWrite {
   WriteKind kind = WriteKind::None;

@@ -62,6 +62,11 @@ BankAfterMacro BankAfterMacroCall(const WrittenProgram& program, std::size_t lin
   return after;
 }
 
+bool WritesPcl(const WrittenProgram& program, std::size_t line) {
+  return std::any_of(program.Writes(line).begin(), program.Writes(line).end(),
+                     [](const LineWrite& w) { return !w.unknown && w.name == "PCL"; });
+}
+
 bool IsCodeLabel(const AsmStatement& s) {
   if (s.label.empty()) return false;
   return std::find(kNamingMnemonics.begin(), kNamingMnemonics.end(), s.mnemonic) == kNamingMnemonics.end();

@@ -22,6 +22,9 @@ enum class BankAfterMacro {
 BankAfterMacro BankAfterMacroCall(const WrittenProgram& program, std::size_t line, std::string_view deviceName,
                                   const std::function<bool(const std::string&)>& everyBank);
 
+// Whether a line writes PCL: a computed jump into the lines after it.
+bool WritesPcl(const WrittenProgram& program, std::size_t line);
+
 // Whether a line's label is one code can be entered at: not the name of a
 // macro, a constant (EQU, SET, =) or a variable of a CBLOCK.
 bool IsCodeLabel(const AsmStatement& s);

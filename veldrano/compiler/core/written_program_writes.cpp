@@ -228,6 +228,10 @@ std::optional<long> LiteralResult(const std::string& m, std::optional<long> k, s
 
 }  // namespace
 
+bool IsFilePointerName(CoreWidth core, const std::string& name) {
+  return IndirectOf(core, name) || PointerByteOf(core, name);
+}
+
 std::optional<long> WrittenProgram::OperandValue(std::string_view operand) const {
   const std::function<std::optional<long>(std::string_view)> name = [this](std::string_view n) {
     return AddressOf(n);

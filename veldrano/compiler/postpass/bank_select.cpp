@@ -190,15 +190,13 @@ class BankSelectPass {
     }
     for (const LineWrite& w : program.Writes(i))
       if (MayChangeBank(w, Core())) bankForgotten_ = true;
+    if (!program.IsMacroCall(i)) return;
+    // The program check reads the bank after a macro of the program as not
+    // known, even where the expansion keeps it (a nop, a literal, an IF not
+    // taken, a skip at its end): the compiler's next line selects its own.
     const auto everyBank = [this](const std::string& name) { return places_.ReachedFromEveryBank(name); };
-    switch (BankAfterMacroCall(program, i, c_.model.DeviceName, everyBank)) {
-      case BankAfterMacro::Kept: break;
-      case BankAfterMacro::Selected:
-        bankForgotten_ = true;
-        userSelected_ = true;
-        break;
-      case BankAfterMacro::Unknown: bankForgotten_ = true; break;
-    }
+    if (BankAfterMacroCall(program, i, c_.model.DeviceName, everyBank) == BankAfterMacro::Selected) userSelected_ = true;
+    bankForgotten_ = true;
   }
 
   // The user's line that holds a label and a statement (there: movwf x): a

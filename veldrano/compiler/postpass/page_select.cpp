@@ -179,6 +179,34 @@ ProgramLines WithGuardedLabelsBypassed(Compiler& c, const ProgramLines& lines) {
   return kept;
 }
 
+// The target of the first GOTO of a jump table that a line's write of PCL
+// opens; nullopt for another line.
+std::optional<std::string> TableTarget(const WrittenProgram& program, std::size_t line) {
+  if (program.IsMacroCall(line) || !WritesPcl(program, line)) return std::nullopt;
+  for (std::size_t k = line + 1; k < program.Size(); ++k) {
+    const AsmStatement& s = program.At(k);
+    if (s.mnemonic.empty() && !IsCodeLabel(s)) continue;
+    if (!s.label.empty()) return std::nullopt;
+    const std::optional<JumpLine> jump = PagedJump(s, program.Text(k));
+    if (!jump || KindOf(jump->mnemonic)->flow != Flow::Jump || jump->target.empty() || jump->target[0] == '$')
+      return std::nullopt;
+    return jump->target;
+  }
+  return std::nullopt;
+}
+
+// The distance of a jump by an offset ("$-3"); nullopt for another target.
+std::optional<long> RelativeDistance(const std::string& target) {
+  if (target.size() < 3 || target[0] != '$' || (target[1] != '+' && target[1] != '-')) return std::nullopt;
+  const std::optional<long> n = AssemblerNumber(target.substr(2));
+  if (!n) return std::nullopt;
+  return target[1] == '-' ? -*n : *n;
+}
+
+std::string Relative(long offset) {
+  return std::string("$") + (offset < 0 ? "-" : "+") + AsmNumber(offset < 0 ? -offset : offset, AsmForm::Offset);
+}
+
 std::string WithComment(std::string line, const std::string& comment) {
   return comment.empty() ? line : line + " " + comment;
 }
@@ -195,6 +223,7 @@ ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
   const std::shared_ptr<const WrittenProgram> reading = ReadWrittenProgram(c, lines);
   const WrittenProgram& program = *reading;
   const MacroNameTest isMacro = [&program](const std::string& name) { return program.Macros().contains(name); };
+  bool inTable = false;  // in the GOTO lines of a jump table after a write of PCL
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (c.AbortRequested()) {
       out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end());
@@ -210,6 +239,22 @@ ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
     AsmStatement statement = s;
     if (labelled) statement.label.clear();
     const std::optional<JumpLine> jump = PagedJump(statement, line);
+    // A jump table keeps one word an entry: its page is selected above the
+    // write of PCL, its GOTO lines stay as they are.
+    if (IsCodeLabel(s)) inTable = false;
+    if (!s.mnemonic.empty()) {
+      inTable = inTable && jump && KindOf(jump->mnemonic)->flow == Flow::Jump;
+      if (inTable) {
+        out.push_back(lines[i]);
+        continue;
+      }
+      if (const std::optional<std::string> first = TableTarget(program, i)) {
+        out.push_back("        PAGESEL " + *first);
+        out.push_back(lines[i]);
+        inTable = true;
+        continue;
+      }
+    }
     if (!jump) {
       out.push_back(lines[i]);
       continue;
@@ -234,6 +279,17 @@ ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
                              jump->comment);
     } else if (target == "$+1") {
       target = "$+2";
+    }
+    // A longer jump by an offset (in a macro's body, as the assembler counts
+    // it there): one back past the selection steps over its words too.
+    if (const std::optional<long> d = RelativeDistance(jump->target); d && *d != 1 && *d != -1) {
+      long chain = 0;
+      for (long j = p - 1; j >= at; --j) chain += !out[static_cast<std::size_t>(j)].empty() && out[static_cast<std::size_t>(j)][0] != ';';
+      const bool above = *d < -chain;
+      const long jumpBy = above ? *d - pageSelectWords : *d;
+      const long selectBy = above ? *d + chain : *d + chain + pageSelectWords;
+      jumpLine = WithComment("        " + jump->mnemonic + "\t" + Relative(jumpBy), jump->comment);
+      target = Relative(selectBy);
     }
     out.insert(out.begin() + at, "        PAGESEL " + target);
     out.push_back(std::move(jumpLine));

@@ -79,25 +79,33 @@ class InstructionLineCount {
  public:
   InstructionLineCount(CoreWidth core, const WrittenProgram& program,
                        const std::function<std::optional<bool>(std::size_t)>& placesCode)
-      : ordinal_(program.Size()) {
+      : ordinal_(program.Size()), userNoCode_(program.Size(), 0) {
     for (std::size_t k = 0; k < program.Size(); ++k) {
       ordinal_[k] = static_cast<long>(at_.size());
-      if (placesCode(k).value_or(IsInstructionLine(core, program.At(k)))) at_.push_back(k);
+      const std::optional<bool> places = placesCode(k);
+      userNoCode_[k] = places == false;
+      if (places.value_or(IsInstructionLine(core, program.At(k)))) at_.push_back(k);
     }
   }
 
-  // The jump at L is itself an instruction line.
+  // The line the jump's label goes before. The jump at L is itself an
+  // instruction line. The user's lines that place no code right above the
+  // target (an assembler IF, WHILE or SET opening a block's body) stay
+  // below the label, out of the directive's block.
   std::size_t Target(std::size_t L, const RelativeJump& jump) const {
     const long n = jump.distance.value_or(0);
     const long k = ordinal_[L] + (jump.sign == '+' ? n : -n);
     if (k < 0) return 0;
     if (k >= static_cast<long>(at_.size())) return ordinal_.size() - 1;
-    return at_[static_cast<std::size_t>(k)];
+    std::size_t target = at_[static_cast<std::size_t>(k)];
+    while (target > 0 && userNoCode_[target - 1]) --target;
+    return target;
   }
 
  private:
   std::vector<long> ordinal_;     // instruction lines above each line
   std::vector<std::size_t> at_;   // the line of each instruction line
+  std::vector<char> userNoCode_;  // the user's lines that place no code
 };
 
 // An ASM statement's jump means what the assembler makes of it: "$" is the
@@ -126,6 +134,10 @@ class AssemblerAddresses {
     if (!at) return std::nullopt;
     return Place{items_.items[at->item].line, at->offset};
   }
+
+  // A line of a macro's body: its "$" is the address of the instruction
+  // where the macro is used, which the assembler knows.
+  bool InDefinition(std::size_t L) const { return items_.namesOnly[L] != 0; }
 
   // Whether the line places code: a macro of a size not known may.
   bool PlacesCode(std::size_t L) const {
@@ -186,6 +198,7 @@ ProgramLines Resolved(Compiler& c, const ProgramLines& lines, bool userLines) {
       const std::optional<long> distance = AssemblerDistance(jump);
       if (!distance || *distance == 0) continue;
       if (!addresses) addresses.emplace(c, lines);
+      if (addresses->InDefinition(L)) continue;
       const auto target = addresses->Target(L, jump.sign == '+' ? *distance : -*distance);
       if (!target) {
         AddProgramLineError(c, L, LoadText(88) + " " + jump.operand);
