@@ -208,7 +208,8 @@ void WrittenProgram::TakeAssemblerReading() {
     }
     std::string written;
     for (std::size_t k = 0; k < s.operands.size(); ++k) written += (k ? "," : "") + s.operands[k];
-    if (vb::UCase(s.mnemonic) == r.opcode && WithoutBlanks(written) == WithoutBlanks(operand)) continue;
+    // The same instruction as written (`tblrd*+` is the assembler's `tblrd *+`).
+    if (vb::UCase(WithoutBlanks(s.mnemonic + written)) == vb::UCase(WithoutBlanks(r.opcode + operand))) continue;
     AsmStatement read = AssembledStatement(AsmInstruction(r.opcode, operand), core_, isMacro);
     read.label = s.label;
     read.comment = s.comment;
