@@ -1,5 +1,7 @@
 #include "veldrano/ui/editors/windows_1252.h"
 
+#include <QList>
+
 #include "veldrano/base/windows_1252.h"
 
 namespace veldrano::editors {
@@ -19,6 +21,19 @@ std::string EncodeWindows1252(const QString& text) {
   bytes.reserve(static_cast<std::size_t>(text.size()));
   for (QChar ch : text) bytes.push_back(Windows1252Byte(ch.unicode()));
   return bytes;
+}
+
+TextLosses CharactersTheFileLoses(const QString& text) {
+  TextLosses losses;
+  CharactersWithoutByte lost;
+  int line = 1;
+  for (const uint c : text.toUcs4()) {
+    if (c == '\n') ++line;
+    lost.Add(static_cast<char32_t>(c));
+    if (!lost.empty() && losses.firstLine == 0) losses.firstLine = line;
+  }
+  losses.names = lost.Names();
+  return losses;
 }
 
 QString FileBytesToEditorText(const std::string& bytes) {

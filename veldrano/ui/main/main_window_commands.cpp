@@ -121,7 +121,14 @@ void MainWindow::BuildAll() {
     SetBusy(false);
     return;
   }
-  if (!AsmEditsKeptBeforeBuild()) {
+  if (const BuildStart start = AsmEditsKeptBeforeBuild(); !start.go) {
+    // After the user's Yes, a build that does not start says why.
+    if (!start.whyNot.empty()) {
+      tools_->Output().ClearCompilerList();
+      tools_->Output().AddCompilerLine("Build all did not run: " + start.whyNot);
+      tools_->Output().ShowPanel(kCompilerPanel);
+      tools_->SetBuildNote("Build all did not run at " + DateAndTime(clock_->Now()));
+    }
     SetStatus(149);
     return;
   }
