@@ -53,11 +53,12 @@ QString FileBytesToEditorText(const std::string& bytes) {
 std::string EditorTextToFileBytes(const QString& text) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(text.size()) + static_cast<std::size_t>(text.size()) / 16);
-  for (QChar ch : text) {
-    if (ch == QLatin1Char('\n')) {
+  // One "?" for each character the file cannot hold, also beyond the basic plane.
+  for (const uint c : text.toUcs4()) {
+    if (c == '\n') {
       bytes += "\r\n";
-    } else if (ch != QLatin1Char('\r')) {
-      bytes.push_back(Windows1252Byte(ch.unicode()));
+    } else if (c != '\r') {
+      bytes.push_back(Windows1252Byte(static_cast<char32_t>(c)));
     }
   }
   return bytes;

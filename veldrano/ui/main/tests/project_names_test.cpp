@@ -113,10 +113,11 @@ TEST(ProjectNamesTest, ANameWhoseFilesAreNotThisProjectsIsAskedAboutAndNoKeepsEv
   }
 }
 
-// A comment in Cyrillic, Chinese, with a euro sign and a u umlaut: the save
+// A comment in Cyrillic, Chinese, a sign beyond the basic plane, a euro sign
+// and a u umlaut: the save
 // names what the file cannot hold before anything is written, No and Esc
-// write nothing, Yes writes each of them as "?", and the euro sign and the
-// umlaut come back exactly.
+// write nothing, Yes writes each of them as one "?", and the euro sign and
+// the umlaut come back exactly.
 TEST(ProjectNamesTest, CharactersTheSourceCannotHoldAreNamedBeforeTheSaveAndTheRestComesBack) {
   AppFixture f("source_characters");
   f.window->Load();
@@ -124,14 +125,14 @@ TEST(ProjectNamesTest, CharactersTheSourceCannotHoldAreNamedBeforeTheSaveAndTheR
   f.window->LoadNewDoc();
   f.model->OscillatorHz = "4000000";
   editors::CodeEditor& editor = *f.editors->OpenBasicEditorWindow()->editor;
-  const QString typed = QString::fromUtf8("DIM x AS BYTE\n' привет € ü\n' 中文 ü\n");
+  const QString typed = QString::fromUtf8("DIM x AS BYTE\n' привет € ü\n' 中文 😀 ü\n");
   editor.setText(typed);
   const fs::path source = f.folder / "WORDS.MPT";
   const std::string question = source.string() +
                                "\r\nThe source is a Windows-1252 file, which cannot hold these characters of the "
-                               "text: U+043F U+0440 U+0438 U+0432 U+0435 U+0442 U+4E2D U+6587 (the first on line 2)."
+                               "text: U+043F U+0440 U+0438 U+0432 U+0435 U+0442 U+4E2D U+6587 U+1F600 (the first on line 2)."
                                "\r\nYes: save, each of them as \"?\".\r\nNo: save nothing.";
-  const std::string written = "DIM x AS BYTE\r\n' ?????? \x80 \xFC\r\n' ?? \xFC\r\n";
+  const std::string written = "DIM x AS BYTE\r\n' ?????? \x80 \xFC\r\n' ?? ? \xFC\r\n";
 
   // New's first save.
   const auto before = Checksums(f.folder);
@@ -155,7 +156,7 @@ TEST(ProjectNamesTest, CharactersTheSourceCannotHoldAreNamedBeforeTheSaveAndTheR
   // Reopened: what the file held, the euro sign and the umlaut as typed.
   f.window->ReopenProject();
   editors::CodeEditor& reopened = *f.editors->OpenBasicEditorWindow()->editor;
-  EXPECT_EQ(reopened.text(), QString::fromUtf8("DIM x AS BYTE\n' ?????? € ü\n' ?? ü\n"));
+  EXPECT_EQ(reopened.text(), QString::fromUtf8("DIM x AS BYTE\n' ?????? € ü\n' ?? ? ü\n"));
 
   // A titled save and Build all ask the same before they write anything.
   reopened.insertAt(QString::fromUtf8("' Ω\n"), 0, 0);
