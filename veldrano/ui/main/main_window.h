@@ -206,6 +206,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
     std::string whyNot;  // why the build was dropped; empty when the question was cancelled
   };
   BuildStart AsmEditsKeptBeforeBuild();
+  // The status row and the output say that Build all did not run, and why.
+  void ShowBuildNotRun(const std::string& why);
   // Before writing a file the program read or wrote: when another program
   // changed it since, the user keeps the text here, takes the file on disk
   // or stops the command.
@@ -275,6 +277,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   // The last save was refused by a file that could not be read or written
   // (not declined by the user).
   bool saveFailed_ = false;
+  // Why the last first save took no name (the user kept the files there); empty otherwise.
+  std::string nameRefused_;
 };
 
 }  // namespace veldrano::ui

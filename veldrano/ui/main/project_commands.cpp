@@ -324,6 +324,7 @@ SaveResult MainWindow::SaveSource() { return SaveProject(false); }
 
 SaveResult MainWindow::SaveProject(bool withProgram) {
   saveFailed_ = false;
+  nameRefused_.clear();
   if (!Editors().BasicEditorLoaded()) return SaveResult::Cancelled;
   std::string path = Editors().BasicPathLabel();
   const bool untitled = path.empty();
@@ -331,7 +332,10 @@ SaveResult MainWindow::SaveProject(bool withProgram) {
     path = ChooseFile("Save", model_.ProjectPath);
     if (path.empty()) return SaveResult::Cancelled;
     path = WithProjectExtension(path);
-    if (!AllowedToTakeName(path, "Save")) return SaveResult::Cancelled;
+    if (!AllowedToTakeName(path, "Save")) {
+      nameRefused_ = PathAsText(path) + " was not taken; the files of that name stay as they were.";
+      return SaveResult::Cancelled;
+    }
     return SaveUnder(path, true);
   }
   // Every question comes before the first write: a Cancel writes nothing.

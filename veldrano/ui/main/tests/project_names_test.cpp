@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "common/profile_file.h"
 #include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tests/folder_sums.h"
 
@@ -111,6 +114,33 @@ TEST(ProjectNamesTest, ANameWhoseFilesAreNotThisProjectsIsAskedAboutAndNoKeepsEv
     EXPECT_EQ(f.editors->BasicPathLabel(), saved.string());
     EXPECT_EQ(Bytes(saved), c.command == Save::First ? "DIM other AS BYTE\r\n" : kOpenSource);
   }
+}
+
+// Build all of a new project whose first save is refused a name (No at the
+// question about the files that are there): nothing is written, and the
+// status row and the output say that the build did not run and why.
+TEST(ProjectNamesTest, BuildAllOfANewProjectWhoseNameIsRefusedSaysItDidNotRun) {
+  AppFixture f("names_build_all");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  std::ofstream(f.folder / "X.ASM", std::ios::binary) << "; the user's program\r\n";
+  f.window->LoadNewDoc();
+  f.editors->OpenBasicEditorWindow()->editor->SetText("DIM n AS BYTE\r\n");
+  f.model->OscillatorHz = "4000000";
+  const auto before = Checksums(f.folder);
+  f.messages.answers = {MessageAnswer::No};
+  f.nextFile = (f.folder / "x").string();
+  f.window->BuildAll();
+  ASSERT_EQ(f.messages.shown.size(), 1u) << Texts(f.messages);
+  EXPECT_EQ(f.messages.shown[0].text, ReplaceQuestion({"X.ASM"}));
+  EXPECT_EQ(Checksums(f.folder), before);
+  EXPECT_EQ(f.editors->BasicPathLabel(), "");
+  EXPECT_EQ(f.window->ActivityCell().rfind("Build all did not run at ", 0), 0u) << f.window->ActivityCell();
+  QListWidget* list = f.window->Tools().Output().Form().lists[0];
+  std::vector<std::string> lines;
+  for (int row = 0; row < list->count(); ++row) lines.push_back(list->item(row)->text().toStdString());
+  EXPECT_EQ(lines, std::vector<std::string>{"Build all did not run: " + (f.folder / "x.MPT").string() +
+                                            " was not taken; the files of that name stay as they were."});
 }
 
 // A comment in Cyrillic, Chinese, a sign beyond the basic plane, a euro sign
