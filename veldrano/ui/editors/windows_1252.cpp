@@ -26,11 +26,11 @@ std::string EncodeWindows1252(const QString& text) {
 TextLosses CharactersTheFileLoses(const QString& text) {
   TextLosses losses;
   CharactersWithoutByte lost;
-  int line = 1;
+  int line = 0;
   for (const uint c : text.toUcs4()) {
     if (c == '\n') ++line;
     lost.Add(static_cast<char32_t>(c));
-    if (!lost.empty() && losses.firstLine == 0) losses.firstLine = line;
+    if (!lost.empty() && losses.firstLine < 0) losses.firstLine = line;
   }
   losses.names = lost.Names();
   return losses;

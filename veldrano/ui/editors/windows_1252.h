@@ -12,11 +12,12 @@ QString DecodeWindows1252(const std::string& bytes);
 std::string EncodeWindows1252(const QString& text);
 
 // The characters of an editor's text that its Windows-1252 file cannot hold
-// (each "?" on disk): their names, each once, and the line (from 1) that
-// holds the first; no names and line 0 when the file holds the whole text.
+// (each "?" on disk): their names, each once, and the line that holds the
+// first, counted from 0 as the editor's gutter counts; no names and line -1
+// when the file holds the whole text.
 struct TextLosses {
   std::string names;
-  int firstLine = 0;
+  int firstLine = -1;
 };
 TextLosses CharactersTheFileLoses(const QString& text);
 

@@ -519,6 +519,30 @@ TEST(FramedProjectFilesTest, SaveAsOverAnotherProjectsFilesNamesThemAndNoKeepsTh
   EXPECT_EQ(f.editors->BasicPathLabel(), (f.folder / "P.MPT").string());
 }
 
+// A comment in Cyrillic, then Save: the program's own question shows on the
+// desktop naming the characters the source's file cannot hold, and No keeps
+// the file as it was.
+TEST(FramedProjectFilesTest, CharactersTheSourceCannotHoldAreAskedAboutOnTheDesktop) {
+  AppFixture f("chars_question", "", false, true);
+  f.window->Load();
+  WaitForFrame(*f.window);
+  f.window->showMaximized();
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("P.MPT", "DIM n AS BYTE\r\nn = .3\r\n");
+  f.editors->OpenBasicEditorWindow()->editor->insertAt(QString::fromUtf8("' \u043F\u0440\u0438\u0432\u0435\u0442 \u20AC \u00FC\n"), 1, 0);
+  RunEventsFor(300);
+  const std::map<std::string, std::string> files = FolderBytes(f.folder);
+  TurnAnsweringBoxes boxes({{QMessageBox::No, "chars_question"}});
+  EXPECT_EQ(f.window->SaveDocument(), SaveResult::Cancelled);
+  RunEventsFor(200);
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{
+                             (f.folder / "P.MPT").string() +
+                             "\r\nThe source is a Windows-1252 file, which cannot hold these characters of the text: "
+                             "U+043F U+0440 U+0438 U+0432 U+0435 U+0442 (the first on line 1).\r\n"
+                             "Yes: save, each of them as \"?\".\r\nNo: save nothing."}));
+  EXPECT_EQ(FolderBytes(f.folder), files);
+}
+
 // The HID terminal opens whole inside the work area: at its design size
 // where that fits, its log shorter where the area is lower.
 TEST(FramedProjectFilesTest, TheHidTerminalFitsTheWorkArea) {

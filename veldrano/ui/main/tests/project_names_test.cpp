@@ -158,9 +158,10 @@ TEST(ProjectNamesTest, CharactersTheSourceCannotHoldAreNamedBeforeTheSaveAndTheR
   const QString typed = QString::fromUtf8("DIM x AS BYTE\n' привет € ü\n' 中文 😀 ü\n");
   editor.setText(typed);
   const fs::path source = f.folder / "WORDS.MPT";
+  // The line is named as the editor's gutter counts it, from 0.
   const std::string question = source.string() +
                                "\r\nThe source is a Windows-1252 file, which cannot hold these characters of the "
-                               "text: U+043F U+0440 U+0438 U+0432 U+0435 U+0442 U+4E2D U+6587 U+1F600 (the first on line 2)."
+                               "text: U+043F U+0440 U+0438 U+0432 U+0435 U+0442 U+4E2D U+6587 U+1F600 (the first on line 1)."
                                "\r\nYes: save, each of them as \"?\".\r\nNo: save nothing.";
   const std::string written = "DIM x AS BYTE\r\n' ?????? \x80 \xFC\r\n' ?? ? \xFC\r\n";
 
@@ -193,7 +194,7 @@ TEST(ProjectNamesTest, CharactersTheSourceCannotHoldAreNamedBeforeTheSaveAndTheR
   const auto saved = Checksums(f.folder);
   const std::string again = source.string() +
                             "\r\nThe source is a Windows-1252 file, which cannot hold these characters of the text: "
-                            "U+03A9 (the first on line 1).\r\nYes: save, each of them as \"?\".\r\nNo: save nothing.";
+                            "U+03A9 (the first on line 0).\r\nYes: save, each of them as \"?\".\r\nNo: save nothing.";
   f.messages.shown.clear();
   f.messages.answers = {MessageAnswer::No};
   EXPECT_EQ(f.window->SaveDocument(), SaveResult::Cancelled);
