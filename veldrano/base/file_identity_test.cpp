@@ -69,3 +69,16 @@ TEST(PathAsText, SystemPathInWindows1252) {
   };
   for (const Case& c : cases) EXPECT_EQ(PathAsText(c.path), c.text) << c.path;
 }
+
+// Every "?" that PathAsText writes for a character is named, each once.
+TEST(PathAsText, NamesWhatItCannotKeep) {
+  struct Case {
+    std::string path, lost;
+  } const cases[] = {
+      {"/tmp/dir \xC3\xBC/\xE2\x82\xAC.MPT", ""},                             // in Windows-1252
+      {"/tmp/\xD0\xBF\xD1\x80\xD0\xBF/a?.MPT", "U+043F U+0440"},             // Cyrillic, a "?" of its own
+      {"/tmp/\xE4\xB8\xAD/\xF0\x9F\x98\x80.MPT", "U+4E2D U+1F600"},        // CJK, beyond the basic plane
+      {"a\xFC" "b\xCE\xB1", "U+03B1 bytes that are no UTF-8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PathTextLosses(c.path), c.lost) << c.path;
+}

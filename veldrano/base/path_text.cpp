@@ -1,6 +1,7 @@
 #include "veldrano/base/path_text.h"
 
 #include <cstddef>
+#include <optional>
 
 #include "veldrano/base/windows_1252.h"
 
@@ -17,11 +18,10 @@ std::size_t SequenceLength(unsigned char lead) {
   return 0;
 }
 
-}  // namespace
-
-std::string PathAsText(std::string_view path) {
-  std::string text;
-  text.reserve(path.size());
+// Calls `take` with each character of the path, or with nullopt for a byte
+// that is no UTF-8.
+template <class Take>
+void ForEachPathCharacter(std::string_view path, Take take) {
   for (std::size_t i = 0; i < path.size();) {
     const auto lead = static_cast<unsigned char>(path[i]);
     const std::size_t length = SequenceLength(lead);
@@ -36,14 +36,36 @@ std::string PathAsText(std::string_view path) {
     valid = valid && !(length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) &&
             !(length == 4 && (c < 0x10000 || c > 0x10FFFF));
     if (!valid) {
-      text.push_back('?');
+      take(std::optional<char32_t>());
       ++i;
       continue;
     }
-    text.push_back(Windows1252Byte(c));
+    take(std::optional<char32_t>(c));
     i += length;
   }
+}
+
+}  // namespace
+
+std::string PathAsText(std::string_view path) {
+  std::string text;
+  text.reserve(path.size());
+  ForEachPathCharacter(path, [&](std::optional<char32_t> c) { text.push_back(c ? Windows1252Byte(*c) : '?'); });
   return text;
+}
+
+std::string PathTextLosses(std::string_view path) {
+  CharactersWithoutByte lost;
+  bool undecoded = false;
+  ForEachPathCharacter(path, [&](std::optional<char32_t> c) {
+    if (c) {
+      lost.Add(*c);
+    } else {
+      undecoded = true;
+    }
+  });
+  if (!undecoded) return lost.Names();
+  return lost.Names() + (lost.empty() ? "" : " ") + "bytes that are no UTF-8";
 }
 
 }  // namespace veldrano

@@ -11,4 +11,9 @@ namespace veldrano {
 // hold, and a byte that is no UTF-8, becomes "?".
 std::string PathAsText(std::string_view path);
 
+// What PathAsText writes as "?": the characters named as CharacterName names
+// them, each once, and "bytes that are no UTF-8" when there are any. Empty
+// when the text keeps the whole path.
+std::string PathTextLosses(std::string_view path);
+
 }  // namespace veldrano

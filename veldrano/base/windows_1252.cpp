@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 
 namespace veldrano {
 
@@ -24,6 +25,20 @@ char Windows1252Byte(char32_t c) {
   for (std::size_t i = 0; i < kHighBlock.size(); ++i)
     if (kHighBlock[i] == c) return static_cast<char>(0x80 + i);
   return '?';
+}
+
+bool HasWindows1252Byte(char32_t c) { return c == U'?' || Windows1252Byte(c) != '?'; }
+
+std::string CharacterName(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return name;
+}
+
+void CharactersWithoutByte::Add(char32_t c) {
+  if (HasWindows1252Byte(c) || seen_.find(c) != std::u32string::npos) return;
+  seen_.push_back(c);
+  names_ += (names_.empty() ? "" : " ") + CharacterName(c);
 }
 
 }  // namespace veldrano

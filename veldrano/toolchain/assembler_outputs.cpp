@@ -39,6 +39,12 @@ constexpr std::array<OutputKind, 4> kOutputKinds = {{{".LST", common::HoldsListi
 
 }  // namespace
 
+std::vector<std::filesystem::path> AssemblerOutputPaths(const std::filesystem::path& asmPath) {
+  std::vector<std::filesystem::path> outputs;
+  for (const OutputKind& kind : kOutputKinds) outputs.push_back(AssemblerOutputPath(asmPath, kind.extension));
+  return outputs;
+}
+
 bool ReadBySources(const std::filesystem::path& file, const std::filesystem::path& asmPath,
                    const std::vector<std::filesystem::path>& sources) {
   return AnyMayInclude(IncludedFiles(sources, asmPath.parent_path()), file);

@@ -16,6 +16,10 @@ std::optional<std::filesystem::path> AsmPathOfSource(const std::filesystem::path
 // first ".", and `extension` (".LST", ".ERR", ".COD", ".HEX").
 std::filesystem::path AssemblerOutputPath(const std::filesystem::path& asmPath, const std::string& extension);
 
+// The assembler's outputs for `asmPath` that a build writes or removes: its
+// listing, error, debug and HEX files.
+std::vector<std::filesystem::path> AssemblerOutputPaths(const std::filesystem::path& asmPath);
+
 // The options of a build, the processor's, then the bare source name (left
 // out when empty).
 std::vector<std::string> AssemblerArguments(const std::string& deviceName, const std::string& sourceName);

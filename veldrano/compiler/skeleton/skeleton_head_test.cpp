@@ -188,6 +188,18 @@ TEST(ProgramHead, ProgramPathFollowsTheDerivedNameRule) {
   EXPECT_EQ(f.Asm()[4], "; File: " + (f.folder / "demo.mpt.ASM").string());
 }
 
+// A name with letters Windows-1252 has (kept as they are) and letters it
+// lacks (each a "?", named on the line below).
+TEST(ProgramHead, TheFileLineKeepsWhatTheFileCanHoldAndNamesTheRest) {
+  SkeletonFixture f("16F877A");
+  f.model->ProjectPath = (f.folder / "\xD0\xBF\xD1\x80 \xC3\xBC \xE4\xB8\xAD.MPT").string();
+  WriteProgramHead(f.c());
+  const std::string folder = f.folder.string();  // ASCII
+  EXPECT_EQ(f.Asm()[4], "; File: " + folder + "/?? \xFC ?.ASM");
+  EXPECT_EQ(f.Asm()[5], "; (\"?\" in the name stands for U+043F U+0440 U+4E2D)");
+  EXPECT_EQ(f.Asm()[6], kRuleLine);
+}
+
 // Through the compile driver: the allocator's variables reach the definitions.
 TEST(ProgramHead, CompiledDeclarationsAppearWithTheirSizes) {
   veldrano::compiler::testing::CompileFixture f(

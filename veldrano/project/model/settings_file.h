@@ -13,6 +13,7 @@ namespace veldrano {
 
 // ProjectPath with ".vdk" or ".ini" appended.
 std::filesystem::path ProjectSettingsPath(const ProjectModel& model);
+std::filesystem::path ProjectSettingsPath(const std::string& projectPath);
 std::filesystem::path OldProjectSettingsPath(const ProjectModel& model);
 
 enum class SaveStatus { Saved, Refused, WriteFailed };

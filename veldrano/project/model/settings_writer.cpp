@@ -100,8 +100,10 @@ void WriteField(RecordWriter& w, const settings::FieldRef& field, ProjectModel& 
 
 }  // namespace
 
-std::filesystem::path ProjectSettingsPath(const ProjectModel& model) {
-  return std::filesystem::path(model.ProjectPath + ".vdk");
+std::filesystem::path ProjectSettingsPath(const ProjectModel& model) { return ProjectSettingsPath(model.ProjectPath); }
+
+std::filesystem::path ProjectSettingsPath(const std::string& projectPath) {
+  return std::filesystem::path(projectPath + ".vdk");
 }
 
 std::filesystem::path OldProjectSettingsPath(const ProjectModel& model) {

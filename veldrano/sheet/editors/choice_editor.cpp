@@ -101,7 +101,8 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
       context.host.RebuildPage();
       return ListAfter::Closes;
     case ListKey::Enter:
-      if (IsPinChoice(edited, list)) {
+      // A single-choice list takes its marked item as a click does.
+      if (!list.checkBoxes) {
         if (item != nullptr) ChoiceListClicked(context, edited, list, selected);
         return ListAfter::Closes;
       }

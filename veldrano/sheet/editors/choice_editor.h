@@ -26,11 +26,11 @@ ListAfter ChoiceListClicked(WizardContext& context, const EditedRow& edited, con
 void ChoiceItemChecked(WizardContext& context, ChoiceList& list, int position, bool ticked);
 
 // A key in the list. `caption` is the window title. Esc closes; Delete on the
-// RC5 page stores "none". Enter in a single-choice pin list takes the
-// selected item as a click does; in other lists it closes and finishes the
-// list by page (the general page stores the selected item, the A/D page
-// writes back its analog pins, the graphic LCD shows its fonts) and stores
-// nothing elsewhere. Delete and Enter without a selected item store nothing.
+// RC5 page stores "none". Enter in a single-choice list takes the selected
+// item as a click does; in a check-box list it closes and finishes the list
+// by page (the general page stores the selected item, the A/D page writes
+// back its analog pins, the graphic LCD shows its fonts) and stores nothing
+// elsewhere. Delete and Enter without a selected item store nothing.
 ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const std::string& caption,
                         const ChoiceList& list, int selected, ListKey key);
 

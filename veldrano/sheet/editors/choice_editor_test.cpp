@@ -177,14 +177,16 @@ TEST_F(ChoiceEditorTest, KeysByPage) {
   sheet.context.currentPageKey = "adc";
   ChoiceListKey(sheet.context, {adc, 1}, "A/D converter", ListOf({"0", "1"}), 2, ListKey::Enter);
   EXPECT_TRUE(sheet.host.analogWriteBacks.empty());
+  lastStored = {};
   ChoiceListKey(sheet.context, {adc, 2}, "A/D converter", ListOf({"ANS0"}, true), 1, ListKey::Enter);
   EXPECT_EQ(sheet.host.analogWriteBacks, std::vector<std::string>{"Analog pins"});
   EXPECT_EQ(lastStored.row, "");
 }
 
-// Enter in a pin list takes the selected item as a click does, on every
-// page; without a selection it closes the list and stores nothing.
-TEST_F(ChoiceEditorTest, EnterTakesTheSelectedItemOfAPinList) {
+// Enter in a single-choice list, of pins or of other items, takes the
+// selected item as a click does, on every page; without a selection it
+// closes the list and stores nothing.
+TEST_F(ChoiceEditorTest, EnterTakesTheSelectedItemOfASingleChoiceList) {
   const struct {
     const char* page;
     const char* row;
@@ -197,10 +199,14 @@ TEST_F(ChoiceEditorTest, EnterTakesTheSelectedItemOfAPinList) {
       {"glcd", "Rx pin", "porte07", {"PORTC,0", "PORTC,1"}, 1, {{1, "PORTC,0"}}},
       {"mssp", "Rx pin", "porteio", {"PORTC,3", "PORTC,4"}, 2, {{1, "PORTC,4"}}},
       {"rs232", "Rx pin", "porte4", {"PORTB,0/3", "PORTB,4/7"}, 2, {{1, "PORTB,4/7"}}},
+      {"adc", "Justified", "zerouno", {"0", "1"}, 2, {{1, "1"}}},
+      {"mssp", "Mode", "sspmode", {"SPI Master", "I2C Slave"}, 2, {{1, "I2C Slave"}}},
+      // The baud rate's error row is written with it, as a click writes it.
+      {"rs232", "Baud rate", "boud232", {"9600", "19200"}, 2, {{1, "19200"}, {2, "0.16"}}},
   };
   ProjectModel model = ProjectWith("16F877A");
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.page);
+    SCOPED_TRACE(std::string(c.page) + " " + c.row);
     Sheet sheet(model, RecordingPages());
     sheet.context.currentPageKey = c.page;
     lastStored = {};
@@ -214,31 +220,6 @@ TEST_F(ChoiceEditorTest, EnterTakesTheSelectedItemOfAPinList) {
     EXPECT_EQ(lastStored.listIndex, c.selected);
     EXPECT_EQ(sheet.host.valueCells, c.cells);
     EXPECT_EQ(sheet.host.rebuilds, 1);
-  }
-}
-
-// Enter in a list of other items closes it and stores nothing, off the
-// general page; only a click stores.
-TEST_F(ChoiceEditorTest, EnterInAListOfOtherItemsStoresNothing) {
-  const struct {
-    const char* page;
-    const char* row;
-    const char* key;
-  } cases[] = {
-      {"adc", "Justified", "zerouno"}, {"rs232", "Baud rate", "boud232"}, {"mssp", "Mode", "sspmode"}};
-  ProjectModel model = ProjectWith("16F877A");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.page);
-    Sheet sheet(model, RecordingPages());
-    sheet.context.currentPageKey = c.page;
-    lastStored = {};
-    const SheetPage page = PageOf({{c.row, c.key}, {"Error %", ""}});
-    const ChoiceList list = ListOf({"1", "2"});
-    EXPECT_EQ(ChoiceListKey(sheet.context, {page, 1}, "Title", list, 2, ListKey::Enter), ListAfter::Closes);
-    EXPECT_EQ(lastStored.row, "");
-    EXPECT_EQ(sheet.host.rebuilds, 0);
-    EXPECT_EQ(ChoiceListClicked(sheet.context, {page, 1}, list, 2), ListAfter::Closes);
-    EXPECT_EQ(lastStored.row, c.row);
   }
 }
 

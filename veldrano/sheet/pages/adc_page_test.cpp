@@ -144,7 +144,9 @@ TEST(AdcPageTest, EnterInTheAnselListStoresTheTickedPins) {
   EXPECT_EQ(Adc(sheet).rows[static_cast<std::size_t>(row - 1)].value, "00000101");
 }
 
-TEST(AdcPageTest, EnterInTheOtherListsStoresNothing) {
+// Enter in the page's single-choice lists takes the marked item as a click
+// does; only the check-box list writes back its analog pins.
+TEST(AdcPageTest, EnterInTheOtherListsTakesTheMarkedItem) {
   ProjectModel model = ProjectWith("16F88");
   Sheet sheet(model, SheetPages());
   sheet.context.currentPageKey = "adc";
@@ -153,11 +155,11 @@ TEST(AdcPageTest, EnterInTheOtherListsStoresNothing) {
   std::optional<ChoiceList> list = OpenChoiceList(sheet.context, "zerouno");
   ASSERT_TRUE(list.has_value());
   EXPECT_EQ(ChoiceListKey(sheet.context, {page, row}, "A/D converter", *list, 2, ListKey::Enter), ListAfter::Closes);
-  EXPECT_EQ(model.PinoutSettings.Adfm, 0);
-  EXPECT_TRUE(sheet.host.analogWriteBacks.empty());
-  EXPECT_EQ(ChoiceListClicked(sheet.context, {page, row}, *list, 2), ListAfter::Closes);
   EXPECT_EQ(model.PinoutSettings.Adfm, 1);
+  EXPECT_TRUE(sheet.host.analogWriteBacks.empty());
   EXPECT_EQ(sheet.host.rebuilds, 1);
+  EXPECT_EQ(ChoiceListClicked(sheet.context, {page, row}, *list, 1), ListAfter::Closes);
+  EXPECT_EQ(model.PinoutSettings.Adfm, 0);
 }
 
 TEST(AdcPageTest, TwoAnalogSelectRegistersGiveSixteenDigits) {

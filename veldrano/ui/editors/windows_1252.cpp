@@ -1,5 +1,7 @@
 #include "veldrano/ui/editors/windows_1252.h"
 
+#include <QList>
+
 #include "veldrano/base/windows_1252.h"
 
 namespace veldrano::editors {
@@ -21,6 +23,19 @@ std::string EncodeWindows1252(const QString& text) {
   return bytes;
 }
 
+TextLosses CharactersTheFileLoses(const QString& text) {
+  TextLosses losses;
+  CharactersWithoutByte lost;
+  int line = 0;
+  for (const uint c : text.toUcs4()) {
+    if (c == '\n') ++line;
+    lost.Add(static_cast<char32_t>(c));
+    if (!lost.empty() && losses.firstLine < 0) losses.firstLine = line;
+  }
+  losses.names = lost.Names();
+  return losses;
+}
+
 QString FileBytesToEditorText(const std::string& bytes) {
   std::string unified;
   unified.reserve(bytes.size());
@@ -38,11 +53,12 @@ QString FileBytesToEditorText(const std::string& bytes) {
 std::string EditorTextToFileBytes(const QString& text) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(text.size()) + static_cast<std::size_t>(text.size()) / 16);
-  for (QChar ch : text) {
-    if (ch == QLatin1Char('\n')) {
+  // One "?" for each character the file cannot hold, also beyond the basic plane.
+  for (const uint c : text.toUcs4()) {
+    if (c == '\n') {
       bytes += "\r\n";
-    } else if (ch != QLatin1Char('\r')) {
-      bytes.push_back(Windows1252Byte(ch.unicode()));
+    } else if (c != '\r') {
+      bytes.push_back(Windows1252Byte(static_cast<char32_t>(c)));
     }
   }
   return bytes;

@@ -124,6 +124,11 @@ void EditorBridge::SetBasicPathLabel(const std::string& path) { editors_.SetBasi
 
 void EditorBridge::SetAsmPathLabel(const std::string& path) { editors_.SetAsmPathLabel(path); }
 
+editors::TextLosses EditorBridge::BasicTextLosses() {
+  editors::BasicEditorWindow* w = editors_.OpenBasicEditorWindow();
+  return w ? editors::CharactersTheFileLoses(w->editor->text()) : editors::TextLosses();
+}
+
 bool EditorBridge::SaveBasicText(const std::filesystem::path& path) {
   editors::BasicEditorWindow* w = editors_.OpenBasicEditorWindow();
   return w && w->editor->EditorSaveFile(path, true);

@@ -55,6 +55,7 @@ class EditorBridge final : public MainEditors,
   std::string BasicPathLabel() override;
   void SetBasicPathLabel(const std::string& path) override;
   void SetAsmPathLabel(const std::string& path) override;
+  editors::TextLosses BasicTextLosses() override;
   bool SaveBasicText(const std::filesystem::path& path) override;
   bool SaveAsmText(const std::filesystem::path& path) override;
   std::string ActiveEditorKind() override;

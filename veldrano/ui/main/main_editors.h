@@ -10,6 +10,7 @@
 #include "veldrano/base/file_identity.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/ui/editors/windows_1252.h"
 
 class QsciScintilla;
 
@@ -61,6 +62,8 @@ class MainEditors {
   virtual void SetBasicPathLabel(const std::string& path) = 0;
   virtual std::string AsmPathLabel() = 0;
   virtual void SetAsmPathLabel(const std::string& path) = 0;
+  // What the source's file cannot hold of the BASIC editor's text.
+  virtual editors::TextLosses BasicTextLosses() = 0;
   // Writes the editor's text, replacing the file; false when not written.
   virtual bool SaveBasicText(const std::filesystem::path& path) = 0;
   virtual bool SaveAsmText(const std::filesystem::path& path) = 0;
@@ -110,6 +113,7 @@ class NoMainEditors final : public MainEditors {
   void SetBasicPathLabel(const std::string&) override {}
   std::string AsmPathLabel() override { return {}; }
   void SetAsmPathLabel(const std::string&) override {}
+  editors::TextLosses BasicTextLosses() override { return {}; }
   bool SaveBasicText(const std::filesystem::path&) override { return false; }
   bool SaveAsmText(const std::filesystem::path&) override { return false; }
   std::string ActiveEditorKind() override { return {}; }

@@ -189,14 +189,25 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void ConnectMenuCommands();
   // The file dialog; `filter` null lists project sources.
   std::string ChooseFile(const std::string& title, const std::string& folder, const char* filter = nullptr);
-  // Before a save under a chosen name: when the source or its settings file
-  // exists, whether the user lets it be replaced.
-  bool AllowedToReplace(const std::string& source, const std::string& title);
+  // Before a project takes the name `source`: when files of that name
+  // (the source, its settings file, the build's files, in any letter case)
+  // exist and are not the open project's, whether the user lets them go.
+  bool AllowedToTakeName(const std::string& source, const std::string& title);
+  // When any of `files` exists, whether the user lets it be replaced.
   bool AllowedToReplace(const std::vector<std::string>& files, const std::string& title);
+  // Before the source is written to `path`: characters of the text that the
+  // file cannot hold are named, and the user says whether they may go.
+  bool SourceCharactersMayGo(const std::string& path);
   // Before Build all writes the program anew: edits of the assembler editor
   // never saved are asked about. Yes keeps them under a name the user
-  // chooses, No lets them go; false when nothing is to be built.
-  bool AsmEditsKeptBeforeBuild();
+  // chooses, No lets them go.
+  struct BuildStart {
+    bool go = true;
+    std::string whyNot;  // why the build was dropped; empty when the question was cancelled
+  };
+  BuildStart AsmEditsKeptBeforeBuild();
+  // The status row and the output say that Build all did not run, and why.
+  void ShowBuildNotRun(const std::string& why);
   // Before writing a file the program read or wrote: when another program
   // changed it since, the user keeps the text here, takes the file on disk
   // or stops the command.
@@ -266,6 +277,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   // The last save was refused by a file that could not be read or written
   // (not declined by the user).
   bool saveFailed_ = false;
+  // Why the last first save took no name (the user kept the files there); empty otherwise.
+  std::string nameRefused_;
 };
 
 }  // namespace veldrano::ui

@@ -121,20 +121,25 @@ void MainWindow::BuildAll() {
     SetBusy(false);
     return;
   }
-  if (!AsmEditsKeptBeforeBuild()) {
+  if (const BuildStart start = AsmEditsKeptBeforeBuild(); !start.go) {
+    // After the user's Yes, a build that does not start says why.
+    if (!start.whyNot.empty()) ShowBuildNotRun(start.whyNot);
     SetStatus(149);
     return;
   }
   SetStatus(501);
   model_.compiler.BuildCancelled = false;
   saveFailed_ = false;
+  nameRefused_.clear();
   // Once the source is saved, the output window's lists show this build's
   // diagnostics alone, also when it stops early.
   const compiler::CompileResult result = Editors().Compile();
   if (StoppedBeforeWriting(result)) {
     if (!saveFailed_) {
       // Declined (Cancel at a question, no processor): nothing was built,
-      // and the last build's files and summary stay.
+      // and the last build's files and summary stay. A name refused for the
+      // first save is told.
+      if (!nameRefused_.empty()) ShowBuildNotRun(nameRefused_);
       SetStatus(149);
       return;
     }
@@ -175,6 +180,13 @@ void MainWindow::BuildAll() {
   tools_->ShowErrors();
   tools_->SetBuildNote(LoadText(149) + " The last job at " + DateAndTime(clock_->Now()));
   SetStatus(149);
+}
+
+void MainWindow::ShowBuildNotRun(const std::string& why) {
+  tools_->Output().ClearCompilerList();
+  tools_->Output().AddCompilerLine("Build all did not run: " + why);
+  tools_->Output().ShowPanel(kCompilerPanel);
+  tools_->SetBuildNote("Build all did not run at " + DateAndTime(clock_->Now()));
 }
 
 void MainWindow::LinkClick(int index) {

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include <algorithm>
+
 #include "veldrano/base/message_box.h"
 #include "veldrano/base/path_text.h"
 #include "veldrano/base/runtime_text.h"
@@ -12,6 +14,7 @@
 #include "veldrano/project/model/settings_values.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/toolchain/assembler_outputs.h"
+#include "veldrano/ui/editors/include_paths.h"
 #include "veldrano/ui/editors/system_path.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/interrupt_window_access.h"
@@ -43,23 +46,62 @@ std::string WithProjectExtension(const std::string& path) {
 // The assembler editor's program kept under a name of the user's.
 const char* const kProgramFilter = "Program (*.ASM *.asm);;all the files (*)";
 
-// Whether Build all of the project whose source is `source` writes `file`
-// (letter case aside): the source and its settings file; the program, the
-// project include and the macro file, named by the source's final extension
-// replaced; the assembler's outputs, named by the source's name up to its
-// first "."; the copy of the chip's include file.
-bool BuildWrites(const std::filesystem::path& file, const std::filesystem::path& source, const std::string& device) {
+// The files of the project whose source is `source`, by the names the
+// program derives from it: the source and its settings file, the program,
+// the project include and array macro files, and the assembler's outputs.
+// The chip's include file beside them is every project's of the folder.
+std::vector<std::filesystem::path> ProjectFiles(const std::string& source) {
+  const editors::IncludePaths derived = editors::IncludePathsFor(source, "");
+  std::vector<std::filesystem::path> files = {source, ProjectSettingsPath(source), derived.projectInclude,
+                                              derived.macroFile};
+  if (const std::optional<std::filesystem::path> program = AsmPathOfSource(source)) {
+    files.push_back(*program);
+    for (const std::filesystem::path& output : AssemblerOutputPaths(*program)) files.push_back(output);
+  }
+  return files;
+}
+
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code error;
-  const auto folder = std::filesystem::weakly_canonical(file.parent_path(), error);
-  if (error || folder != std::filesystem::weakly_canonical(source.parent_path(), error)) return false;
-  const std::string name = vb::UCase(file.filename().string());
-  const std::string sourceName = vb::UCase(source.filename().string());
-  const std::string base = vb::UCase(source.stem().string());
-  const std::string outputs = sourceName.substr(0, sourceName.find('.')) + ".";
-  for (const std::string& written : {sourceName, sourceName + ".VDK", base + ".ASM", base + ".INC",
-                                     base + "_MACRO.INC", "P" + vb::UCase(device) + ".INC"})
-    if (name == written) return true;
-  return name.rfind(outputs, 0) == 0 && name.find('.', outputs.size()) == std::string::npos;
+  const auto folder = std::filesystem::weakly_canonical(a.parent_path(), error);
+  return !error && folder == std::filesystem::weakly_canonical(b.parent_path(), error) && !error;
+}
+
+bool NameAmong(const std::filesystem::path& file, const std::vector<std::filesystem::path>& files) {
+  for (const std::filesystem::path& f : files)
+    if (vb::SameText(f.filename().string(), file.filename().string())) return true;
+  return false;
+}
+
+// Whether Build all of the project whose source is `source` writes `file`
+// (letter case aside): a file of the project or the chip's include file.
+bool BuildWrites(const std::filesystem::path& file, const std::filesystem::path& source, const std::string& device) {
+  std::vector<std::filesystem::path> written = ProjectFiles(source.string());
+  written.push_back(editors::IncludePathsFor(source.string(), device).deviceInclude);
+  return SameFolder(file, source) && NameAmong(file, written);
+}
+
+// The files that a project named `source` would take over: those in its
+// folder with a name of its files, whatever the case of their letters, that
+// are not files of the project `open` (empty: none is open), sorted by name.
+std::vector<std::string> FilesTakenOver(const std::string& source, const std::string& open) {
+  const std::vector<std::filesystem::path> names = ProjectFiles(source);
+  const std::vector<std::filesystem::path> own = open.empty() ? std::vector<std::filesystem::path>() : ProjectFiles(open);
+  std::filesystem::path folder = std::filesystem::path(source).parent_path();
+  if (folder.empty()) folder = ".";
+  std::vector<std::string> taken;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (!NameAmong(entry.path(), names)) continue;
+    bool ours = false;
+    for (const std::filesystem::path& file : own) {
+      std::error_code same;
+      ours = ours || std::filesystem::equivalent(entry.path(), file, same);
+    }
+    if (!ours) taken.push_back(entry.path().string());
+  }
+  std::sort(taken.begin(), taken.end());
+  return taken;
 }
 
 // The folder a stored project path stands for (the path itself when it names one).
@@ -90,8 +132,8 @@ std::string MainWindow::ChooseFile(const std::string& title, const std::string& 
   return editors::PathFromQt(chosen);
 }
 
-bool MainWindow::AllowedToReplace(const std::string& source, const std::string& title) {
-  return AllowedToReplace(std::vector<std::string>{source, source + ".vdk"}, title);
+bool MainWindow::AllowedToTakeName(const std::string& source, const std::string& title) {
+  return AllowedToReplace(FilesTakenOver(source, Editors().BasicPathLabel()), title);
 }
 
 bool MainWindow::AllowedToReplace(const std::vector<std::string>& files, const std::string& title) {
@@ -189,28 +231,29 @@ void MainWindow::OpenProject() {
   LoadChosenProject(chosen, true);
 }
 
-bool MainWindow::AsmEditsKeptBeforeBuild() {
+MainWindow::BuildStart MainWindow::AsmEditsKeptBeforeBuild() {
   const std::optional<MessageAnswer> answer = Editors().AskAboutAsmEdits();
-  if (!answer || *answer == MessageAnswer::No) return true;
-  if (*answer != MessageAnswer::Yes) return false;
+  if (!answer || *answer == MessageAnswer::No) return {};
+  if (*answer != MessageAnswer::Yes) return {false, ""};
   // The build writes the program's own file anew: the edits go under a name
   // of the user's, which no file of the build takes.
   const std::filesystem::path source = Editors().BasicPathLabel();
   const std::string chosen = ChooseFile("Save As", source.parent_path().string(), kProgramFilter);
-  if (chosen.empty()) return false;
+  if (chosen.empty()) return {false, "no file was chosen for the edits of the program."};
   const std::string path = std::filesystem::path(chosen).extension().empty() ? chosen + ".ASM" : chosen;
   if (BuildWrites(path, source, model_.DeviceName)) {
     messages_->Show(PathAsText(path) + "\r\nBuild all writes this file: the edits need a name of their own.", "",
                     MessageIcon::Exclamation, MessageButtons::Ok);
-    return false;
+    return {false, PathAsText(path) + " is a file of the build; the edits of the program need a name of their own."};
   }
-  if (!AllowedToReplace(std::vector<std::string>{path}, "Save As")) return false;
+  if (!AllowedToReplace(std::vector<std::string>{path}, "Save As"))
+    return {false, PathAsText(path) + " was not replaced; the edits of the program stay in the editor."};
   if (!Editors().SaveAsmText(path)) {
     messages_->Show(PathAsText(path) + " - the file could not be written.", "", MessageIcon::Critical,
                     MessageButtons::Ok);
-    return false;
+    return {false, PathAsText(path) + " could not be written; the edits of the program stay in the editor."};
   }
-  return true;
+  return {};
 }
 
 void MainWindow::ReopenProject() {
@@ -281,6 +324,7 @@ SaveResult MainWindow::SaveSource() { return SaveProject(false); }
 
 SaveResult MainWindow::SaveProject(bool withProgram) {
   saveFailed_ = false;
+  nameRefused_.clear();
   if (!Editors().BasicEditorLoaded()) return SaveResult::Cancelled;
   std::string path = Editors().BasicPathLabel();
   const bool untitled = path.empty();
@@ -288,7 +332,10 @@ SaveResult MainWindow::SaveProject(bool withProgram) {
     path = ChooseFile("Save", model_.ProjectPath);
     if (path.empty()) return SaveResult::Cancelled;
     path = WithProjectExtension(path);
-    if (!AllowedToReplace(path, "Save")) return SaveResult::Cancelled;
+    if (!AllowedToTakeName(path, "Save")) {
+      nameRefused_ = PathAsText(path) + " was not taken; the files of that name stay as they were.";
+      return SaveResult::Cancelled;
+    }
     return SaveUnder(path, true);
   }
   // Every question comes before the first write: a Cancel writes nothing.
@@ -354,7 +401,18 @@ void MainWindow::TakeSettingsFromDisk() {
   SettingsInStep();
 }
 
+bool MainWindow::SourceCharactersMayGo(const std::string& path) {
+  const editors::TextLosses lost = Editors().BasicTextLosses();
+  if (lost.names.empty()) return true;
+  const std::string question = PathAsText(path) +
+                               "\r\nThe source is a Windows-1252 file, which cannot hold these characters of the text: " +
+                               lost.names + " (the first on line " + std::to_string(lost.firstLine) +
+                               ").\r\nYes: save, each of them as \"?\".\r\nNo: save nothing.";
+  return messages_->Show(question, "", MessageIcon::Exclamation, MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
 SaveResult MainWindow::SaveUnder(const std::string& path, bool writeSource, bool writeSettings) {
+  if (writeSource && !SourceCharactersMayGo(path)) return SaveResult::Cancelled;
   if (writeSource && !Editors().SaveBasicText(path)) {
     messages_->Show(PathAsText(path) + " - the file could not be written.", "", MessageIcon::Critical,
                     MessageButtons::Ok);
@@ -385,7 +443,7 @@ void MainWindow::SaveDocumentAs() {
   const std::string chosen = ChooseFile("Save As", model_.ProjectPath);
   if (chosen.empty()) return;
   const std::string path = WithProjectExtension(chosen);
-  if (!AllowedToReplace(path, "Save As")) return;
+  if (!AllowedToTakeName(path, "Save As")) return;
   SaveUnder(path, true);
 }
 

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,10 +39,14 @@
 #include "veldrano/ui/editors/tool_window_frame.h"
 #include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/main/summary_bar.h"
+#include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
+#include "veldrano/ui/main/tests/folder_sums.h"
 #include "veldrano/ui/main/tests/framed_test_support.h"
 #include "veldrano/ui/setup/pin_window.h"
 #include "veldrano/ui/setup/setup_windows.h"
+#include "veldrano/ui/tools/hid_terminal/hid_window.h"
+#include "veldrano/ui/tools/loaded_tool_window.h"
 
 namespace veldrano::ui {
 namespace {
@@ -364,13 +369,7 @@ TEST(FramedProjectFilesTest, TheFileMenuAfterNewNamesTheLastProjectOnReOpen) {
 namespace veldrano::ui {
 namespace {
 
-// Every file of the folder with its bytes.
-std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = Bytes(entry.path());
-  return files;
-}
+using testing::FolderBytes;
 
 // Answers every message box of the program's own with Esc once it is
 // framed, keeping its text; the screen is shot as `shot` first, when set.
@@ -493,6 +492,83 @@ TEST(FramedProjectFilesTest, BothEditorsEditedAreAskedAboutOneFileAtATime) {
                                                    (f.folder / "P.ASM").string() + asked}));
   EXPECT_EQ(FolderBytes(f.folder), files);
   EXPECT_EQ(program.Text().rfind("; typed\n", 0), 0u);
+}
+
+// Save As over another project's files, named in other letter case: the
+// program's own question shows on the desktop naming each of them, and No
+// keeps every file as it was.
+TEST(FramedProjectFilesTest, SaveAsOverAnotherProjectsFilesNamesThemAndNoKeepsThem) {
+  AppFixture f("save_as_question", "", false, true);
+  f.window->Load();
+  WaitForFrame(*f.window);
+  f.window->showMaximized();
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("P.MPT", "DIM n AS BYTE\r\nn = .3\r\n");
+  for (const char* file : {"blink.MPT", "blink.MPT.vdk", "blink.ASM", "blink.HEX", "blink.inc"})
+    WriteBytes(f.folder / file, std::string("the other project's ") + file + "\r\n");
+  RunEventsFor(300);
+  const std::map<std::string, std::string> files = FolderBytes(f.folder);
+  TurnAnsweringBoxes boxes({{QMessageBox::No, "saveas_question"}});
+  f.nextFile = (f.folder / "BLINK.mpt").string();
+  f.window->SaveDocumentAs();
+  RunEventsFor(200);
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{
+                             "blink.ASM already exists.\r\nblink.HEX already exists.\r\nblink.MPT already exists.\r\n"
+                             "blink.MPT.vdk already exists.\r\nblink.inc already exists.\r\nDo you want to replace it?"}));
+  EXPECT_EQ(FolderBytes(f.folder), files);
+  EXPECT_EQ(f.editors->BasicPathLabel(), (f.folder / "P.MPT").string());
+}
+
+// A comment in Cyrillic, then Save: the program's own question shows on the
+// desktop naming the characters the source's file cannot hold, and No keeps
+// the file as it was.
+TEST(FramedProjectFilesTest, CharactersTheSourceCannotHoldAreAskedAboutOnTheDesktop) {
+  AppFixture f("chars_question", "", false, true);
+  f.window->Load();
+  WaitForFrame(*f.window);
+  f.window->showMaximized();
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("P.MPT", "DIM n AS BYTE\r\nn = .3\r\n");
+  f.editors->OpenBasicEditorWindow()->editor->insertAt(QString::fromUtf8("' \u043F\u0440\u0438\u0432\u0435\u0442 \u20AC \u00FC\n"), 1, 0);
+  RunEventsFor(300);
+  const std::map<std::string, std::string> files = FolderBytes(f.folder);
+  TurnAnsweringBoxes boxes({{QMessageBox::No, "chars_question"}});
+  EXPECT_EQ(f.window->SaveDocument(), SaveResult::Cancelled);
+  RunEventsFor(200);
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{
+                             (f.folder / "P.MPT").string() +
+                             "\r\nThe source is a Windows-1252 file, which cannot hold these characters of the text: "
+                             "U+043F U+0440 U+0438 U+0432 U+0435 U+0442 (the first on line 1).\r\n"
+                             "Yes: save, each of them as \"?\".\r\nNo: save nothing."}));
+  EXPECT_EQ(FolderBytes(f.folder), files);
+}
+
+// The HID terminal opens whole inside the work area: at its design size
+// where that fits, its log shorter where the area is lower.
+TEST(FramedProjectFilesTest, TheHidTerminalFitsTheWorkArea) {
+  Desktop desktop("hid_fits");
+  AppFixture& f = desktop.app;
+  f.PickProcessor("16F877A");
+  for (const bool maximized : {false, true}) {
+    SCOPED_TRACE(maximized ? "maximized" : "as placed at start-up");
+    if (maximized) f.window->showMaximized();
+    RunEventsFor(500);
+    f.window->LinkClick(35);  // HID terminal
+    RunEventsFor(300);
+    auto* hid = tools::LoadedToolWindow<tools::HidTerminalWindow>(*f.window->MdiArea());
+    ASSERT_NE(hid, nullptr);
+    QWidget* frame = hid->parentWidget();
+    const QRect area = f.window->MdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(frame->geometry()))
+        << frame->y() << "+" << frame->height() << " in a work area " << area.height() << " high";
+    EXPECT_EQ(frame->height(), std::min(controls::TwipsToPixels(7395), area.height()));
+    const QRect log = hid->Log()->geometry();
+    EXPECT_LE(log.bottom(), hid->height() - 1);
+    EXPECT_GE(log.height(), controls::TwipsToPixels(615));
+    if (maximized) Shot("hid");
+    frame->close();
+    RunEventsFor(200);
+  }
 }
 
 }  // namespace

@@ -221,21 +221,35 @@ TEST_F(CommPagesWindowTest, APinTypedInCapitalsOrNotAndEnter) {
 }
 
 // The baud-rate list is no pin list: a typed digit moves its selection and
-// heads nothing, and Enter closes it without storing; a click stores.
-TEST_F(CommPagesWindowTest, TheBaudRateListTakesNoTypedText) {
+// heads nothing; Enter takes the item marked, as in a pin list, and shows it
+// with its error; Esc takes nothing.
+TEST_F(CommPagesWindowTest, TheBaudRateListTakesNoTypedTextAndEnterTakesTheMarkedRate) {
   PeripheralSheet& sheet = Open("16F877A", "rs232", "RS232");
   QTreeWidget* list = sheet.ChoiceList();
-  sheet.RowClicked(SheetRowOf(sheet, "Baud rate"));
-  sheet.OpenChoiceList();
-  ASSERT_TRUE(list->isVisible());
+  const auto openList = [&] {
+    sheet.RowClicked(SheetRowOf(sheet, "Baud rate"));
+    sheet.OpenChoiceList();
+    ASSERT_TRUE(list->isVisible());
+  };
+  ASSERT_EQ(model.Rs232Settings.Cob3, "9600");
+  openList();
   PressKey(list, Qt::Key_1, "1");
   EXPECT_TRUE(list->isHeaderHidden());
   ASSERT_NE(list->currentItem(), nullptr);
-  EXPECT_EQ(list->currentItem()->text(0).left(1), "1");
+  const QString marked = list->currentItem()->text(0);
+  EXPECT_EQ(marked.left(1), "1");
   PressKey(list, Qt::Key_Return, "\r");
   EXPECT_FALSE(list->isVisible());
-  EXPECT_EQ(model.Rs232Settings.Cob3, "9600");
+  EXPECT_EQ(model.Rs232Settings.Cob3, marked.toStdString());
+  EXPECT_EQ(SheetValueOf(sheet, "Baud rate"), marked);
   EXPECT_TRUE(boxes.shown.empty());
+
+  openList();
+  PressKey(list, Qt::Key_Down);
+  ASSERT_NE(list->currentItem(), nullptr);
+  PressKey(list, Qt::Key_Escape);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(model.Rs232Settings.Cob3, marked.toStdString());
   Choose(sheet, "Baud rate", "19200");
   EXPECT_EQ(model.Rs232Settings.Cob3, "19200");
 }

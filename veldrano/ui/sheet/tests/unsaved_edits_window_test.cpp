@@ -4,6 +4,7 @@
 // kind of edit, answered with Esc, Yes and No; with both editors edited each
 // Yes writes only the file its question names.
 #include <QApplication>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,12 +20,18 @@
 #include "common/profile_file.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/tests/folder_sums.h"
+#include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/sheet/tests/sheet_window_test_support.h"
 
 namespace veldrano::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Checksums;
+using testing::FolderBytes;
+using testing::Written;
 
 constexpr int kUsartLink = 0;
 // Typed as the editors hold lines, written with CR LF.
@@ -36,13 +43,6 @@ constexpr const char* kBaudChosen = "19200";
 
 std::string Bytes(const fs::path& file) { return common::ReadFileBytes(file).value_or("<missing>"); }
 
-// Every file of the project folder with its bytes.
-std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = Bytes(entry.path());
-  return files;
-}
 
 // The texts of the boxes shown, for a failure's report.
 std::string Texts(const MemoryMessageBox& messages) {
@@ -236,23 +236,50 @@ TEST(UnsavedEditsTest, NoAtBuildAllBuilds) {
   EXPECT_EQ(Bytes(p.program), built);
 }
 
+// The compiler list of the output window, line by line.
+std::vector<std::string> CompilerLines(testing::SheetMainWindow& app) {
+  std::vector<std::string> lines;
+  QListWidget* list = app.window->Tools().Output().Form().lists[0];
+  for (int row = 0; row < list->count(); ++row) lines.push_back(list->item(row)->text().toStdString());
+  return lines;
+}
+
 // Yes at Build all, and the name chosen for the edits is one the build
-// writes itself: refused, nothing is built, the edits stay. A name beside
-// them that the build leaves alone keeps them.
+// writes itself, or one whose file the user does not let go: refused,
+// nothing is built, the edits stay, and the status row and the output say
+// that the build did not run. A name beside them that the build leaves
+// alone keeps them.
 TEST(UnsavedEditsTest, BuildAllRefusesToKeepTheEditsInAFileOfTheBuild) {
-  for (const char* name : {"P.ASM", "p.hex", "P16F877A.inc", "P_macro.inc", "P.MPT.vdk"}) {
-    SCOPED_TRACE(name);
-    Project p(std::string("kept_in_build_") + name);
+  const struct {
+    const char* name;
+    bool ownFile;  // a file of the user's there: Build all asks whether it may go, and the answer is No
+    const char* why;
+  } cases[] = {
+      {"P.ASM", false, " is a file of the build; the edits of the program need a name of their own."},
+      {"p.hex", false, " is a file of the build; the edits of the program need a name of their own."},
+      {"P16F877A.inc", false, " is a file of the build; the edits of the program need a name of their own."},
+      {"P_macro.inc", false, " is a file of the build; the edits of the program need a name of their own."},
+      {"P.MPT.vdk", false, " is a file of the build; the edits of the program need a name of their own."},
+      {"notes.ASM", true, " was not replaced; the edits of the program stay in the editor."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p(std::string("kept_in_build_") + c.name);
+    const fs::path chosen = p.app.folder / c.name;
+    if (c.ownFile) std::ofstream(chosen, std::ios::binary) << "; the user's notes\r\n";
     p.Make(Edit::Program);
     const std::map<std::string, std::string> files = FolderBytes(p.app.folder);
-    p.app.messages.answers = {MessageAnswer::Yes};
-    p.app.nextFile = (p.app.folder / name).string();
+    p.app.messages.answers = {MessageAnswer::Yes, MessageAnswer::No};
+    p.app.nextFile = chosen.string();
     p.Run(Command::BuildAll);
     ASSERT_EQ(p.app.messages.shown.size(), 2u);
     EXPECT_EQ(p.app.messages.shown[1].text,
-              (p.app.folder / name).string() + "\r\nBuild all writes this file: the edits need a name of their own.");
+              c.ownFile ? std::string(c.name) + " already exists.\r\nDo you want to replace it?"
+                        : chosen.string() + "\r\nBuild all writes this file: the edits need a name of their own.");
     EXPECT_EQ(FolderBytes(p.app.folder), files);
     EXPECT_TRUE(p.EditHeld(Edit::Program));
+    EXPECT_EQ(p.app.window->ActivityCell().rfind("Build all did not run at ", 0), 0u) << p.app.window->ActivityCell();
+    EXPECT_EQ(CompilerLines(p.app), std::vector<std::string>{"Build all did not run: " + chosen.string() + c.why});
   }
   Project p("kept_beside_build");
   p.Make(Edit::Program);
@@ -262,28 +289,6 @@ TEST(UnsavedEditsTest, BuildAllRefusesToKeepTheEditsInAFileOfTheBuild) {
   EXPECT_EQ(p.app.messages.shown.size(), 1u) << Texts(p.app.messages);
   EXPECT_EQ(Bytes(p.app.folder / "P.old.ASM").rfind(kAsmSaved, 0), 0u);
   EXPECT_TRUE(fs::exists(p.hex));
-}
-
-// A checksum of every file of the project folder.
-std::map<std::string, std::uint64_t> Checksums(const fs::path& folder) {
-  std::map<std::string, std::uint64_t> sums;
-  for (const auto& [name, bytes] : FolderBytes(folder)) {
-    std::uint64_t sum = 14695981039346656037ull;  // FNV-1a
-    for (const unsigned char c : bytes) sum = (sum ^ c) * 1099511628211ull;
-    sums[name] = sum;
-  }
-  return sums;
-}
-
-// The files whose checksum differs between two looks at the folder.
-std::set<std::string> Written(const std::map<std::string, std::uint64_t>& before,
-                              const std::map<std::string, std::uint64_t>& after) {
-  std::set<std::string> written;
-  for (const auto& [name, sum] : after)
-    if (!before.contains(name) || before.at(name) != sum) written.insert(name);
-  for (const auto& [name, sum] : before)
-    if (!after.contains(name)) written.insert(name + " (removed)");
-  return written;
 }
 
 constexpr Case kQuestioningCommands[] = {{Command::Exit, "Exit"},

@@ -1,6 +1,8 @@
 #include "veldrano/ui/tools/hid_terminal/hid_window.h"
 
 #include <QCloseEvent>
+
+#include <algorithm>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +35,9 @@ namespace {
 constexpr long kFixedWidth = 6105;
 constexpr long kFixedHeight = 7395;
 constexpr int kStripHeight = 255;
+constexpr int kLogTop = 5880;
+constexpr int kLogHeight = 1335;
+constexpr int kLeastLogHeight = 615;  // three lines and the scroll bar
 constexpr int kValuesTop = 1680;
 constexpr int kRowPitch = 240;
 constexpr int kBoxesPerRow = 16;
@@ -70,7 +75,11 @@ void SetBackground(QWidget* widget, QColor color) {
 
 HidTerminalWindow::HidTerminalWindow(std::unique_ptr<HidBackend> backend, ProjectModel& model, MessageBox& messages,
                                      QWidget* parent)
-    : QWidget(parent), model_(model), messages_(messages), host_(new HidHost(std::move(backend), this)) {
+    : QWidget(parent),
+      model_(model),
+      messages_(messages),
+      host_(new HidHost(std::move(backend), this)),
+      heightTwips_(kFixedHeight) {
   resize(TwipsToPixels(kFixedWidth), TwipsToPixels(kFixedHeight));
   frame_ = new editors::ToolWindowFrame(editors::FrameVariant::Top, this, this);
   frame_->SetCaption("Veldrano HID Terminal");
@@ -142,7 +151,7 @@ HidTerminalWindow::HidTerminalWindow(std::unique_ptr<HidBackend> backend, Projec
   views_[0]->setChecked(true);
 
   log_ = new QPlainTextEdit(this);
-  log_->setGeometry(TwipsRect(120, 5880, 5775, 1335));
+  log_->setGeometry(TwipsRect(120, kLogTop, 5775, kLogHeight));
   log_->setFont(mono);
   log_->setLineWrapMode(QPlainTextEdit::NoWrap);
   log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -155,9 +164,18 @@ HidTerminalWindow::~HidTerminalWindow() {
 
 void HidTerminalWindow::Load() {
   host_->ConnectToHID(*this);
-  frame_->FixHostSize(kFixedWidth, kFixedHeight);
+  frame_->FixHostSize(kFixedWidth, heightTwips_);
   DisplayDevices();
   model_.ToolOpenFlags[kHidTerminalWindow] = true;
+}
+
+void HidTerminalWindow::FitHeight(int available) {
+  const long least = kFixedHeight - kLogHeight + kLeastLogHeight;
+  const auto fits = static_cast<long>(controls::PixelsToTwips(available));
+  heightTwips_ = std::clamp(fits, least, kFixedHeight);
+  log_->setGeometry(TwipsRect(120, kLogTop, 5775, kLogHeight - (kFixedHeight - heightTwips_)));
+  resize(TwipsToPixels(kFixedWidth), TwipsToPixels(heightTwips_));
+  frame_->FixHostSize(kFixedWidth, heightTwips_);
 }
 
 void HidTerminalWindow::DisplayDevices() {
@@ -279,7 +297,7 @@ void HidTerminalWindow::ButtonClick(HidButton button) {
 
 void HidTerminalWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  frame_->FixHostSize(kFixedWidth, kFixedHeight);
+  frame_->FixHostSize(kFixedWidth, heightTwips_);
   frame_->setGeometry(0, 0, width(), TwipsToPixels(kStripHeight));
   frame_->LayoutTopStrip();
 }
@@ -314,6 +332,7 @@ HidTerminalWindow* ShowHidTerminal(QMdiArea& area, MessageBox& messages, Project
   HidTerminalWindow* window = LoadedToolWindow<HidTerminalWindow>(area);
   if (!window) {
     window = new HidTerminalWindow(makeBackend(), model, messages);
+    if (area.isVisible()) window->FitHeight(area.viewport()->height());
     controls::AddChildWindow(area, window, {60, 60}, controls::ChildFrame::Fixed);
     window->Load();
   }

@@ -43,6 +43,9 @@ class HidTerminalWindow : public QWidget, private HidNotifyHandlers {
 
   // Load, once the window has its host: connects and lists.
   void Load();
+  // A work area lower than the window, `available` pixels high: the log
+  // gives up lines (keeping a few) so that the window fits.
+  void FitHeight(int available);
 
   void DisplayDevices();
   void ListBoxClick(int row);  // a click on the device list's entry `row`
@@ -104,6 +107,7 @@ class HidTerminalWindow : public QWidget, private HidNotifyHandlers {
   std::int32_t outputLength_ = 0;  // bytes of an output report
   std::vector<std::uint8_t> bufferIn_;
   std::vector<std::uint8_t> bufferOut_;
+  long heightTwips_;  // the window's height: its design height, or less to fit
   bool listsDevices_ = false;  // the list holds devices, not the placeholder
   bool unloaded_ = false;
 };
