@@ -138,6 +138,19 @@ TEST(CloserSpellings, AKeywordDeclaredIsOneErrorAtItsDim) {
   }
 }
 
+// A keyword declared is still a statement's word as the second word of its
+// form: ON TIMER keeps its handler, so the TIMER OFF and ON below it add none.
+TEST(CloserSpellings, AKeywordDeclaredStaysTheSecondWordOfAStatement) {
+  const Lines program = {"DIM timer AS BYTE", "DIM t AS BYTE", "ON TIMER 5 INC t", "TIMER OFF", "INC t", "TIMER ON"};
+  for (const std::string& device : kDevices) {
+    SCOPED_TRACE(device);
+    const Errors c = CompileErrors(program, device, nullptr);
+    EXPECT_EQ(c.count, 1) << Listed(c);
+    ASSERT_TRUE(c.at.contains(0)) << Listed(c);
+    EXPECT_NE(c.at.at(0).front().find(LoadText(38)), std::string::npos) << Listed(c);
+  }
+}
+
 TEST(CloserSpellings, AnOpeningWordAfterThenInABlockOfItsKindIsOneError) {
   ExpectErrors({"DO, DO after THEN, LOOP", {}, {"DO", kIf + " DO", "INC bv", "LOOP"}, {{1, 29, "DO"}}});
   ExpectErrors({"FOR, FOR after THEN, NEXT", {}, {kFor, kIf + " FOR j = .1 TO .2", "INC bv", "NEXT"}, {{1, 29, "FOR"}}});

@@ -123,10 +123,19 @@ bool RefusedGluedElement(StatementCheck& k) {
   return false;
 }
 
+// Whether the word at `i` is the second word of its statement's form, as
+// a case of the row of the word before it names it (ON TIMER, TIMER OFF).
+bool FormWordAt(const std::vector<std::string>& tokens, const std::vector<bool>& begins, std::size_t i) {
+  if (i == 0 || !begins[i - 1]) return false;
+  const StatementRow* row = FindStatementRow(vb::LCase(tokens[i - 1]));
+  return row && !FindStatementCase(*row, tokens[i]).token1.empty();
+}
+
 // Whether a word of the line, or an element's index, names a name whose DIM
 // was refused: W too, which the program declared as its own. A statement's
 // keyword where a statement begins (the line's first word, the word after
-// THEN or ON TIMER's period) is the statement's word (COUNT 0 ON), unless an
+// THEN or ON TIMER's period), and the second word of its form (ON TIMER), is
+// the statement's word, unless an
 // assignment or an element names it (count = .5, count(1)); elsewhere it is
 // an operand (INC count, IF count = .1 THEN).
 bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens) {
@@ -145,7 +154,7 @@ bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens)
     const std::string& word = tokens[i];
     if (word.empty() || word[0] == '"' || word[0] == '\'') continue;
     const bool assigned = i + 1 < tokens.size() && tokens[i + 1] == "=";
-    if (begins[i] && !assigned && IsStatementKeyword(word)) continue;
+    if ((begins[i] || FormWordAt(tokens, begins, i)) && !assigned && IsStatementKeyword(word)) continue;
     if (refused(StripArrayIndex(word)) || (IsArrayRef(word) && refused(GetArrayIndex(word)))) return true;
   }
   return false;
