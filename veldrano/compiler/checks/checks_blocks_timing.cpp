@@ -56,7 +56,7 @@ std::pair<std::string, std::string> SourceWords(Compiler& c, long at) {
   TokenizeStatementLine(vb::Trim(c.EditorLine(at)), tokens);
   const std::string first = vb::UCase(tokens[0]);
   const std::string second = vb::UCase(tokens[1]);
-  const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(first, second);
+  const std::optional<MeantBlockWords> meant = MeantBlockWordsOfLine(tokens);
   if (!meant) return {first, second};
   return {meant->first, meant->second.empty() ? second : meant->second};
 }

@@ -112,8 +112,9 @@ bool InItsBlock(StatementCheck& k, BlockKind kind, BlockReach reach, int without
   while (crossed && SayForOfDisplacedNext(b, *crossed)) crossed = CrossedBlock(b, *own);
   // A closing line owed for one in excess above, refused where it crossed,
   // stands for the block that line closed: it crosses nothing. That line may
-  // as well have been this block's, displaced: the block is said too.
-  if (crossed && reach == BlockReach::Closes && TakeOwedCloser(b, kind, true, line)) {
+  // as well have been this block's, displaced: the block is said too. The
+  // line of a block opened after that one crosses as written.
+  if (crossed && reach == BlockReach::Closes && !own->afterOwing && TakeOwedCloser(b, kind, true, line)) {
     MarkBlockSaid(b, *own);
     return owed();
   }

@@ -129,7 +129,7 @@ std::vector<LineSides> SidesOfLines(Compiler& c) {
     LineTokenList t(kLineTokenCount);
     SplitLine(c.SourceLine(i), t);
     c.DropSourceLines();
-    const auto [w0, w1] = MeantLineWords(t[0], t[1]);
+    const auto [w0, w1] = MeantLineWords(t);
     const bool endSub = w0 == "END" && w1 == "SUB";
     if (inFunction) {
       if ((endSub && subDepth > 0) || (w0 == "END" && w1 == "FUNCTION")) inFunction = false;

@@ -171,7 +171,7 @@ void BuildInterruptTable(Compiler& c, LineOwner declare) {
     LineTokenList t = SplitCurrentLine(c);
     c.DropSourceLines();
     // A misspelled block word (END FUNCTIONN) closes the block it meant.
-    const auto [w0, w1] = MeantLineWords(t[0], t[1]);
+    const auto [w0, w1] = MeantLineWords(t);
     const bool endSub = w0 == "END" && w1 == "SUB";
     if (inFunction) {
       if (endSub && functionInSub) --subDepth;

@@ -142,7 +142,7 @@ bool HeadsInOneLine(const LineTokenList& line, std::string_view word) {
 // lines after it, which the first pass compiles before the SUB's own.
 void FollowSubBlocks(Compiler& c, const LineTokenList& tokens, SourceBlocks& blocks, bool passFlag) {
   const std::string first = vb::UCase(tokens[0]);
-  const std::optional<MeantBlockWords> meant = tokens[1] == "=" ? std::nullopt : MeantBlockWordsOf(first, vb::UCase(tokens[1]));
+  const std::optional<MeantBlockWords> meant = MeantBlockWordsOfLine(tokens);
   const std::string word0 = meant ? meant->first : first;
   const std::string word1 = meant && !meant->second.empty() ? meant->second : vb::UCase(tokens[1]);
   const std::optional<BlockKind> kind = BlockOfWords(word0, word1);
@@ -181,8 +181,7 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
 
   // A misspelled block word (ENDSUB) keeps its block as the words it meant;
   // its check refuses the line.
-  const std::optional<MeantBlockWords> meant =
-      tokens[1] == "=" ? std::nullopt : MeantBlockWordsOf(vb::UCase(tokens[0]), vb::UCase(tokens[1]));
+  const std::optional<MeantBlockWords> meant = MeantBlockWordsOfLine(tokens);
   if (meant && !meant->second.empty()) blocks.Enter(c.CurrentLine, meant->first, meant->second);
   else blocks.Enter(c.CurrentLine, vb::UCase(tokens[0]), vb::UCase(tokens[1]));
   c.InFunctionBlock = blocks.InFunction();

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -105,12 +106,39 @@ std::vector<std::size_t> Where(const std::vector<NestLine>& lines, Role role) {
 }
 
 const char* kFaults[] = {"a closing line left out",     "a closing line too many",   "a closing line swapped with its parent's",
-                         "a SELECT CASE line left out", "a closing line after THEN", "a closing line swapped with one further out"};
+                         "a SELECT CASE line left out", "a closing line after THEN", "a closing line swapped with one further out",
+                         "a closing line as another dialect writes it", "an opening line after THEN",
+                         "an IF without THEN",          "a word right after SELECT CASE that is no CASE",
+                         "the nest's variable named like a statement"};
+
+// The closing words of each kind as other dialects write them.
+const std::vector<std::string>& ForeignClosers(Kind kind) {
+  static const std::vector<std::string> closers[] = {
+      {"END END IF", "ENDD IF"},
+      {"ENDD NEXT", "ENDFOR"},
+      {"ENDD LOOP", "END LOOP", "ENDLOOP", "END DO", "WEND"},
+      {"END END SELECT", "ENDD SELECT"},
+  };
+  return closers[static_cast<int>(kind)];
+}
+
+const std::vector<std::string> kNotCases = {"WEND", "foo", "ENDD IF"};
+const std::vector<std::string> kKeywordNames = {"count", "sound", "pause", "print", "read", "timer", "cls", "reset", "input"};
+
+// Where the nest stands: the main program, a SUB whose interrupt is not
+// ticked, a ticked one.
+enum class Place { Main, Sub, TickedSub };
 
 // The nest with one fault planted, or nothing when the nest has no place for it.
 std::optional<Lines> Planted(std::vector<NestLine> nest, int fault, bool inSub, std::mt19937& random) {
   const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
   std::vector<std::size_t> closing = Where(nest, Role::Closes);
+  const std::vector<std::size_t> opening = Where(nest, Role::Opens);
+  const auto ofKind = [&nest](std::vector<std::size_t> at, Kind kind) {
+    std::erase_if(at, [&](std::size_t i) { return nest[i].kind != kind; });
+    return at;
+  };
+  std::string variable = "x";
   switch (fault) {
     case 0: {
       // A SELECT left open in the main program passes the compiler; a SELECT
@@ -159,8 +187,38 @@ std::optional<Lines> Planted(std::vector<NestLine> nest, int fault, bool inSub, 
       nest[at].text = "IF y = .1 THEN " + nest[at].text;
       break;
     }
+    case 6: {
+      const std::size_t at = closing[pick(closing.size())];
+      const std::vector<std::string>& closers = ForeignClosers(nest[at].kind);
+      nest[at].text = closers[pick(closers.size())];
+      break;
+    }
+    case 7: {
+      const std::size_t at = opening[pick(opening.size())];
+      nest[at].text = "IF y = .1 THEN " + nest[at].text;
+      break;
+    }
+    case 8: {
+      const std::vector<std::size_t> ifs = ofKind(opening, Kind::If);
+      if (ifs.empty()) return std::nullopt;
+      nest[ifs[pick(ifs.size())]].text = "IF x = .1";
+      break;
+    }
+    case 9: {
+      const std::vector<std::size_t> selects = ofKind(opening, Kind::Select);
+      if (selects.empty()) return std::nullopt;
+      const std::size_t at = selects[pick(selects.size())] + 1;
+      nest.insert(nest.begin() + static_cast<std::ptrdiff_t>(at), NestLine{kNotCases[pick(kNotCases.size())], Role::Plain});
+      break;
+    }
+    case 10:
+      variable = kKeywordNames[pick(kKeywordNames.size())];
+      break;
   }
-  Lines program = {"DIM x AS BYTE", "DIM y AS BYTE"};
+  // The variable's name, as a word of its own.
+  const std::regex x(R"(\bx\b)");
+  for (NestLine& line : nest) line.text = std::regex_replace(line.text, x, variable);
+  Lines program = {"DIM " + variable + " AS BYTE", "DIM y AS BYTE"};
   for (int d = 0; d < 7; ++d) program.push_back("DIM i" + std::to_string(d) + " AS BYTE");
   if (inSub) program.push_back("SUB T0IF");
   for (const NestLine& line : nest) program.push_back(line.text);
@@ -175,15 +233,27 @@ std::string Shown(const Lines& program) {
   return out;
 }
 
-// Nests of a fixed seed, 1 to 6 deep, in the main program and in a SUB,
-// each with each of `faults` planted: one error each. Returns how many were compiled.
-int ExpectOneErrorEach(const std::vector<int>& faults, int nests, bool checkRight) {
+const char* kChips[] = {"16F877A", "18F452", "16F628A", "18F4550"};
+
+// Nests of a fixed seed, 1 to 6 deep, in each of `places`, each with each of
+// `faults` planted: one error each. `chips`: all four in turn, one nest on
+// each, else the 16F877A alone. Returns how many were compiled.
+int ExpectOneErrorEach(const std::vector<int>& faults, int nests, bool checkRight,
+                       const std::vector<Place>& places = {Place::Main, Place::Sub}, bool chips = false) {
   std::mt19937 random(166);
   NestWriter writer(random);
   int compiled = 0;
   for (int n = 0; n < nests; ++n) {
     const std::vector<NestLine> nest = writer.Write(1 + n % 6);
-    for (const bool inSub : {false, true}) {
+    const std::string chip = chips ? kChips[n % 4] : "16F877A";
+    for (const Place place : places) {
+      const bool inSub = place != Place::Main;
+      // A ticked SUB is RBIF's: the nest's SUB is timer 0's, unticked.
+      const auto configure = [place](veldrano::ProjectModel& m) {
+        if (place != Place::TickedSub) return;
+        m.InterruptFlagBits[0] = "T0IF";
+        m.InterruptEnabled[0] = 1;
+      };
       if (checkRight && n % 10 == 0) {
         // The nest as written builds.
         Lines program = {"DIM x AS BYTE", "DIM y AS BYTE"};
@@ -191,15 +261,16 @@ int ExpectOneErrorEach(const std::vector<int>& faults, int nests, bool checkRigh
         if (inSub) program.push_back("SUB T0IF");
         for (const NestLine& line : nest) program.push_back(line.text);
         if (inSub) program.push_back("END SUB");
-        const Errors c = CompileErrors(program, "16F877A", nullptr);
+        const Errors c = CompileErrors(program, chip, configure);
         EXPECT_EQ(c.count, 0) << Shown(program) << Listed(c);
       }
       for (const int fault : faults) {
         const std::optional<Lines> program = Planted(nest, fault, inSub, random);
         if (!program) continue;
         ++compiled;
-        SCOPED_TRACE(std::string(kFaults[fault]) + (inSub ? ", in a SUB" : ", in the main program"));
-        const Errors c = CompileErrors(*program, "16F877A", nullptr);
+        SCOPED_TRACE(std::string(kFaults[fault]) + (inSub ? ", in a SUB" : ", in the main program") +
+                     (place == Place::TickedSub ? ", ticked" : "") + ", " + chip);
+        const Errors c = CompileErrors(*program, chip, configure);
         EXPECT_EQ(c.count, 1) << Shown(*program) << Listed(c);
       }
     }
@@ -216,6 +287,14 @@ TEST(RandomNests, EachPlantedFaultIsOneError) { EXPECT_GT(ExpectOneErrorEach({0,
 // FOR i0, FOR i1, DO, IF, END IF, NEXT, INC x, NEXT i1, LOOP.
 TEST(RandomNests, AClosingLineSwappedAcrossLevelsIsOneError) {
   EXPECT_GT(ExpectOneErrorEach({5}, 100, false), 100);
+}
+
+// Closing words of other dialects, opening words after THEN, an IF without
+// THEN, a word after SELECT CASE that is no CASE, and a keyword declared as
+// the nest's variable: in the main program, an unticked and a ticked SUB, on
+// four chips.
+TEST(RandomNests, TheFaultsOfOtherHabitsAreOneErrorEach) {
+  EXPECT_GT(ExpectOneErrorEach({6, 7, 8, 9, 10}, 100, true, {Place::Main, Place::Sub, Place::TickedSub}, true), 1000);
 }
 
 }  // namespace

@@ -123,17 +123,38 @@ bool RefusedGluedElement(StatementCheck& k) {
   return false;
 }
 
+// Whether the word at `i` is the second word of its statement's form, as
+// a case of the row of the word before it names it (ON TIMER, TIMER OFF).
+bool FormWordAt(const std::vector<std::string>& tokens, const std::vector<bool>& begins, std::size_t i) {
+  if (i == 0 || !begins[i - 1]) return false;
+  const StatementRow* row = FindStatementRow(vb::LCase(tokens[i - 1]));
+  return row && !FindStatementCase(*row, tokens[i]).token1.empty();
+}
+
 // Whether a word of the line, or an element's index, names a name whose DIM
 // was refused: W too, which the program declared as its own. A statement's
-// keyword names it written as an element (count(1)) or in an assignment
-// (count = .5); elsewhere it is the statement's word (COUNT 0 ON).
+// keyword where a statement begins (the line's first word, the word after
+// THEN or ON TIMER's period), and the second word of its form (ON TIMER), is
+// the statement's word, unless an
+// assignment or an element names it (count = .5, count(1)); elsewhere it is
+// an operand (INC count, IF count = .1 THEN).
 bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens) {
   if (c.refusedNames.empty()) return false;
   const auto refused = [&c](const std::string& word) { return c.refusedNames.count(vb::UCase(word)) != 0; };
-  const bool assignment = tokens.size() > 1 && tokens[1] == "=";
-  for (const std::string& word : tokens) {
+  std::vector<bool> begins(tokens.size());
+  std::vector<std::string> rest = tokens;
+  for (std::size_t at = 0; at < begins.size();) {
+    begins[at] = true;
+    const std::size_t next = OneLineStatementAt(rest);
+    if (next == 0) break;
+    at += next;
+    rest.erase(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(next));
+  }
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& word = tokens[i];
     if (word.empty() || word[0] == '"' || word[0] == '\'') continue;
-    if (!assignment && IsStatementKeyword(word)) continue;
+    const bool assigned = i + 1 < tokens.size() && tokens[i + 1] == "=";
+    if ((begins[i] || FormWordAt(tokens, begins, i)) && !assigned && IsStatementKeyword(word)) continue;
     if (refused(StripArrayIndex(word)) || (IsArrayRef(word) && refused(GetArrayIndex(word)))) return true;
   }
   return false;
@@ -150,6 +171,22 @@ bool RefusedForItsName(StatementCheck& k) {
   return true;
 }
 
+// A line refused for its first word (no statement begins so, or a block word
+// misspelled) where a SELECT's first CASE should stand: the SELECT's error
+// said it. A closing line so written is in excess there, as one written
+// right: it closes nothing, or, with no CASE below, its own block.
+bool SaidBySelect(StatementCheck& k, const std::optional<MeantBlockWords>& meant) {
+  Compiler& c = k.compiler();
+  const BlockStacks& b = k.records().BlockStacks;
+  if (!BeforeFirstCase(b) || (meant && meant->first == "CASE")) return false;
+  c.StatementErrorFlag = true;
+  const std::string second = meant && meant->second.empty() ? k.Upper(meant->written) : (meant ? meant->second : "");
+  const std::optional<BlockKind> kind = meant ? BlockOfWords(meant->first, second) : std::nullopt;
+  if (kind && ClosesBlock(meant->first, second) && (CaseFollows(c, c.CurrentLine) || !InnermostOpenHere(b, *kind)))
+    c.checked.owedCloser = true;
+  return true;
+}
+
 void RunCheck(StatementCheck& k) {
   if (RefusedSplitElement(k) || RefusedGluedElement(k)) return;
   if (EndsWithColon(k.Tok(0))) CheckLabel(k);
@@ -159,8 +196,10 @@ void RunCheck(StatementCheck& k) {
     return;
   }
   // A block word misspelled is named, with the words it meant.
-  if (const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(k.Upper(0), k.Upper(1)))
+  if (const std::optional<MeantBlockWords> meant = MeantBlockWordsOfLine(k.Tokens())) {
+    if (SaidBySelect(k, meant)) return;
     return k.Post(k.Tok(meant->misspelled) + LoadText(41) + " (" + meant->Spelled() + ")");
+  }
   if (const StatementRow* row = FindStatementRow(k.Lower(0))) {
     const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
     // A statement whose page is off is refused by that alone.
@@ -178,7 +217,7 @@ void RunCheck(StatementCheck& k) {
     if (sub.builds && !k.compiler().StatementErrorFlag) sub.builds(k);
     return;
   }
-  if (EndsWithColon(k.Tok(0))) return;
+  if (EndsWithColon(k.Tok(0)) || SaidBySelect(k, std::nullopt)) return;
   // No statement begins so: the word is named (INCC).
   k.TokenFirst(k.Tok(0), 41);
 }
@@ -187,18 +226,15 @@ void RunCheck(StatementCheck& k) {
 // meant, for its block alone: the line is refused, its row's check not run.
 void ReadAsMeantBlockWords(Compiler& c, LineKey key) {
   auto& tokens = c.LineTokens(key);
-  if (tokens[1] == "=") return;
-  const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(vb::UCase(tokens[0]), vb::UCase(tokens[1]));
+  const std::optional<MeantBlockWords> meant = MeantBlockWordsOfLine(tokens);
   if (!meant) return;
   c.checked.rowCheckSkipped = true;
-  if (meant->misspelled == 1) {
-    tokens[1] = meant->second;
-    return;
-  }
-  tokens[0] = meant->first;
-  if (meant->second.empty() || meant->secondWritten) return;
-  tokens.insert(tokens.begin() + 1, meant->second);
-  tokens.pop_back();
+  // The words meant stand in place of the tokens written for them.
+  const std::size_t size = tokens.size();
+  tokens.erase(tokens.begin(), tokens.begin() + std::min<std::ptrdiff_t>(meant->written, static_cast<std::ptrdiff_t>(size)));
+  if (!meant->second.empty()) tokens.insert(tokens.begin(), meant->second);
+  tokens.insert(tokens.begin(), meant->first);
+  tokens.resize(size);
 }
 
 void KeepBlockOfRefused(StatementCheck& k, LineKey key);

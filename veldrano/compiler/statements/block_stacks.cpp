@@ -14,29 +14,53 @@ namespace {
 constexpr std::string_view kBlockWords[] = {"IF", "FOR", "NEXT", "DO", "LOOP", "SELECT", "CASE"};
 constexpr std::string_view kEndedWords[] = {"IF", "SELECT", "SUB", "FUNCTION"};
 
+// Closing words as other dialects write them, after END (END LOOP, ENDFOR),
+// and the word of ours each stands for.
+struct ForeignCloser {
+  std::string_view written;
+  std::string_view meant;
+};
+constexpr ForeignCloser kEndedClosers[] = {{"LOOP", "LOOP"}, {"NEXT", "NEXT"}, {"FOR", "NEXT"}, {"DO", "LOOP"}};
+// The same written as a word of its own.
+constexpr ForeignCloser kOwnClosers[] = {{"WEND", "LOOP"}};
+
 // The second word of a block written run into the first (ENDIF, ENDIFF,
 // SELECTCASE): as it is, or doubled.
 bool RunInto(std::string_view rest, std::string_view meant) { return rest == meant || IsDoubledWord(rest, meant); }
 
+bool IsEnd(std::string_view word) { return word == "END" || IsDoubledWord(word, "END"); }
+
 }  // namespace
 
-std::pair<std::string, std::string> MeantLineWords(const std::string& word0, const std::string& word1) {
-  const std::optional<MeantBlockWords> meant =
-      word1 == "=" ? std::nullopt : MeantBlockWordsOf(vb::UCase(word0), vb::UCase(word1));
-  if (meant && !meant->second.empty()) return {meant->first, meant->second};
-  return {vb::UCase(word0), vb::UCase(word1)};
+std::optional<MeantBlockWords> MeantBlockWordsOfLine(const std::vector<std::string>& tokens) {
+  const auto upper = [&tokens](std::size_t i) { return i < tokens.size() ? vb::UCase(tokens[i]) : std::string(); };
+  if (tokens.size() > 1 && tokens[1] == "=") return std::nullopt;
+  return MeantBlockWordsOf(upper(0), upper(1), upper(2));
 }
 
-std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view word, std::string_view next) {
+std::pair<std::string, std::string> MeantLineWords(const std::vector<std::string>& tokens) {
+  const std::optional<MeantBlockWords> meant = MeantBlockWordsOfLine(tokens);
+  if (meant && !meant->second.empty()) return {meant->first, meant->second};
+  return {tokens.empty() ? std::string() : vb::UCase(tokens[0]), tokens.size() > 1 ? vb::UCase(tokens[1]) : std::string()};
+}
+
+std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view word, std::string_view next, std::string_view third) {
   // An assignment, its = glued to the value or not, names a variable.
   if (next.starts_with("=")) return std::nullopt;
   for (std::string_view ended : kEndedWords) {
     if (word.starts_with("END") && RunInto(word.substr(3), ended)) return MeantBlockWords{"END", std::string(ended)};
-    if (word == "END" && IsDoubledWord(next, ended)) return MeantBlockWords{"END", std::string(ended), 1};
-    if (IsDoubledWord(word, "END") && next == ended) return MeantBlockWords{"END", std::string(ended), 0, true};
+    if (word == "END" && IsDoubledWord(next, ended)) return MeantBlockWords{"END", std::string(ended), 1, 2};
+    if (IsDoubledWord(word, "END") && next == ended) return MeantBlockWords{"END", std::string(ended), 0, 2};
+    if (IsEnd(word) && IsEnd(next) && third == ended) return MeantBlockWords{"END", std::string(ended), 0, 3};
   }
+  for (const ForeignCloser& closer : kEndedClosers) {
+    if (word.starts_with("END") && RunInto(word.substr(3), closer.written)) return MeantBlockWords{std::string(closer.meant)};
+    if (IsEnd(word) && next == closer.written) return MeantBlockWords{std::string(closer.meant), "", 0, 2};
+  }
+  for (const ForeignCloser& closer : kOwnClosers)
+    if (word == closer.written) return MeantBlockWords{std::string(closer.meant)};
   if (word.starts_with("SELECT") && RunInto(word.substr(6), "CASE")) return MeantBlockWords{"SELECT", "CASE"};
-  if (word == "SELECT" && !next.empty() && next != "CASE") return MeantBlockWords{"SELECT", "CASE", 1};
+  if (word == "SELECT" && !next.empty() && next != "CASE") return MeantBlockWords{"SELECT", "CASE", 1, 2};
   for (std::string_view block : kBlockWords)
     if (IsDoubledWord(word, block)) return MeantBlockWords{std::string(block), ""};
   return std::nullopt;
@@ -132,6 +156,21 @@ void PassOnLeftOpen(BlockStacks& b, const OpenBlock& closed, std::size_t at) {
   }
 }
 
+// A block a refused line opened as a guess, closed: the line that closed it
+// may as well have been the one of the block of its kind around it, which
+// left open is then said by the refused line. `at`: where the closed block stood.
+void PassOnGuess(BlockStacks& b, const OpenBlock& closed, std::size_t at) {
+  std::vector<OpenBlock>& open = b.Nesting.open;
+  for (std::size_t i = std::min(at, open.size()); i-- > 0;) {
+    OpenBlock& outer = open[i];
+    if (outer.sub != closed.sub || outer.kind != closed.kind) continue;
+    if (SaidLeftOpen(b, outer)) return;
+    MarkSaid(b, outer);
+    outer.leftOpenBy = closed.kind;
+    return;
+  }
+}
+
 }  // namespace
 
 void FollowOpenBlocks(BlockStacks& b) {
@@ -141,8 +180,14 @@ void FollowOpenBlocks(BlockStacks& b) {
     const OpenBlock closed = n.open[i];
     n.open.erase(n.open.begin() + static_cast<std::ptrdiff_t>(i));
     if (closed.leftOpenBy && SaidLeftOpen(b, closed)) PassOnLeftOpen(b, closed, i);
+    else if (closed.guessed) PassOnGuess(b, closed, i);
   }
-  const auto enter = [&n](BlockKind kind, int32_t number) { n.open.push_back({kind, number, n.sub}); };
+  const auto enter = [&b, &n](BlockKind kind, int32_t number) {
+    OpenBlock block{kind, number, n.sub};
+    block.guessed = SaidLeftOpen(b, block);
+    block.afterOwing = n.owedClosers.contains({n.sub, kind});
+    n.open.push_back(block);
+  };
   for (; n.fors < b.ForSerial; ++n.fors)
     if (!Closed(b.ForClosed, n.fors)) enter(BlockKind::For, n.fors);
   for (; n.dos < b.DoSerial; ++n.dos)

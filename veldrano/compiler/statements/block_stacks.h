@@ -68,21 +68,26 @@ inline void AppendClrwdt(Compiler& c) { c.out.Line("        clrwdt"); }
 // A block word as users misspell it: END run into the word it closes
 // (ENDIF, ENDIFF), SELECT run into CASE (SELECTCASE), its last letter
 // doubled or more (NEXTT, DOO, LOOPP, IFF, SELECTT, CASEE), the word after
-// END so doubled (END IFF, END FUNCTIONN), or any word after SELECT in place
-// of CASE (SELECT CAS). The words meant, upper case, as the
-// line's first one or two words, and the token written wrong; nullopt for
-// any other line. The words are the line's first two, upper case.
+// END so doubled (END IFF, END FUNCTIONN), END written twice (ENDD IF, END
+// END IF), any word after SELECT in place of CASE (SELECT CAS), or a closing
+// word as other dialects write it (END LOOP, ENDD NEXT, ENDFOR, END DO,
+// WEND). The words meant, upper case, as the line's first one or two words,
+// and the token written wrong; nullopt for any other line. The words are
+// the line's first three, upper case.
 struct MeantBlockWords {
   std::string first;
   std::string second;  // empty for a word of its own
   int misspelled = 0;  // the token written wrong: 0, or 1 (END IFF)
-  bool secondWritten = false;  // END doubled before the word it closes (ENDD IF)
+  int written = 1;     // the tokens the words stand for: 1 (ENDIF), 2 (END IFF, END LOOP), 3 (END END IF)
   std::string Spelled() const { return second.empty() ? first : first + " " + second; }
 };
-std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view upperWord, std::string_view upperNext = {});
-// A line's first two words as written, `word0` and `word1`, upper case: the
-// two words a misspelled pair meant (END FUNCTIONN), or the words themselves.
-std::pair<std::string, std::string> MeantLineWords(const std::string& word0, const std::string& word1);
+std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view upperWord, std::string_view upperNext = {},
+                                                 std::string_view upperThird = {});
+// The same of a line's tokens as written; nullopt for an assignment.
+std::optional<MeantBlockWords> MeantBlockWordsOfLine(const std::vector<std::string>& tokens);
+// A line's first words as written, upper case: the two words a misspelled
+// block word meant (END FUNCTIONN), or the first two themselves.
+std::pair<std::string, std::string> MeantLineWords(const std::vector<std::string>& tokens);
 
 // CurrentLine & " - " & token & text, through AddErrorOrDefect: the block
 // statements' checks refuse these forms.

@@ -52,6 +52,11 @@ struct OpenBlock {
   // A SELECT: a CASE line met in it. A line before its first CASE was said
   // by the SELECT's own error.
   bool caseMet = false;
+  // Opened by a refused line, as a guess (IF without THEN, DO after THEN).
+  bool guessed = false;
+  // Opened while a closing line of its kind was owed: its own closing line,
+  // where it crosses a block, is no such line.
+  bool afterOwing = false;
 };
 struct BlockNesting {
   std::vector<OpenBlock> open;
