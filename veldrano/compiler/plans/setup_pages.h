@@ -37,6 +37,13 @@ enum class SetUpNeed {
 // The keypad's lines of each half (rows, columns) on its page.
 inline constexpr std::size_t kKeypadLines = 4;
 
+// A pin that a page's code drives as the Pin Out window leaves it: its
+// function on the page ("RS") and its setting's text.
+struct DrivenPin {
+  std::string function;
+  std::string pin;
+};
+
 // A page of settings that names pins, and whether the project uses it.
 struct SetUpPage {
   std::string name;  // as the errors name it
@@ -44,6 +51,10 @@ struct SetUpPage {
   bool setUp = false;
   std::vector<std::string> pins;
   bool everyPinNeeded = false;  // a pin left empty is refused ("none" marks one not used)
+  // The pins its statements drive, which must be outputs; none where the
+  // code sets its pins' directions itself (the USART, the I2C and 1-Wire
+  // lines, the motors).
+  std::vector<DrivenPin> driven = {};
 };
 std::vector<SetUpPage> SetUpPages(Compiler& c);
 
@@ -59,6 +70,10 @@ std::optional<std::string> LackedPortOf(Compiler& c, SetUpNeed need);
 
 // The error for a page on a port the chip lacks.
 std::string LackedPortText(const SetUpPage& page, const std::string& port, const std::string& device);
+
+// The first pin that a page's code drives and the Pin Out window makes an
+// input, as an error naming the pin and the window; nullopt when none is.
+std::optional<std::string> UndrivenPinText(Compiler& c, const SetUpPage& page);
 
 // The error for a page with a pin left empty.
 std::string EmptyPinText(const std::string& page);
