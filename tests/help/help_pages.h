@@ -57,6 +57,8 @@ struct Compiled {
   std::string Report() const;
   // The compile counted no error.
   bool Clean() const;
+  // The compile counted one error.
+  bool OneError() const;
 };
 Compiled CompileLines(const std::vector<std::string>& lines, const std::string& device, const std::string& setup,
                       const std::string& oscillatorHz = "4000000");
