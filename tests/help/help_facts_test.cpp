@@ -300,10 +300,13 @@ TEST(HelpFacts, TheHalvesOfASoundPeriodAreThoseTheSoundPageMeasured) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-// The interrupts page, per chip: a T0IF handler with the set-up the page
+// The interrupts page, per chip: its first example, a handler of timer 0's
+// flag by the name the Interrupt window lists, with the set-up the page
 // names runs once every so many instruction cycles from the start-up on, or
 // never ("0").
 TEST(HelpFacts, TheTimer0InterruptRunsOnEachChipAsTheInterruptsPageSays) {
+  const Example first = ExampleOf("interrupts.html", 0);
+  ASSERT_NE(std::find(first.lines.begin(), first.lines.end(), "SUB TMR0IF"), first.lines.end());
   const auto spans = Spans("interrupts.html", "t0-runs");
   std::set<std::string> chips;
   int n = 0;
@@ -312,9 +315,8 @@ TEST(HelpFacts, TheTimer0InterruptRunsOnEachChipAsTheInterruptsPageSays) {
     for (const std::string& device : Words(s["devices"])) {
       SCOPED_TRACE(device + " " + s["setup"]);
       chips.insert(device);
-      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
-          {"DIM ticks AS BYTE", "ticks = .0", "top:", "GOTO top", "SUB T0IF", "INC ticks", "END SUB"}, device,
-          Scratch("t0" + std::to_string(++n)), SetupNamed(s["setup"]));
+      qorsim::BasicProgram p =
+          qorsim::BuildBasicProgram(first.lines, device, Scratch("t0" + std::to_string(++n)), SetupNamed(s["setup"]));
       const uint32_t ticks = qorsim::CblockAddresses(p.asmLines).at("ticks");
       if (cycles == 0) {
         p.sim->RunUntilCycle(500'000);
