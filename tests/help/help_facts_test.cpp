@@ -103,16 +103,6 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// The set-up `name` with `change` after it, saved for the compile.
-SheetSetup With(const std::string& name, std::function<void(veldrano::ProjectModel&)> change) {
-  return [name, change](veldrano::ProjectModel& m) {
-    if (const SheetSetup setup = SetupNamed(name)) setup(m);
-    change(m);
-    veldrano::MemoryMessageBox messages;
-    if (!veldrano::SaveProjectSettings(m, messages).ok()) throw std::runtime_error("settings not saved");
-  };
-}
-
 const std::vector<std::string> kRc5Chips = {"16F877A", "18F452"};
 const std::vector<std::string> kReceive = {"DIM a AS BYTE", "DIM k AS BYTE", "a = .99", "k = .99",
                                            "RC5IN a, k",    "done:",         "GOTO done"};

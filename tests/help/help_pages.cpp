@@ -682,6 +682,15 @@ SheetSetup SetupNamed(const std::string& name) {
   };
 }
 
+SheetSetup With(const std::string& name, std::function<void(veldrano::ProjectModel&)> change) {
+  return [name, change](veldrano::ProjectModel& m) {
+    if (const SheetSetup setup = SetupNamed(name)) setup(m);
+    change(m);
+    veldrano::MemoryMessageBox messages;
+    if (!veldrano::SaveProjectSettings(m, messages).ok()) throw std::runtime_error("settings not saved");
+  };
+}
+
 std::string Compiled::Report() const {
   std::string report;
   for (const std::string& t : texts) report += "  " + t + "\n";

@@ -27,7 +27,7 @@ struct PinCase {
 const std::vector<PinCase>& Cases() {
   static const std::vector<PinCase> cases = {
       {"lcd", {"PRINT \"Hi\"", "CLS"}, 1, 0, 0, "LCD RS on PORTB,0"},
-      {"lcd", {"DIM n AS BYTE", "LOCATE 1 1", "PRINT \"Hi\""}, 3, 5, 1, "LCD data on PORTD,5"},
+      {"lcd", {"DIM cnt AS BYTE", "LOCATE 1 1", "PRINT \"Hi\""}, 3, 5, 1, "LCD data on PORTD,5"},
       {"keypad", {"DIM key AS BYTE", "INPUT key", "INPUT key"}, 2, 1, 1, "Keypad row 2 on PORTC,1"},
       {"glcd", {"GLCD CLS", "PSET .5, .5"}, 2, 0, 0, "GLCD D/I on PORTC,0"},
       {"glcd", {"GLCD CLS"}, 3, 7, 0, "GLCD data on PORTD,7"},
@@ -44,11 +44,10 @@ TEST(HelpPinDirections, APinThePeripheralDrivesSetAsInputIsOneErrorNamingItAndTh
   for (const char* device : {"16F877A", "18F452"}) {
     for (const PinCase& pc : Cases()) {
       SCOPED_TRACE(std::string(device) + " " + pc.names);
-      const SheetSetup page = SetupNamed(pc.setup);
-      const Compiled refused = CompileLines(pc.lines, device, [&](veldrano::ProjectModel& m) {
-        page(m);
-        m.PinDirection[static_cast<std::size_t>(pc.port)][static_cast<std::size_t>(pc.bit)] = 1;
-      });
+      const Compiled refused = CompileLines(pc.lines, device, With(pc.setup, [&](veldrano::ProjectModel& m) {
+                                              m.PinDirection[static_cast<std::size_t>(pc.port)]
+                                                            [static_cast<std::size_t>(pc.bit)] = 1;
+                                            }));
       EXPECT_TRUE(refused.OneError()) << refused.Report();
       const std::string says = std::string(pc.names) + " is an input in the Pin Out window";
       const auto error = std::find_if(refused.texts.begin(), refused.texts.end(),
@@ -60,22 +59,35 @@ TEST(HelpPinDirections, APinThePeripheralDrivesSetAsInputIsOneErrorNamingItAndTh
       std::vector<std::string> program = pc.lines;
       program.insert(program.end(), {"done:", "GOTO done"});
       qorsim::BasicProgram p =
-          qorsim::BuildBasicProgram(program, device, Scratch(std::string("pins-") + pc.setup), page);
+          qorsim::BuildBasicProgram(program, device, Scratch(std::string("pins-") + pc.setup), SetupNamed(pc.setup));
       EXPECT_EQ(p.sim->RunUntilLabel("LABEL_done", 20'000'000), qorsim::StopReason::kReached);
     }
   }
   std::filesystem::remove_all(Scratch(""));
 }
 
-// The USART's start-up sets its own pins: a receive pin left as an output
-// and a send pin left as an input build as before.
-TEST(HelpPinDirections, TheUsartSetsItsOwnPins) {
-  const Compiled usart = CompileLines({"USART SEND \"Hi\""}, "16F877A", [](veldrano::ProjectModel& m) {
-    SetupNamed("usart")(m);
-    m.PinDirection[2][6] = 1;
-    m.PinDirection[2][7] = 0;
-  });
-  EXPECT_TRUE(usart.Clean()) << usart.Report();
+// What no statement drives is not checked: the USART's start-up sets its own
+// pins, and RC5IN and DEC53200 only receive, whatever their page's send pin.
+TEST(HelpPinDirections, APinTheStatementDoesNotDriveIsNotChecked) {
+  struct Case {
+    const char* setup;
+    std::vector<std::string> lines;
+    int port;
+    int bit;
+  };
+  const Case cases[] = {
+      {"usart", {"USART SEND \"Hi\""}, 2, 6},
+      {"rc5", {"DIM a AS BYTE", "DIM k AS BYTE", "RC5IN a, k"}, 1, 1},
+      {"codec", {"DIM rc AS WORD", "DEC53200 rc"}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setup);
+    const Compiled built = CompileLines(c.lines, "16F877A", With(c.setup, [&](veldrano::ProjectModel& m) {
+                                          m.PinDirection[static_cast<std::size_t>(c.port)]
+                                                        [static_cast<std::size_t>(c.bit)] = 1;
+                                        }));
+    EXPECT_TRUE(built.Clean()) << built.Report();
+  }
 }
 
 }  // namespace

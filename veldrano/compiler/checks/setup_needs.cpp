@@ -323,7 +323,7 @@ bool CheckSetUpNeed(StatementCheck& k, SetUpNeed need) {
   const std::vector<SetUpPage> pages = SetUpPages(c);
   const SetUpPage* page = PageOf(pages, need);
   if (!page || !page->setUp) return true;
-  if (const std::optional<std::string> text = UndrivenPinText(c, *page))
+  if (const std::optional<std::string> text = UndrivenPinText(c, *page, k.Lower(0)))
     k.PostOnce("pin directions " + page->name, *text);
   return true;
 }

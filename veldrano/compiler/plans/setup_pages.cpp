@@ -65,10 +65,10 @@ std::vector<SetUpPage> SetUpPages(Compiler& c) {
   pages.push_back({"1-Wire", SetUpNeed::OneWire, m.OWire.Enable, {m.OWire.DQpin}});
   // An empty RC5 pin is the RC5 plan's refusal.
   pages.push_back({"RC5", SetUpNeed::Rc5, m.Rc5.Enabled, {m.Rc5.Rx_port, m.Rc5.Tx_port}, false,
-                   {{"TX", m.Rc5.Tx_port}}});
+                   {{"TX", m.Rc5.Tx_port, "rc5out"}}});
   const Mm53200Settings& codec = m.Mm53200Settings;
   pages.push_back({"Codec", SetUpNeed::Codec, codec.Abi53200, {codec.Port53200, codec.PortTX53200}, true,
-                   {{"TX", codec.PortTX53200}}});
+                   {{"TX", codec.PortTX53200, "cod53200"}}});
   const DisplaySettings& d = m.DisplaySettings;
   pages.push_back({"Serial display", SetUpNeed::SerialDisplay, d.DispEnable != 0, {d.COB6[0], d.COB6[1], d.COB6[2]},
                    true, {{"data enable", d.COB6[0]}, {"serial data", d.COB6[1]}, {"clock", d.COB6[2]}}});
@@ -99,8 +99,9 @@ std::string LackedPortText(const SetUpPage& page, const std::string& port, const
   return page.name + " set up on " + port + ", a port the " + device + " lacks";
 }
 
-std::optional<std::string> UndrivenPinText(Compiler& c, const SetUpPage& page) {
+std::optional<std::string> UndrivenPinText(Compiler& c, const SetUpPage& page, std::string_view keyword) {
   for (const DrivenPin& driven : page.driven) {
+    if (!driven.by.empty() && driven.by != keyword) continue;
     const std::optional<PinText> pin = ReadPinText(driven.pin);
     const std::optional<int> port = pin ? PortIndexOf(pin->port) : std::nullopt;
     if (!port) continue;

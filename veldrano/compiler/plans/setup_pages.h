@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "veldrano/project/device/symbol_lookup.h"
@@ -38,10 +39,12 @@ enum class SetUpNeed {
 inline constexpr std::size_t kKeypadLines = 4;
 
 // A pin that a page's code drives as the Pin Out window leaves it: its
-// function on the page ("RS") and its setting's text.
+// function on the page ("RS"), its setting's text, and the keyword of the
+// one statement that drives it where the page's others do not (RC5OUT).
 struct DrivenPin {
   std::string function;
   std::string pin;
+  std::string_view by = {};
 };
 
 // A page of settings that names pins, and whether the project uses it.
@@ -71,9 +74,10 @@ std::optional<std::string> LackedPortOf(Compiler& c, SetUpNeed need);
 // The error for a page on a port the chip lacks.
 std::string LackedPortText(const SetUpPage& page, const std::string& port, const std::string& device);
 
-// The first pin that a page's code drives and the Pin Out window makes an
-// input, as an error naming the pin and the window; nullopt when none is.
-std::optional<std::string> UndrivenPinText(Compiler& c, const SetUpPage& page);
+// The first pin that the page's statement `keyword` (lower case) drives and
+// the Pin Out window makes an input, as an error naming the pin and the
+// window; nullopt when none is.
+std::optional<std::string> UndrivenPinText(Compiler& c, const SetUpPage& page, std::string_view keyword);
 
 // The error for a page with a pin left empty.
 std::string EmptyPinText(const std::string& page);
