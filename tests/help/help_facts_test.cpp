@@ -103,16 +103,6 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// The set-up `name` with `change` after it, saved for the compile.
-SheetSetup With(const std::string& name, std::function<void(veldrano::ProjectModel&)> change) {
-  return [name, change](veldrano::ProjectModel& m) {
-    if (const SheetSetup setup = SetupNamed(name)) setup(m);
-    change(m);
-    veldrano::MemoryMessageBox messages;
-    if (!veldrano::SaveProjectSettings(m, messages).ok()) throw std::runtime_error("settings not saved");
-  };
-}
-
 const std::vector<std::string> kRc5Chips = {"16F877A", "18F452"};
 const std::vector<std::string> kReceive = {"DIM a AS BYTE", "DIM k AS BYTE", "a = .99", "k = .99",
                                            "RC5IN a, k",    "done:",         "GOTO done"};
@@ -300,10 +290,13 @@ TEST(HelpFacts, TheHalvesOfASoundPeriodAreThoseTheSoundPageMeasured) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-// The interrupts page, per chip: a T0IF handler with the set-up the page
+// The interrupts page, per chip: its first example, a handler of timer 0's
+// flag by the name the Interrupt window lists, with the set-up the page
 // names runs once every so many instruction cycles from the start-up on, or
 // never ("0").
 TEST(HelpFacts, TheTimer0InterruptRunsOnEachChipAsTheInterruptsPageSays) {
+  const Example first = ExampleOf("interrupts.html", 0);
+  ASSERT_NE(std::find(first.lines.begin(), first.lines.end(), "SUB TMR0IF"), first.lines.end());
   const auto spans = Spans("interrupts.html", "t0-runs");
   std::set<std::string> chips;
   int n = 0;
@@ -312,9 +305,8 @@ TEST(HelpFacts, TheTimer0InterruptRunsOnEachChipAsTheInterruptsPageSays) {
     for (const std::string& device : Words(s["devices"])) {
       SCOPED_TRACE(device + " " + s["setup"]);
       chips.insert(device);
-      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
-          {"DIM ticks AS BYTE", "ticks = .0", "top:", "GOTO top", "SUB T0IF", "INC ticks", "END SUB"}, device,
-          Scratch("t0" + std::to_string(++n)), SetupNamed(s["setup"]));
+      qorsim::BasicProgram p =
+          qorsim::BuildBasicProgram(first.lines, device, Scratch("t0" + std::to_string(++n)), SetupNamed(s["setup"]));
       const uint32_t ticks = qorsim::CblockAddresses(p.asmLines).at("ticks");
       if (cycles == 0) {
         p.sim->RunUntilCycle(500'000);

@@ -92,6 +92,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinAssignment[0] = "PORTD,0";
          m.PinAssignment[2] = "PORTD,2";
        }},
+      // The same with RB0, RS, an input in the Pin Out window.
+      {"lcd-rs-input",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("lcd")(m);
+         m.PinDirection[1][0] = 1;
+       }},
       {"lcd-off",
        [](veldrano::ProjectModel& m) {
          Setups().at("lcd")(m);
@@ -443,10 +449,10 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.UsbSettings.Interrupt = -1;
          m.OscillatorHz = "20000000";
        }},
-      // Timer page: timer 0 on; Interrupt window: its interrupt ticked.
+      // Timer page: timer 0 on; Interrupt window: its interrupt ticked, TMR0IF as the window lists it.
       {"timer0",
        [](veldrano::ProjectModel& m) {
-         m.InterruptFlagBits[0] = "T0IF";
+         m.InterruptFlagBits[0] = "TMR0IF";
          m.InterruptEnabled[0] = 1;
          m.AnyInterruptEnabled = true;
          m.TimerSettings[0].Enable = 1;
@@ -454,7 +460,7 @@ const std::map<std::string, SheetSetup>& Setups() {
       // Interrupt window: timer 0's interrupt ticked, the Timer page as a new project has it.
       {"timer0-ticked",
        [](veldrano::ProjectModel& m) {
-         m.InterruptFlagBits[0] = "T0IF";
+         m.InterruptFlagBits[0] = "TMR0IF";
          m.InterruptEnabled[0] = 1;
          m.AnyInterruptEnabled = true;
        }},
@@ -676,17 +682,34 @@ SheetSetup SetupNamed(const std::string& name) {
   };
 }
 
+SheetSetup With(const std::string& name, std::function<void(veldrano::ProjectModel&)> change) {
+  return [name, change](veldrano::ProjectModel& m) {
+    if (const SheetSetup setup = SetupNamed(name)) setup(m);
+    change(m);
+    veldrano::MemoryMessageBox messages;
+    if (!veldrano::SaveProjectSettings(m, messages).ok()) throw std::runtime_error("settings not saved");
+  };
+}
+
 std::string Compiled::Report() const {
   std::string report;
   for (const std::string& t : texts) report += "  " + t + "\n";
   return report;
 }
 
-bool Compiled::Clean() const {
+namespace {
+
+bool TotalErrors(const std::vector<std::string>& texts, const std::string& total) {
   for (const std::string& t : texts)
-    if (t.find("Total errors") != std::string::npos) return vb::Trim(t) == "Total errors = 0";
+    if (t.find("Total errors") != std::string::npos) return vb::Trim(t) == total;
   return false;
 }
+
+}  // namespace
+
+bool Compiled::Clean() const { return TotalErrors(texts, "Total errors = 0"); }
+
+bool Compiled::OneError() const { return TotalErrors(texts, "Total errors = 1"); }
 
 Compiled CompileLines(const std::vector<std::string>& lines, const std::string& device, const std::string& setup,
                       const std::string& oscillatorHz) {

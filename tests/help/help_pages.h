@@ -47,6 +47,8 @@ using SheetSetup = std::function<void(veldrano::ProjectModel&)>;
 // file, which the compile reads again.
 SheetSetup SetupNamed(const std::string& name);
 bool HasSetup(const std::string& name);
+// The set-up `name` with `change` after it, saved for the compile.
+SheetSetup With(const std::string& name, std::function<void(veldrano::ProjectModel&)> change);
 
 // What a compile of some lines said.
 struct Compiled {
@@ -57,6 +59,8 @@ struct Compiled {
   std::string Report() const;
   // The compile counted no error.
   bool Clean() const;
+  // The compile counted one error.
+  bool OneError() const;
 };
 Compiled CompileLines(const std::vector<std::string>& lines, const std::string& device, const std::string& setup,
                       const std::string& oscillatorHz = "4000000");

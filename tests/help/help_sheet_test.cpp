@@ -2,11 +2,13 @@
 // for a new project on the chip the page names, and they hold in a compile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
 #include "help_pages.h"
 #include "veldrano/sheet/editors/choice_editor.h"
+#include "veldrano/sheet/editors/text_editor.h"
 #include "veldrano/sheet/lists/choice_dispatch.h"
 #include "veldrano/sheet/page_builder.h"
 #include "veldrano/sheet/pages/sheet_pages.h"
@@ -166,6 +168,46 @@ TEST(HelpSheet, ATypedPinIsTakenOrRefusedAsTheSheetPageSays) {
     EXPECT_TRUE(row.sheet.host.boxes.shown.empty());
   }
   EXPECT_GE(taken, 3);
+}
+
+// The sheet page: the Oscillator row left empty, 0 or not a number stops the
+// build with error 1, shown without a line number, whether the row is left
+// as typed or Enter takes it; a frequency builds.
+TEST(HelpSheet, TheOscillatorRowStopsTheBuildAsTheSheetPageSays) {
+  using veldrano::sheet::kOscillatorRow;
+  const std::string kRefused = "Attention frequency Oscillator Hz not planned";
+  ASSERT_NE(ReadFile(kHelp / "sheet.html").find(kRefused), std::string::npos);
+  struct Case {
+    const char* typed;
+    bool builds;
+  };
+  const Case cases[] = {{"", false}, {"0", false}, {"abc", false}, {"0abc", false}, {"20000000", true}};
+  for (const Case& c : cases) {
+    for (const bool enter : {false, true}) {
+      SCOPED_TRACE(std::string("typed \"") + c.typed + (enter ? "\" and Enter" : "\""));
+      veldrano::ProjectModel model = ProjectWith("16F877A");
+      Sheet sheet(model, SheetPages());
+      sheet.context.currentPageKey = "genopt";
+      const veldrano::sheet::SheetPage page = BuildPage(sheet.context, "genopt", "Property");
+      int row = 0;
+      for (std::size_t i = 0; i < page.rows.size() && row == 0; ++i)
+        if (page.rows[i].name == kOscillatorRow) row = static_cast<int>(i) + 1;
+      ASSERT_GT(row, 0);
+      veldrano::sheet::TextEditorChanged(sheet.context, {page, row}, c.typed);
+      if (enter) veldrano::sheet::TextEditorEnter(sheet.context, {page, row}, c.typed);
+
+      const Compiled built = CompileLines({"TRISB = .0"}, "16F877A", "", model.OscillatorHz);
+      if (c.builds) {
+        EXPECT_TRUE(built.Clean()) << built.Report();
+        continue;
+      }
+      EXPECT_TRUE(built.OneError()) << built.Report();
+      const auto refused = std::find_if(built.texts.begin(), built.texts.end(),
+                                        [&](const std::string& t) { return t.find(kRefused) != std::string::npos; });
+      ASSERT_NE(refused, built.texts.end()) << built.Report();
+      EXPECT_EQ(built.lines[static_cast<std::size_t>(refused - built.texts.begin())], std::nullopt);
+    }
+  }
 }
 
 }  // namespace

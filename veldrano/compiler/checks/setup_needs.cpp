@@ -246,7 +246,9 @@ void CheckSetUpPorts(Compiler& c) {
   }
 }
 
-bool CheckSetUpNeed(StatementCheck& k, SetUpNeed need) {
+namespace {
+
+bool CheckPage(StatementCheck& k, SetUpNeed need) {
   switch (need) {
     case SetUpNeed::None:
       return true;
@@ -306,6 +308,23 @@ bool CheckSetUpNeed(StatementCheck& k, SetUpNeed need) {
     case SetUpNeed::DataEeprom:
       return CheckDataEeprom(k);
   }
+  return true;
+}
+
+}  // namespace
+
+bool CheckSetUpNeed(StatementCheck& k, SetUpNeed need) {
+  Compiler& c = k.compiler();
+  const int64_t errorsBefore = c.records.ErrorCount;
+  if (!CheckPage(k, need)) return false;
+  // A page its statements can use: the pins they drive must be outputs,
+  // told once, at the first statement.
+  if (c.records.ErrorCount != errorsBefore) return true;
+  const std::vector<SetUpPage> pages = SetUpPages(c);
+  const SetUpPage* page = PageOf(pages, need);
+  if (!page || !page->setUp) return true;
+  if (const std::optional<std::string> text = UndrivenPinText(c, *page, k.Lower(0)))
+    k.PostOnce("pin directions " + page->name, *text);
   return true;
 }
 

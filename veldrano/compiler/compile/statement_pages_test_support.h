@@ -20,7 +20,8 @@ inline void WireEveryPage(ProjectModel& m) {
   m.SSp.SSPmode = 8;
   m.SSp.IC2devADDR = 10;
   m.OWire.Enable = true;
-  m.OWire.DQpin = "PORTB,3";
+  // RA4: a pin no other page drives (the start-up makes the bus pin an input).
+  m.OWire.DQpin = "PORTA,4";
   m.Rc5.Enabled = true;
   m.Rc5.Rx_port = "PORTB,0";
   m.Rc5.Tx_port = "PORTB,1";

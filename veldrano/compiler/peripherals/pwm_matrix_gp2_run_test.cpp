@@ -337,6 +337,10 @@ TEST(PwmMatrixGp2Build, ProgramsAssembleOnEachDevice) {
         m.Matrix = {p + "0", p + "1", p + "2", k.bus, p + "3", p + rd, p + "4", true, 2};
       }
       if (!k.sensor.empty()) Gp2Sensor(m, k.sensor);
+      // The display's pins stay outputs beside the sensor's analog inputs.
+      if (!k.bus.empty())
+        for (const std::string& port : {k.port, k.bus.substr(0, 5)})
+          m.PinDirection[static_cast<std::size_t>(port[4] - 'A')].fill(0);
     });
     EXPECT_TRUE(p.sim);
   }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "veldrano/project/device/symbol_lookup.h"
@@ -37,6 +38,15 @@ enum class SetUpNeed {
 // The keypad's lines of each half (rows, columns) on its page.
 inline constexpr std::size_t kKeypadLines = 4;
 
+// A pin that a page's code drives as the Pin Out window leaves it: its
+// function on the page ("RS"), its setting's text, and the keyword of the
+// one statement that drives it where the page's others do not (RC5OUT).
+struct DrivenPin {
+  std::string function;
+  std::string pin;
+  std::string_view by = {};
+};
+
 // A page of settings that names pins, and whether the project uses it.
 struct SetUpPage {
   std::string name;  // as the errors name it
@@ -44,6 +54,10 @@ struct SetUpPage {
   bool setUp = false;
   std::vector<std::string> pins;
   bool everyPinNeeded = false;  // a pin left empty is refused ("none" marks one not used)
+  // The pins its statements drive, which must be outputs; none where the
+  // code sets its pins' directions itself (the USART, the I2C and 1-Wire
+  // lines, the motors).
+  std::vector<DrivenPin> driven = {};
 };
 std::vector<SetUpPage> SetUpPages(Compiler& c);
 
@@ -59,6 +73,11 @@ std::optional<std::string> LackedPortOf(Compiler& c, SetUpNeed need);
 
 // The error for a page on a port the chip lacks.
 std::string LackedPortText(const SetUpPage& page, const std::string& port, const std::string& device);
+
+// The first pin that the page's statement `keyword` (lower case) drives and
+// the Pin Out window makes an input, as an error naming the pin and the
+// window; nullopt when none is.
+std::optional<std::string> UndrivenPinText(Compiler& c, const SetUpPage& page, std::string_view keyword);
 
 // The error for a page with a pin left empty.
 std::string EmptyPinText(const std::string& page);

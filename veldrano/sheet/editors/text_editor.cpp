@@ -28,19 +28,14 @@ std::optional<std::string> TextEditorChanged(WizardContext& context, const Edite
   if (vb::LCase(edited.Name()) != vb::LCase(kOscillatorRow)) return std::nullopt;
   // A frequency beyond any number is not taken: the editor shows the one kept.
   if (!std::isfinite(vb::Val(text))) return context.model.OscillatorHz;
-  std::optional<std::string> replacement;
+  // Kept as typed: an empty row, 0 or no number stops the next build.
   context.model.OscillatorHz = text;
-  if (vb::Val(text) == 0) {
-    context.host.RefreshProjectWindows();
-    context.host.MarkBasicEditorFilled();
-    context.model.OscillatorHz = std::string(1, '1');  // the editor never stays at 0
-    replacement = context.model.OscillatorHz;
-  }
-  const double frequency = vb::Val(context.model.OscillatorHz);
+  const double frequency = vb::Val(text);
   if (frequency > 0) ShowPauseLimits(context, edited, frequency);
+  else context.host.RefreshProjectWindows();
   context.host.MarkBasicEditorFilled();
   context.host.RefreshBuildSummary();
-  return replacement;
+  return std::nullopt;
 }
 
 void TextEditorEnter(WizardContext& context, const EditedRow& edited, const std::string& text) {

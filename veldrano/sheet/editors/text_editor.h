@@ -14,8 +14,9 @@ inline constexpr const char* kOscillatorRow = "Oscillator: Hz";
 
 // After every change of the editor's text. On the oscillator row: stores the
 // frequency, rewrites the "PAUSE Min=" and "PAUSE Max=" rows and the build
-// summary. A frequency that reads as 0 becomes "1": the result is then the
-// text the editor is to show instead. Other rows: nothing, nullopt.
+// summary. The text is kept as typed, also empty, 0 or no number, which the
+// build refuses. A text beyond any number is not taken: the result is then
+// the frequency kept, for the editor to show. Other rows: nothing, nullopt.
 std::optional<std::string> TextEditorChanged(WizardContext& context, const EditedRow& edited,
                                              const std::string& text);
 

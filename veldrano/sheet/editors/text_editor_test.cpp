@@ -47,18 +47,21 @@ TEST(TextEditorTest, TypingTheOscillatorStoresItAtOnce) {
   EXPECT_EQ(sheet.host.projectRefreshes, 0);
   EXPECT_EQ(sheet.host.rebuilds, 0);
 
-  // Cleared: the editor shows "1" and the project holds 1 Hz.
-  sheet.host.valueCells.clear();
-  EXPECT_EQ(TextEditorChanged(sheet.context, {page, 1}, ""), std::optional<std::string>("1"));
-  EXPECT_EQ(model.OscillatorHz, "1");
-  EXPECT_EQ(sheet.host.projectRefreshes, 1);
-  EXPECT_EQ(sheet.host.valueCells.front(), (std::pair<int, std::string>{2, "4000000 uS"}));
-  EXPECT_EQ(TextEditorChanged(sheet.context, {page, 1}, "0abc"), std::optional<std::string>("1"));
+  // Cleared, 0 or no number: kept as typed, for the build to refuse; no
+  // PAUSE limit is counted for it.
+  for (const char* typed : {"", "0", "0abc", "abc"}) {
+    SCOPED_TRACE(typed);
+    sheet.host.valueCells.clear();
+    EXPECT_EQ(TextEditorChanged(sheet.context, {page, 1}, typed), std::nullopt);
+    EXPECT_EQ(model.OscillatorHz, typed);
+    EXPECT_TRUE(sheet.host.valueCells.empty());
+  }
+  EXPECT_EQ(sheet.host.projectRefreshes, 4);
 
   // Any other row: nothing happens while typing.
   sheet.host.valueCells.clear();
   EXPECT_EQ(TextEditorChanged(sheet.context, {page, 4}, "0"), std::nullopt);
-  EXPECT_EQ(model.OscillatorHz, "1");
+  EXPECT_EQ(model.OscillatorHz, "abc");
   EXPECT_TRUE(sheet.host.valueCells.empty());
 }
 

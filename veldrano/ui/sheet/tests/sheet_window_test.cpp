@@ -223,9 +223,9 @@ TEST_F(SheetWindowTest, EnterStoresEscAndLeavingStoreNothing) {
   EXPECT_FALSE(editor->isVisible());
   EXPECT_EQ(model.LcdLineAddress[0], "42");
   Click(kOscillator);
-  editor->clear();  // cleared, it shows 1 Hz
-  EXPECT_EQ(editor->text(), "1");
-  EXPECT_EQ(model.OscillatorHz, "1");
+  editor->clear();  // cleared, it stays empty for the build to refuse
+  EXPECT_EQ(editor->text(), "");
+  EXPECT_EQ(model.OscillatorHz, "");
   editor->selectAll();
   Type(editor, "8000000");
   Picture(Sheet(), "sheet_text_editor.png");
