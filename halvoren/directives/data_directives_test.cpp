@@ -255,6 +255,27 @@ TEST(AsmDataDirectivesTest, ADefineLinePastTheLimitIsTheOneError) {
   }
 }
 
+// An EQU, SET or "=" line not assembled for the limit (it uses a #define
+// refused for its length, a #define makes it too long, or it is cut) is the
+// one error: the lines that use its symbol add none. A name that was never
+// defined is still said.
+TEST(AsmDataDirectivesTest, ASymbolLinePastTheLimitIsTheOneError) {
+  std::string ones = "1";
+  while (ones.size() < 200) ones += "+1";
+  const std::string refused = "#define LONG " + ones + "\n", fits = "#define LONG " + ones.substr(0, 151) + "\n";
+  for (const std::string& line :
+       {refused + "X equ LONG", refused + "X set LONG", refused + "X = LONG", refused + "X=LONG",
+        refused + "X: equ LONG", fits + "X equ LONG + LONG", fits + "X set LONG + LONG", "X equ " + ones,
+        "X set " + ones}) {
+    SCOPED_TRACE(line);
+    SourceRun run(" processor 16F84A\n" + line + "\n movlw X\n dw X + 1, 2\n if X\n nop\n endif\n end\n");
+    EXPECT_EQ(run.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters."}));
+    SourceRun other(" processor 16F84A\n" + line + "\n movlw Y\n end\n");
+    EXPECT_EQ(other.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters.",
+                                                      "Error[113] Symbol not previously defined (Y)"}));
+  }
+}
+
 // A conditional line not assembled for the limit, cut there or made longer
 // by a #define, still opens its IF level or WHILE loop, skipped whole: its
 // ELSE, ENDIF and ENDW add nothing, and neither branch is assembled.
