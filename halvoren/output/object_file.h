@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "halvoren/eval/name_index.h"
 #include "halvoren/output/output_streamer.h"
 #include "halvoren/output/temporaries.h"
 #include "halvoren/output/program_image.h"
@@ -147,7 +149,8 @@ class ObjectFile : public OutputStreamer {
   std::string filePath_;  // where its bytes are written
   TemporaryFolder tempDir_;
   SpoolFile object_, contents_, lines_, relocations_, strings_, symbols_;
-  std::vector<SectionRecord> sections_;
+  std::deque<SectionRecord> sections_;  // records stay in place as more are made
+  NameIndex sectionNames_;  // the first section of each name
   int savedSection_ = 0;
   std::uint16_t keptOverlaySize_ = 0;
   std::uint32_t symbolCount_ = 0;
