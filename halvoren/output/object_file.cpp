@@ -243,6 +243,10 @@ void ObjectFile::StartSection(const std::string& rawName, std::uint32_t address,
     return;
   }
   if (s.PassOne) {
+    if (sections_.size() >= kMaxSections) {
+      sectionsFull_ = true;
+      return;
+    }
     SectionRecord& r = sections_.emplace_back();
     r.id = static_cast<int>(sections_.size());
     r.name = name;

@@ -109,7 +109,11 @@ class ObjectFile : public OutputStreamer {
   void WriteListSymbol();
   void WriteNolistSymbol();
 
+  // Section numbers are 16-bit and signed in the file: more sections than
+  // this are not made, and SectionsFull() says a directive asked for one.
+  static constexpr int kMaxSections = 32767;
   void StartSection(const std::string& name, std::uint32_t address, std::uint32_t flags, bool packed);
+  bool SectionsFull() const { return sectionsFull_; }
   void CloseSection();
   const SectionRecord* Current() const;
   std::int32_t AddObjectSymbol(const std::string& name, int kind, std::int32_t value);
@@ -152,6 +156,7 @@ class ObjectFile : public OutputStreamer {
   std::deque<SectionRecord> sections_;  // records stay in place as more are made
   NameIndex sectionNames_;  // the first section of each name
   int savedSection_ = 0;
+  bool sectionsFull_ = false;
   std::uint16_t keptOverlaySize_ = 0;
   std::uint32_t symbolCount_ = 0;
   std::uint32_t stringLength_ = 4;
