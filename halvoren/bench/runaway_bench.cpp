@@ -19,11 +19,15 @@ struct Runaway {
   const char* name;
   const char* source;
   const char* error;  // the number of the error that stops the run
+  // The one that stops it with an object file, where that differs.
+  const char* objectError = nullptr;
 };
 
 constexpr Runaway kRunaways[] = {
     {"macro with SET", "\tprocessor 16F84A\nm\tmacro\nn\tset 1\n\tm\n\tm\n\tm\n\tendm\n\tm\n\tend\n", "Error[137]"},
-    {"macro with ORG", "\tprocessor 16F84A\nm\tmacro\n\torg 0x100\n\tm\n\tm\n\tm\n\tendm\n\tm\n\tend\n", "Error[137]"},
+    {"macro with ORG", "\tprocessor 16F84A\nm\tmacro\n\torg 0x100\n\tm\n\tm\n\tm\n\tendm\n\tm\n\tend\n", "Error[137]",
+     // each ORG opens a section: the object file's section numbers run out first
+     "Error[119]"},
     {"WHILE loops",
      "\tprocessor 16F84A\na\tset 0\n\twhile a < 0xFF\nb\tset 0\n\twhile b < 0xFF\nc\tset 0\n\twhile c < 0xFF\n"
      "c\tset c + 1\n\tendw\nb\tset b + 1\n\tendw\na\tset a + 1\n\tendw\n\tend\n",
@@ -59,9 +63,10 @@ int main(int argc, char** argv) {
           halvoren::RunAssembler(std::string("halvoren /q /l-") + options + " /e=" + err.string() + " " + src.string(), "", boxes);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       const std::string last = LastLine(err);
-      const bool stopped = last.rfind(r.error, 0) == 0;
+      const char* expected = *options && r.objectError ? r.objectError : r.error;
+      const bool stopped = last.rfind(expected, 0) == 0;
       std::printf("%-20s %-4s %.3f s  %s  %s\n", r.name, *options ? "/o" : "hex", seconds, result.resultText.c_str(),
-                  stopped ? r.error : ("stopped otherwise: " + last).c_str());
+                  stopped ? expected : ("stopped otherwise: " + last).c_str());
       if (!stopped) ++failed;
     }
   }
