@@ -84,6 +84,9 @@ veldrano_add_test(NAME halvoren_object_output_tests
 # Timing of a generated 100,000-line source (not a test).
 add_executable(halvoren_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench/assemble_bench.cpp)
 target_link_libraries(halvoren_bench PRIVATE halvoren_core)
+# Timing of the runaway forms of the help, with and without an object file (not a test).
+add_executable(halvoren_runaway_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench/runaway_bench.cpp)
+target_link_libraries(halvoren_runaway_bench PRIVATE halvoren_core)
 
 veldrano_add_command_test(NAME halvoren_cli_tests
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli_test.sh $<TARGET_FILE:halvoren>)

@@ -177,6 +177,71 @@ TEST(AsmDataDirectivesTest, TabsInADefineBodyOrAMacroArgumentCountOneCharacter) 
   }
 }
 
+// An operand is read as written, a tab counting one character however many
+// columns it fills: each instruction and directive takes a sum of ones
+// joined by tabs and blanks, its line up to 200 characters as written, and
+// gives the sum's value. Expanded, the longest of these lines pass 600
+// columns.
+TEST(AsmDataDirectivesTest, AnOperandWithTabsIsReadAsWritten) {
+  // Ones joined by `joints` in turn, `length` characters as written.
+  const auto sum = [](const std::vector<std::string>& joints, std::size_t length) {
+    std::string text = "1";
+    for (std::size_t j = 0; text.size() + joints[j % joints.size()].size() + 1 <= length; ++j)
+      text += joints[j % joints.size()] + "1";
+    while (text.size() < length) text.insert(0, "0");
+    return text;
+  };
+  const auto ones = [](const std::string& text) {
+    return static_cast<std::uint16_t>(std::count(text.begin(), text.end(), '1'));
+  };
+  const std::vector<std::vector<std::string>> jointSets = {{"\t+\t", " + ", "\t+ ", " +\t"}, {"+\t"}};
+  struct Form {
+    const char* name;
+    std::string head;  // the line before the sum
+    std::string tail;  // lines after it, using its value
+    // The words the source places for a sum of n, by byte address.
+    std::map<std::uint32_t, std::uint16_t> (*words)(std::uint16_t n);
+  };
+  using Placed = std::map<std::uint32_t, std::uint16_t>;
+  const Form forms[] = {
+      {"movlw", "\tmovlw\t", "", [](std::uint16_t n) { return Placed{{0, 0x3000 | n}}; }},
+      {"retlw", "\tretlw\t", "", [](std::uint16_t n) { return Placed{{0, 0x3400 | n}}; }},
+      {"addlw", "\taddlw\t", "", [](std::uint16_t n) { return Placed{{0, 0x3E00 | n}}; }},
+      {"movwf", "\tmovwf\t", "", [](std::uint16_t n) { return Placed{{0, 0x0080 | n}}; }},
+      // The sum stands last; the head compares it with its value, 3 digits.
+      {"if", "\tif\t.NNN ==\t", "\n\tdw\t1\n\telse\n\tdw\t2\n\tendif", [](std::uint16_t) { return Placed{{0, 1}}; }},
+      {"while", "i\tset\t0\n\twhile\ti <\t", "\n\tdw\ti\ni\tset\ti + 1\n\tendw",
+       [](std::uint16_t n) {
+         Placed p;
+         for (std::uint16_t i = 0; i < n; ++i) p[2u * i] = i;
+         return p;
+       }},
+      {"#define", "#define\tD\t", "\n\tdw\tD", [](std::uint16_t n) { return Placed{{0, n}}; }},
+      {"equ", "X\tequ\t", "\n\tdw\tX", [](std::uint16_t n) { return Placed{{0, n}}; }},
+      {"set", "X\tset\t", "\n\tdw\tX", [](std::uint16_t n) { return Placed{{0, n}}; }},
+      {"dt", "\tdt\t", "", [](std::uint16_t n) { return Placed{{0, 0x3400 | n}}; }},
+      {"dw", "\tdw\t", "", [](std::uint16_t n) { return Placed{{0, n}}; }},
+      {"org", "\torg\t", "\n\tdw\t7", [](std::uint16_t n) { return Placed{{2u * n, 7}}; }},
+  };
+  for (const auto& joints : jointSets)
+    for (const Form& form : forms)
+      for (const std::size_t length : {40u, 120u, 199u, 200u}) {
+        // The head's last line and the sum make the line of `length`.
+        const std::size_t lastLine = form.head.size() - (form.head.rfind('\n') + 1);
+        const std::string operand = sum(joints, length - lastLine);
+        const std::uint16_t n = ones(operand);
+        std::string head = form.head;
+        if (const std::size_t at = head.find("NNN"); at != std::string::npos) {
+          const std::string digits = std::to_string(1000 + n).substr(1);
+          head.replace(at, 3, digits);
+        }
+        SCOPED_TRACE(std::string(form.name) + " " + std::to_string(length) + (joints.size() > 1 ? " mixed" : " +tab"));
+        SourceRun run(" processor 16F84A\n" + head + operand + form.tail + "\n end\n");
+        EXPECT_EQ(run.errors, std::vector<std::string>{});
+        EXPECT_EQ(run.words, form.words(n));
+      }
+}
+
 // A #define line past the limit is the one error: the lines that use its
 // name are not assembled and add none.
 TEST(AsmDataDirectivesTest, ADefineLinePastTheLimitIsTheOneError) {
@@ -187,6 +252,27 @@ TEST(AsmDataDirectivesTest, ADefineLinePastTheLimitIsTheOneError) {
     SourceRun run(" processor 16F84A\n" + std::string(spelled) + " LONG " + body +
                   "\n dw LONG\n movlw LONG\n dw LONG+1, 2\n nop\n end\n");
     EXPECT_EQ(run.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters."}));
+  }
+}
+
+// An EQU, SET or "=" line not assembled for the limit (it uses a #define
+// refused for its length, a #define makes it too long, or it is cut) is the
+// one error: the lines that use its symbol add none. A name that was never
+// defined is still said.
+TEST(AsmDataDirectivesTest, ASymbolLinePastTheLimitIsTheOneError) {
+  std::string ones = "1";
+  while (ones.size() < 200) ones += "+1";
+  const std::string refused = "#define LONG " + ones + "\n", fits = "#define LONG " + ones.substr(0, 151) + "\n";
+  for (const std::string& line :
+       {refused + "X equ LONG", refused + "X set LONG", refused + "X = LONG", refused + "X=LONG",
+        refused + "X: equ LONG", fits + "X equ LONG + LONG", fits + "X set LONG + LONG", "X equ " + ones,
+        "X set " + ones}) {
+    SCOPED_TRACE(line);
+    SourceRun run(" processor 16F84A\n" + line + "\n movlw X\n dw X + 1, 2\n if X\n nop\n endif\n end\n");
+    EXPECT_EQ(run.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters."}));
+    SourceRun other(" processor 16F84A\n" + line + "\n movlw Y\n end\n");
+    EXPECT_EQ(other.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters.",
+                                                      "Error[113] Symbol not previously defined (Y)"}));
   }
 }
 

@@ -43,10 +43,11 @@ void Assembler::ProcessLine(const std::string& listLine, const std::string& stat
     // Its statement runs on past the line limit: the line is not assembled.
     if (GateOpen(state)) {
       diag.Report(148);
-      RefuseCutDefine(statement);
+      RefuseLineName(statement);
     }
     KeepBlockOfRefusedLine(statement);
   } else if (!state.MacroRecording && reader.StatementOverflowed()) {
+    if (GateOpen(state)) RefuseLineName(statement);
     KeepBlockOfRefusedLine(statement);
   } else if (!state.MacroRecording) {
     ProcessStatement(statement);

@@ -59,15 +59,24 @@ void Assembler::DirectiveDefine(const std::string& operand) {
   AddDefineEntry(name, parameters, body, true, TabBlanksOfStatementEnd(state, body));
 }
 
-void Assembler::RefuseCutDefine(std::string_view statement) {
-  std::string_view text = TrimBlanks(statement);
-  std::size_t p = 0;
-  while (p < text.size() && text[p] != ' ' && text[p] != '\t') ++p;
-  if (!SameUpper(text.substr(0, p), "#DEFINE") && !SameUpper(text.substr(0, p), "DEFINE")) return;
-  text = TrimBlanks(text.substr(p));
-  p = 0;
-  while (p < text.size() && text[p] != ' ' && text[p] != '\t' && text[p] != '(') ++p;
-  if (p > 0) AddDefineEntry(std::string(text.substr(0, p)), {}, {}, true, 0, true);
+void Assembler::RefuseLineName(std::string_view statement) {
+  // The first two words; a name may run into its "=".
+  std::string_view words[2];
+  std::string_view rest = TrimBlanks(statement);
+  for (std::string_view& word : words) {
+    std::size_t p = 0;
+    while (p < rest.size() && rest[p] != ' ' && rest[p] != '\t') ++p;
+    word = rest.substr(0, p);
+    rest = TrimBlanks(rest.substr(p));
+  }
+  std::string_view name;
+  if (SameUpper(words[0], "#DEFINE") || SameUpper(words[0], "DEFINE")) {
+    name = words[1].substr(0, words[1].find('('));
+  } else if (SameUpper(words[1], "EQU") || SameUpper(words[1], "SET") || words[1].substr(0, 1) == "=" ||
+             words[0].find('=') != std::string_view::npos) {
+    name = words[0].substr(0, words[0].find_first_of(":="));
+  }
+  if (!name.empty() && !defines.Find(name)) AddDefineEntry(std::string(name), {}, {}, true, 0, true);
 }
 
 void Assembler::DirectiveUndefine(const std::string& operand) {

@@ -49,7 +49,7 @@ class EncodeContext {
   // Stores the relocation kind (RelocKind) for the next evaluation; it stays
   // set afterwards, for the listing.
   virtual void SetRelocKind(RelocKind kind) = 0;
-  // Evaluates an operand text (cut to 200 characters) to a 32-bit value.
+  // Evaluates an operand text (bounded by the line's reader) to a 32-bit value.
   // With allowRelocation (only ever passed true in object mode) a relocatable
   // value is recorded under the current RelocKind, 0 is returned and
   // RelocRecorded becomes true; every evaluation first clears RelocRecorded.

@@ -9,8 +9,6 @@ namespace halvoren::encode {
 namespace {
 
 constexpr int kNoProcessor = 131;
-constexpr size_t kMaxOperand = 200;
-
 std::optional<CoreTables> TablesOf(Core core) {
   switch (core) {
     case Core::Bits12: return CoreTables{Instructions12(), Specials12(), 1};
@@ -71,7 +69,7 @@ void EncodeInstruction(EncodeContext& ctx, const InstructionDef& row, std::strin
     ctx.Report(kNoProcessor, {});
     return;
   }
-  row.encoder(ctx, row.opcode, operands.substr(0, kMaxOperand));
+  row.encoder(ctx, row.opcode, operands);
 }
 
 void EmitSpecialMnemonic(EncodeContext& ctx, const SpecialMnemonicDef& row, std::string_view operands) {
@@ -83,7 +81,7 @@ void EmitSpecialMnemonic(EncodeContext& ctx, const SpecialMnemonicDef& row, std:
     ctx.SetRelocRecorded(false);  // a complete word, nothing for the linker
     ctx.EmitWord(row.prefix);
   }
-  row.encoder(ctx, static_cast<uint16_t>(row.opcode), operands.substr(0, kMaxOperand));
+  row.encoder(ctx, static_cast<uint16_t>(row.opcode), operands);
 }
 
 }  // namespace halvoren::encode

@@ -56,7 +56,8 @@ constexpr int32_t AccessHighStartFor(int32_t accessSplit) { return accessSplit +
 int FindInstruction(const CoreTables& tables, std::string_view name, ExtendedMode extended);
 int FindSpecialMnemonic(const CoreTables& tables, std::string_view name);
 
-// Runs the row's encoder on the operand text (trimmed, up to 200 characters).
+// Runs the row's encoder on the operand text (trimmed; the line's reader
+// bounds it at 200 characters as written, a tab counting one).
 // With no processor selected (Core::None) reports Error[131] instead.
 void EncodeInstruction(EncodeContext& ctx, const InstructionDef& row, std::string_view operands);
 // Emits the row's prefix word (unless -1), then runs its encoder with its

@@ -5,8 +5,6 @@
 namespace halvoren::encode {
 
 namespace {
-constexpr size_t kMaxOperand = 200;
-
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
@@ -24,7 +22,6 @@ OperandSplit SplitFirstOperand(std::string_view text) {
   const size_t comma = text.find(',', pos);
   const size_t end = comma == std::string_view::npos ? text.size() : comma;
   out.first = TrimBlanks(text.substr(pos, end - pos));
-  if (out.first.size() > kMaxOperand) out.first = out.first.substr(0, kMaxOperand);
   if (comma != std::string_view::npos) {
     out.hadComma = true;
     pos = comma + 1;

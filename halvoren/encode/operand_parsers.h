@@ -10,7 +10,7 @@ namespace halvoren::encode {
 
 // Views into the split text.
 struct OperandSplit {
-  std::string_view first;  // text up to the first comma, trimmed, at most 200 characters
+  std::string_view first;  // text up to the first comma, trimmed
   std::string_view rest;   // text after that comma, leading blanks removed
   bool hadComma = false;
 };

@@ -491,8 +491,6 @@ std::int32_t ExpressionEvaluator::Evaluate(std::string_view text, bool relocatio
   state_.RelocRecorded = false;
   ok_ = true;
   nodes_.clear();
-  // The line may run past the limit by the blanks its tabs added.
-  if (text.size() > LineLimit(state_)) text = text.substr(0, LineLimit(state_));
   Parser parser(*this, text);
   int root = parser.ParseAll();
   state_.SectionNameMode = false;

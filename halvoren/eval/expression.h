@@ -42,7 +42,8 @@ class ExpressionEvaluator {
   ExpressionEvaluator(AssemblerState& state, SymbolTable& symbols, Diagnostics& diag, const EvalContext& context,
                       OutputStreamer& streams);
 
-  // Evaluates text (cut to 200 characters). Errors are reported and give 0.
+  // Evaluates text, bounded by the line's reader at 200 characters
+  // as written (its tabs may have added blanks). Errors are reported and give 0.
   std::int32_t Evaluate(std::string_view text, bool relocationAllowed = false);
   // True when the last Evaluate parsed without an abandoning error.
   bool LastOk() const { return ok_; }

@@ -260,7 +260,7 @@ void SymbolTable::RenameCallerLocals(std::string& text) {
     }
     if (!local.empty() && FindSymbolExact(local)) {
       streams_.Reference(local, ReferenceKind::Use);
-      if (text.size() - ident.size() + local.size() > kLineLimit) diag_.Report(148);
+      if (text.size() - ident.size() + local.size() > LineLimit(state_)) diag_.Report(148);
       text.replace(i, ident.size(), local);
       i += local.size();
     } else {

@@ -227,14 +227,10 @@ void ObjectFile::StartSection(const std::string& rawName, std::uint32_t address,
   savedSection_ = s.CurrentSection;
 
   // Sections up to the current one, by exact name; an overlay selects its match.
+  const std::uint32_t hash = NameIndex::Hash(name);
+  const std::int32_t first = sectionNames_.Find(name, hash, [&](std::uint32_t i) -> const std::string& { return sections_[i].name; });
   int found = 0;
-  if (sections_.empty() || s.CurrentSection != 0) {
-    for (int id = 1; id <= s.CurrentSection && id <= static_cast<int>(sections_.size()); ++id)
-      if (sections_[id - 1].name == name) {
-        found = id;
-        break;
-      }
-  }
+  if ((sections_.empty() || s.CurrentSection != 0) && first >= 0 && first < s.CurrentSection) found = first + 1;
   if (found) {
     SectionRecord& f = sections_[found - 1];
     if (!(flags & section::kOverlay) || flags != f.flags) {
@@ -247,21 +243,25 @@ void ObjectFile::StartSection(const std::string& rawName, std::uint32_t address,
     return;
   }
   if (s.PassOne) {
-    SectionRecord r;
-    r.id = static_cast<int>(sections_.size()) + 1;
+    if (sections_.size() >= kMaxSections) {
+      sectionsFull_ = true;
+      return;
+    }
+    SectionRecord& r = sections_.emplace_back();
+    r.id = static_cast<int>(sections_.size());
     r.name = name;
     r.packed = packed;
     r.nameForm = NameForm(name);
     r.physicalAddress = address;
     r.flags = flags;
-    sections_.push_back(r);
+    if (first < 0) sectionNames_.Insert(hash, static_cast<std::uint32_t>(r.id - 1));
     if (IsOpen()) {
       const std::vector<std::uint8_t> header = SectionHeader(r);
       object_.WriteAt(kSectionHeadersStart + (r.id - 1) * kSectionHeaderSize, header.data(), header.size());
     }
     s.CurrentSection = r.id;
     savedSection_ = r.id;
-    sections_.back().symbolIndex = AddObjectSymbol(name, objsym::kSection, static_cast<std::int32_t>(address));
+    r.symbolIndex = AddObjectSymbol(name, objsym::kSection, static_cast<std::int32_t>(address));
     return;
   }
   // Pass 2 meets the sections in the order pass 1 made them.
@@ -454,6 +454,7 @@ void ObjectFile::Finish() {
   object_.CopyFrom(strings_);
   if (!object_.Close()) throw IoError(101);
   sections_.clear();
+  sectionNames_.Clear();
   RemoveSpools();
 }
 

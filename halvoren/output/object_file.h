@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "halvoren/eval/name_index.h"
 #include "halvoren/output/output_streamer.h"
 #include "halvoren/output/temporaries.h"
 #include "halvoren/output/program_image.h"
@@ -107,7 +109,11 @@ class ObjectFile : public OutputStreamer {
   void WriteListSymbol();
   void WriteNolistSymbol();
 
+  // Section numbers are 16-bit and signed in the file: more sections than
+  // this are not made, and SectionsFull() says a directive asked for one.
+  static constexpr int kMaxSections = 32767;
   void StartSection(const std::string& name, std::uint32_t address, std::uint32_t flags, bool packed);
+  bool SectionsFull() const { return sectionsFull_; }
   void CloseSection();
   const SectionRecord* Current() const;
   std::int32_t AddObjectSymbol(const std::string& name, int kind, std::int32_t value);
@@ -147,8 +153,10 @@ class ObjectFile : public OutputStreamer {
   std::string filePath_;  // where its bytes are written
   TemporaryFolder tempDir_;
   SpoolFile object_, contents_, lines_, relocations_, strings_, symbols_;
-  std::vector<SectionRecord> sections_;
+  std::deque<SectionRecord> sections_;  // records stay in place as more are made
+  NameIndex sectionNames_;  // the first section of each name
   int savedSection_ = 0;
+  bool sectionsFull_ = false;
   std::uint16_t keptOverlaySize_ = 0;
   std::uint32_t symbolCount_ = 0;
   std::uint32_t stringLength_ = 4;

@@ -119,9 +119,9 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   // --- macros and #defines (macro_directives.cpp) ---
   void AddDefineEntry(const std::string& name, std::string_view parameterText, const std::string& body,
                       bool enterSymbol, std::size_t tabBlanks = 0, bool refused = false);
-  // A #define line cut at the line limit, said with its error: its name is
-  // defined, refused, so its uses add nothing.
-  void RefuseCutDefine(std::string_view statement);
+  // A #define, EQU, SET or "=" line refused for its length, said with its
+  // error: its name is defined, refused, so its uses add nothing.
+  void RefuseLineName(std::string_view statement);
   void RecordMacroLine(const std::string& line);
   void SetMacroArguments(const std::string& text);
   void PopMacroLevel() override;

@@ -101,6 +101,11 @@ void Assembler::AssembleLines() {
                                         std::string(CountUnitName(state.CoreCode)) + " written in one pass");
       break;
     }
+    if (objectFile.SectionsFull()) {
+      StopAtLimit(119, "Section",
+                  "more than " + std::to_string(ObjectFile::kMaxSections) + " sections in the object file");
+      break;
+    }
     reader.ReadSourceLine(listLine_, statement_);
     // The line's output went past the limit and was left out.
     if (outputs.budget.Exceeded()) {

@@ -649,6 +649,72 @@ TEST(RunFailures, EndlessPlacingStopsAtItsFirstEnd) {
   }
 }
 
+// The runaway forms of the assembler's help stop as fast with an object
+// file as without, with the same error: a macro that calls itself, with a
+// SET or an ORG in it (in object mode each ORG opens a section of its own),
+// three WHILE loops inside each other, and an ORG back in a loop. That the
+// test ends is its point: with sections looked up one by one, the ORG form
+// ran for minutes.
+TEST(RunFailures, RunawayFormsStopWithTheSameErrorWithAnObjectFile) {
+  const struct {
+    const char* body;
+    const char* stop;  // the last Error line, from " : " on
+    const char* objectStop = nullptr;  // with an object file, when not the same
+  } cases[] = {
+      {"m macro\nn set 1\n m\n m\n m\n endm\n m\n",
+       "Macros nested too deep (more than 1000000 lines from macros and WHILE loops)"},
+      // Its sections pass what an object file holds first.
+      {"m macro\n org 0x100\n m\n m\n m\n endm\n m\n",
+       "Macros nested too deep (more than 1000000 lines from macros and WHILE loops)",
+       "Code too fragmented (more than 32767 sections in the object file)"},
+      {"a set 0\n while a < 0xFF\nb set 0\n while b < 0xFF\nc set 0\n while c < 0xFF\nc set c + 1\n endw\n"
+       "b set b + 1\n endw\na set a + 1\n endw\n",
+       "WHILEs nested too deep (more than 1000000 lines from macros and WHILE loops)"},
+      {"i set 0\n while i < 3\n org 0\n fill 0, 0x10000\ni set i + 1\n endw\n",
+       "Overwriting previous address contents (more than 131072 words written in one pass)"},
+  };
+  for (const auto& c : cases)
+    for (const char* options : {"/l-", "/l- /o"}) {
+      SCOPED_TRACE(std::string(options) + "\n" + c.body);
+      Trial trial(std::string(" processor 16F84A\n") + c.body + " end\n");
+      EXPECT_EQ(trial.Go(options).resultText, "Assembler Error.");
+      const std::vector<std::string> lines = common::SplitLines(trial.Text("T.ERR"));
+      ASSERT_FALSE(lines.empty());
+      const bool object = std::string_view(options).ends_with("/o");
+      EXPECT_EQ(lines.back().substr(lines.back().find(" : ") + 3),
+                object && c.objectStop ? c.objectStop : c.stop);
+      EXPECT_FALSE(trial.Exists("T.HEX"));
+      EXPECT_FALSE(trial.Exists("T.O"));
+    }
+}
+
+// Section numbers are 16-bit in the object file: an ORG in nested WHILE
+// loops that opens more sections than that stops the run with its reason,
+// and no object file is left; as many as fit make one.
+TEST(RunFailures, MoreSectionsThanTheObjectFileHoldsStopTheRun) {
+  const auto source = [](const std::string& outer) {
+    return " processor 16F84A\ni set 0\n while i < " + outer +
+           "\nj set 0\n while j < 0x80\n org 0x10\nj set j + 1\n endw\ni set i + 1\n endw\n end\n";
+  };
+  {
+    Trial trial(source("0x100"));  // 32768 sections
+    EXPECT_EQ(trial.Go("/l- /o").resultText, "Assembler Error.");
+    const std::vector<std::string> lines = common::SplitLines(trial.Text("T.ERR"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().substr(0, 10), "Error[119]");
+    EXPECT_EQ(lines.back().substr(lines.back().find(" : ") + 3),
+              "Code too fragmented (more than 32767 sections in the object file)");
+    EXPECT_FALSE(trial.Exists("T.O"));
+  }
+  {
+    Trial trial(source("0xFF"));  // 32640 sections
+    EXPECT_NE(trial.Go("/l- /o").resultText, "Assembler Error.");
+    const std::string object = trial.Text("T.O");
+    ASSERT_GE(object.size(), 4u);
+    EXPECT_EQ(static_cast<unsigned char>(object[2]) | static_cast<unsigned char>(object[3]) << 8, 32640);
+  }
+}
+
 // A count that uses a symbol defined later takes another value in the first
 // pass: here its FILL passes the last address there, not in the second. The
 // first pass then ends quietly at the expansion limit, before the label

@@ -89,7 +89,6 @@ std::string NextField(std::string_view text, std::size_t& pos, std::string_view 
   std::size_t start = pos;
   while (pos < text.size() && delimiters.find(text[pos]) == std::string_view::npos) ++pos;
   std::string field(TrimBlanks(text.substr(start, pos - start)));
-  if (field.size() > 200) field.resize(200);
   if (pos < text.size()) ++pos;
   return field;
 }

@@ -61,7 +61,7 @@ std::size_t MatchingParen(std::string_view text, std::size_t open);
 // First ";" outside quoted strings, or text.size().
 std::size_t FindCommentStart(std::string_view text);
 
-// Skips blanks, takes up to the first delimiter, trims, cuts to 200 and moves
+// Skips blanks, takes up to the first delimiter, trims and moves
 // `pos` past the delimiter.
 std::string NextField(std::string_view text, std::size_t& pos, std::string_view delimiters);
 void SplitFirstOperand(std::string_view text, std::string& first, std::string& rest);
