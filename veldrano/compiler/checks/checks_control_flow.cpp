@@ -232,6 +232,11 @@ void CheckIf(StatementCheck& k) {
       const std::string after = k.Upper(i + 1);
       if (IsBlockStatement(after, UpperAt(k, i + 2)))
         k.TokenFirst(after == "END" ? k.Tok(i + 1) + " " + k.Tok(i + 2) : k.Tok(i + 1), 29);
+      // A block word misspelled (WEND, ENDIF) is named as on a line of its
+      // own, and refuses the IF line: its block is kept as the IF row keeps
+      // one written right.
+      else if (const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(after, UpperAt(k, i + 2), UpperAt(k, i + 3)))
+        k.Post(MisspelledBlockWordText(k.Tok(i + 1 + meant->misspelled), *meant));
       // One word that no statement begins with (IF x <> .5 THEN x): the
       // line is refused, and keeps the block it was meant to open.
       else if (BareWordAfterThen(k, i + 1))

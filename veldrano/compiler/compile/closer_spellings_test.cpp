@@ -161,6 +161,24 @@ TEST(CloserSpellings, AnOpeningWordAfterThenInABlockOfItsKindIsOneError) {
                 {{3, 29, "DO"}}});
 }
 
+// A closing word misspelled after THEN is one error, as one written right:
+// its block stays open for its own closing line below.
+TEST(CloserSpellings, AMisspelledClosingWordAfterThenIsOneError) {
+  const struct {
+    std::string opener;
+    std::string closer;  // after THEN
+    std::string word;    // the word named
+    std::string closing;
+  } rows[] = {
+      {"DO", "WEND", "WEND", "LOOP"},          {"DO", "END LOOP", "END", "LOOP"},
+      {"DO", "LOOPP", "LOOPP", "LOOP"},        {kFor, "ENDD NEXT", "ENDD", "NEXT"},
+      {kFor, "ENDFOR", "ENDFOR", "NEXT"},      {"IF bv = .2 THEN", "END END IF", "END", "END IF"},
+      {"IF bv = .2 THEN", "ENDIF", "ENDIF", "END IF"},
+  };
+  for (const auto& row : rows)
+    ExpectErrors({row.closer + " after THEN", {}, {row.opener, "IF bv = .3 THEN " + row.closer, row.closing}, {{1, 41, row.word}}});
+}
+
 // An IF without THEN opens its block as a guess: a closing line that crosses
 // it closes its own block, and the END IF below is the guess's.
 TEST(CloserSpellings, AnIfWithoutThenInsideAnotherIsOneError) {

@@ -198,7 +198,7 @@ void RunCheck(StatementCheck& k) {
   // A block word misspelled is named, with the words it meant.
   if (const std::optional<MeantBlockWords> meant = MeantBlockWordsOfLine(k.Tokens())) {
     if (SaidBySelect(k, meant)) return;
-    return k.Post(k.Tok(meant->misspelled) + LoadText(41) + " (" + meant->Spelled() + ")");
+    return k.Post(MisspelledBlockWordText(k.Tok(meant->misspelled), *meant));
   }
   if (const StatementRow* row = FindStatementRow(k.Lower(0))) {
     const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
@@ -240,10 +240,11 @@ void ReadAsMeantBlockWords(Compiler& c, LineKey key) {
 void KeepBlockOfRefused(StatementCheck& k, LineKey key);
 
 // A line refused for the block word of its one-line statement (after THEN,
-// as ON TIMER's statement): a word that opens keeps its block as on a line
-// of its own, so that the block's other lines add no error; one that closes
-// leaves its block to the block's own closing line, and said. The IF row
-// keeps the FOR and IF after THEN, after one-line IFs after THEN too.
+// as ON TIMER's statement), written right or misspelled (WEND, ENDIF): a
+// word that opens keeps its block as on a line of its own, so that the
+// block's other lines add no error; one that closes leaves its block to the
+// block's own closing line, and said. The IF row keeps the FOR and IF after
+// THEN, after one-line IFs after THEN too.
 void KeepBlockOfOneLineStatement(Compiler& c, LineKey key) {
   std::vector<std::string> tokens = c.LineTokens(key);
   std::size_t at = OneLineStatementAt(tokens);
@@ -256,16 +257,18 @@ void KeepBlockOfOneLineStatement(Compiler& c, LineKey key) {
     if (inner == 0) break;
     at += inner;
   }
-  const std::string word = vb::UCase(tokens[at]);
-  const std::string next = at + 1 < tokens.size() ? vb::UCase(tokens[at + 1]) : std::string();
+  std::vector<std::string> statement(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens.end());
+  const std::optional<MeantBlockWords> meant = MeantBlockWordsOfLine(statement);
+  const std::string word = meant ? meant->first : vb::UCase(statement[0]);
+  const std::string next = meant ? meant->second : statement.size() > 1 ? vb::UCase(statement[1]) : std::string();
   const std::optional<BlockKind> kind = BlockOfWords(word, next);
-  if (!kind || (ifRow && (word == "IF" || word == "FOR"))) return;
+  if (!kind || (ifRow && !meant && (word == "IF" || word == "FOR"))) return;
   if (ClosesBlock(word, next)) {
     BlockStacks& b = c.records.BlockStacks;
     if (const OpenBlock* open = InnermostOpenHere(b, *kind)) SayLeftOpen(b, *open, *kind);
     return;
   }
-  c.SetLineTokens(std::vector<std::string>(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens.end()));
+  c.SetLineTokens(std::move(statement));
   c.checked.rowCheckSkipped = true;
   StatementCheck inner(c, key);
   KeepBlockOfRefused(inner, key);

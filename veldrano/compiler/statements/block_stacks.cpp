@@ -38,6 +38,10 @@ std::optional<MeantBlockWords> MeantBlockWordsOfLine(const std::vector<std::stri
   return MeantBlockWordsOf(upper(0), upper(1), upper(2));
 }
 
+std::string MisspelledBlockWordText(const std::string& written, const MeantBlockWords& meant) {
+  return written + LoadText(41) + " (" + meant.Spelled() + ")";
+}
+
 std::pair<std::string, std::string> MeantLineWords(const std::vector<std::string>& tokens) {
   const std::optional<MeantBlockWords> meant = MeantBlockWordsOfLine(tokens);
   if (meant && !meant->second.empty()) return {meant->first, meant->second};

@@ -85,6 +85,9 @@ std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view upperWord, std
                                                  std::string_view upperThird = {});
 // The same of a line's tokens as written; nullopt for an assignment.
 std::optional<MeantBlockWords> MeantBlockWordsOfLine(const std::vector<std::string>& tokens);
+// The error of a misspelled block word: the token written wrong, then the
+// words it meant (ENDD Generic error not managed (LOOP)).
+std::string MisspelledBlockWordText(const std::string& written, const MeantBlockWords& meant);
 // A line's first words as written, upper case: the two words a misspelled
 // block word meant (END FUNCTIONN), or the first two themselves.
 std::pair<std::string, std::string> MeantLineWords(const std::vector<std::string>& tokens);
