@@ -39,7 +39,9 @@ Lines MacroFilledProgram(long fill) {
   program.insert(program.end(), static_cast<std::size_t>(fill / 64), "ASM wide");
   program.insert(program.end(), static_cast<std::size_t>(fill % 64 / 4), "ASM four .1");
   program.insert(program.end(), static_cast<std::size_t>(fill % 4), "ASM nop");
-  program.insert(program.end(), {"x = .7", "fin:", "GOTO fin"});
+  // A macro's call right above the last write with any fill: the bank is
+  // selected again after it, the same words in every program.
+  program.insert(program.end(), {"ASM four .1", "x = .7", "fin:", "GOTO fin"});
   return program;
 }
 

@@ -75,6 +75,8 @@ RegisterMapView Remembered(RegisterMapView map) {
     return answers.emplace(key, look()).first->second;
   };
   RegisterMapView out;
+  out.processor = map.processor;
+  out.path = map.path;
   if (map.addressOf)
     out.addressOf = [map, kept, ask](std::string_view name) {
       return ask(kept->addresses, std::string(name), [&] { return map.addressOf(name); });

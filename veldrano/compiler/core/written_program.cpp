@@ -176,7 +176,10 @@ std::string WithoutBlanks(std::string_view text) {
 // of the map but one the assembler's symbols resolve (EQU, SET) named by the
 // register at that address.
 void WrittenProgram::TakeAssemblerReading() {
-  if (map_.processor.empty()) return;
+  if (map_.processor.empty() || !layout_.userText) return;
+  bool userLines = false;
+  for (std::size_t i = 0; i < lines_.size() && !userLines; ++i) userLines = layout_.userText(i);
+  if (!userLines) return;
   std::string text;
   for (const std::string& line : lines_) {
     text += line;
@@ -186,7 +189,8 @@ void WrittenProgram::TakeAssemblerReading() {
       halvoren::reading::ReadProgram(text, {map_.processor, map_.path});
   const auto isMacro = [this](const std::string& name) { return macros_.contains(name); };
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (namesOnly_[i]) continue;
+    // The user's own lines: the compiler's code names what the map knows.
+    if (namesOnly_[i] || !layout_.userText || !layout_.userText(i)) continue;
     const auto [first, last] = reading.LineStatements(i);
     if (last - first != 1) continue;
     const halvoren::reading::ReadStatement& r = reading.statements[first];

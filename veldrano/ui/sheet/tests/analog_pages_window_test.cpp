@@ -83,12 +83,14 @@ TEST_F(AnalogPagesWindowTest, AnalogPinsTickedAndConfirmedWithEnter) {
   TickAndEnter(sheet, "A/D Configuration ANSEL", {"ANS0", "ANS2"});
   EXPECT_EQ(model.PinoutSettings.AppAnsel, "00000101");
   EXPECT_EQ(SheetValueOf(sheet, "A/D Configuration ANSEL"), "00000101");
-  // Enter in the justification list closes it and stores nothing.
+  // Enter in the justification list takes the marked item, as a click does.
   sheet.RowClicked(SheetRowOf(sheet, "Left/Right justified"));
   sheet.OpenChoiceList();
   sheet.ChoiceList()->setCurrentItem(sheet.ChoiceList()->topLevelItem(1));
   PressKey(sheet.ChoiceList(), Qt::Key_Return, "\r");
   EXPECT_FALSE(sheet.ChoiceList()->isVisible());
+  EXPECT_EQ(model.PinoutSettings.Adfm, 1);
+  Choose(sheet, "Left/Right justified", "0");
   EXPECT_EQ(model.PinoutSettings.Adfm, 0);
   Choose(sheet, "Left/Right justified", "1");
   EXPECT_EQ(model.PinoutSettings.Adfm, 1);
